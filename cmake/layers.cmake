@@ -19,6 +19,9 @@ function(slime_layer target)
   endif()
 endfunction()
 
+# What every test runs with: no display, no sound device, the repository as the package.
+set(SLIME_TEST_ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;SLIME_RAID_PACKAGE=${PROJECT_SOURCE_DIR}")
+
 # One GoogleTest executable per test folder; every *_test.cpp below it joins it.
 function(slime_tests target dir)
   cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
@@ -30,6 +33,10 @@ function(slime_tests target dir)
   target_link_libraries(${target} PRIVATE ${T_DEPS} slime_test_support GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;SLIME_RAID_PACKAGE=${PROJECT_SOURCE_DIR}")
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+  # The discovered tests get their environment from an include run after discovery: a list passed
+  # through gtest_discover_tests(PROPERTIES ENVIRONMENT ...) keeps only its first entry.
+  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_env.cmake)
+  file(WRITE ${env_file} "set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT [==[${SLIME_TEST_ENVIRONMENT}]==])\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()

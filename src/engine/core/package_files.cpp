@@ -1,0 +1,132 @@
+#include "engine/core/package_files.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+#ifndef SLIME_SOURCE_ROOT
+#define SLIME_SOURCE_ROOT "."
+#endif
+
+namespace engine {
+namespace {
+
+std::string env_text(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+std::filesystem::path home_dir() {
+    std::string home = env_text("HOME");
+    if (!home.empty()) return home;
+    const passwd* entry = getpwuid(getuid());
+    if (entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] != '\0') return entry->pw_dir;
+    return {};
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+PackageFiles::PackageFiles(std::filesystem::path root) : root_(std::move(root)) {}
+
+const std::filesystem::path& PackageFiles::root() const { return root_; }
+
+const std::string& PackageFiles::last_error() const { return last_error_; }
+
+bool PackageFiles::is_valid_path(std::string_view path) {
+    if (path.empty() || path.front() == '/') return false;
+    if (path.find_first_of(std::string_view(":\\\0", 3)) != std::string_view::npos) return false;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t slash = path.find('/', start);
+        const std::string_view segment =
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (segment.empty() || segment == "." || segment == "..") return false;
+        if (slash == std::string_view::npos) return true;
+        start = slash + 1;
+    }
+}
+
+std::filesystem::path PackageFiles::resolve(std::string_view path) const {
+    return root_ / std::filesystem::path(std::string(path));
+}
+
+bool PackageFiles::exists(std::string_view path) const {
+    if (!is_valid_path(path)) return false;
+    std::error_code error;
+    return std::filesystem::exists(resolve(path), error);
+}
+
+bool PackageFiles::read(std::string_view path, std::string& out) {
+    last_error_.clear();
+    if (!is_valid_path(path)) {
+        last_error_ = "Invalid package path \"" + std::string(path) + "\"";
+        return false;
+    }
+    return read_file(resolve(path), out, last_error_);
+}
+
+bool PackageFiles::read_file(const std::filesystem::path& path, std::string& out, std::string& error) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        error = "Cannot read " + path.string();
+        return false;
+    }
+    std::string text;
+    std::error_code size_error;
+    const auto size_hint = std::filesystem::file_size(path, size_error);
+    if (!size_error) text.reserve(static_cast<std::size_t>(size_hint));
+    char buffer[1 << 16];
+    while (true) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+        text.append(buffer, got);
+        if (got < sizeof buffer) break;
+    }
+    // A directory opens but fails on read (EISDIR); so does a file that vanishes under us.
+    if (std::ferror(file.get()) != 0) {
+        error = "Cannot read " + path.string();
+        return false;
+    }
+    out = std::move(text);
+    return true;
+}
+
+std::filesystem::path PackageFiles::default_root() {
+    const std::string configured = env_text("SLIME_RAID_PACKAGE");
+    if (!configured.empty()) return configured;
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path folder = executable.parent_path();
+        if (std::filesystem::is_regular_file(folder / "data" / "generated" / "manifest.json", error))
+            return folder;
+    }
+    return SLIME_SOURCE_ROOT;
+}
+
+std::filesystem::path PackageFiles::user_data_dir() {
+    std::filesystem::path base;
+    const std::string xdg = env_text("XDG_DATA_HOME");
+    // Relative values are invalid by the XDG rules and would follow the working folder around.
+    if (!xdg.empty() && std::filesystem::path(xdg).is_absolute()) {
+        base = xdg;
+    } else {
+        const std::filesystem::path home = home_dir();
+        if (home.empty()) return {};
+        base = home / ".local" / "share";
+    }
+    std::filesystem::path folder = base / "slime_raid";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return folder;
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The read-only game package: the folder holding data/ and assets/. Every path into it is a
+// relative POSIX path confined to the root.
+class PackageFiles {
+public:
+    explicit PackageFiles(std::filesystem::path root);
+
+    const std::filesystem::path& root() const;
+
+    // Not empty, no leading '/', no "..", "." or empty segment (so no "//" and no trailing '/'),
+    // no ':', no '\\' and no NUL byte.
+    static bool is_valid_path(std::string_view path);
+
+    // root / path; call only on valid paths.
+    std::filesystem::path resolve(std::string_view path) const;
+
+    // False for invalid paths.
+    bool exists(std::string_view path) const;
+
+    // Reads the whole file. On failure returns false, leaves `out` untouched and sets last_error().
+    bool read(std::string_view path, std::string& out);
+
+    const std::string& last_error() const;
+
+    // Reads a whole file at any path. On failure returns false, leaves `out` untouched and
+    // sets `error` to "Cannot read <path>".
+    static bool read_file(const std::filesystem::path& path, std::string& out, std::string& error);
+
+    // SLIME_RAID_PACKAGE when set and not empty, else the executable's folder when it holds
+    // data/generated/manifest.json, else the source tree the game was built from.
+    static std::filesystem::path default_root();
+
+    // $XDG_DATA_HOME/slime_raid (when absolute), else $HOME/.local/share/slime_raid; created when
+    // missing. Empty when no home folder is known at all.
+    static std::filesystem::path user_data_dir();
+
+private:
+    std::filesystem::path root_;
+    std::string last_error_;
+};
+
+}  // namespace engine
