@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/package_files.h"
+#include "engine/sdl/audio_device.h"
+
+struct Mix_Chunk;
+
+namespace engine {
+
+// A decoded sound (OGG Vorbis or WAV) ready to play on any channel of its device.
+class AudioClip {
+public:
+    // From a package path; null with `error` when the file is missing or not a sound.
+    static std::shared_ptr<AudioClip> load(const std::shared_ptr<AudioDevice>& device, PackageFiles& files,
+                                           std::string_view path, std::string& error);
+    static std::shared_ptr<AudioClip> from_memory(const std::shared_ptr<AudioDevice>& device, std::string_view bytes,
+                                                  std::string& error);
+    ~AudioClip();
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+
+    Mix_Chunk* chunk() const { return chunk_; }
+    // Length of the decoded sound at the device's output rate.
+    double length_seconds() const;
+
+private:
+    AudioClip() = default;
+
+    std::shared_ptr<AudioDevice> device_;
+    Mix_Chunk* chunk_ = nullptr;
+};
+
+}  // namespace engine

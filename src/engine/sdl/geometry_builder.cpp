@@ -1,0 +1,342 @@
+#include "engine/sdl/geometry_builder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace engine {
+
+namespace {
+
+constexpr double EPSILON = 1e-9;
+// Joins sharper than this (cosine of half the turn) become round instead of mitred: a miter may
+// reach at most twice the half width.
+constexpr double MITER_MIN_COS = 0.5;
+constexpr double ROUND_JOIN_STEP = std::numbers::pi / 8.0;
+
+Vector2 left_normal(Vector2 t) { return {-t.y, t.x}; }
+
+SDL_Color with_alpha(SDL_Color c, double factor) {
+    const double a = std::clamp(static_cast<double>(c.a) * factor, 0.0, 255.0);
+    return {c.r, c.g, c.b, static_cast<Uint8>(std::lround(a))};
+}
+
+SDL_Color transparent(SDL_Color c) { return {c.r, c.g, c.b, 0}; }
+
+double signed_area(const std::vector<Vector2>& p) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < p.size(); ++i) sum += p[i].cross(p[(i + 1) % p.size()]);
+    return sum * 0.5;
+}
+
+bool inside_triangle(Vector2 p, Vector2 a, Vector2 b, Vector2 c) {
+    const double d1 = (b - a).cross(p - a);
+    const double d2 = (c - b).cross(p - b);
+    const double d3 = (a - c).cross(p - c);
+    return d1 >= -EPSILON && d2 >= -EPSILON && d3 >= -EPSILON;
+}
+
+}  // namespace
+
+GeometryBuilder::GeometryBuilder(std::vector<SDL_Vertex>& vertices, std::vector<int>& indices, double feather)
+    : vertices_(vertices), indices_(indices), feather_(feather > 0.0 ? feather : 1.0) {}
+
+double GeometryBuilder::screen_scale(const Transform2D& xf) { return std::sqrt(std::abs(xf.determinant())); }
+
+int GeometryBuilder::_vertex(Vector2 p, SDL_Color c, Vector2 uv) {
+    vertices_.push_back(SDL_Vertex{{static_cast<float>(p.x), static_cast<float>(p.y)},
+                                   c,
+                                   {static_cast<float>(uv.x), static_cast<float>(uv.y)}});
+    return static_cast<int>(vertices_.size()) - 1;
+}
+
+void GeometryBuilder::_triangle(int a, int b, int c) {
+    indices_.push_back(a);
+    indices_.push_back(b);
+    indices_.push_back(c);
+}
+
+void GeometryBuilder::_quad(int a, int b, int c, int d) {
+    _triangle(a, b, c);
+    _triangle(a, c, d);
+}
+
+void GeometryBuilder::fill_polygon(const std::vector<Vector2>& points, const Transform2D& xf, SDL_Color color) {
+    if (color.a == 0) return;
+    std::vector<Vector2> p;
+    p.reserve(points.size());
+    for (const Vector2& local : points) {
+        const Vector2 q = xf.xform(local);
+        if (!q.is_finite()) return;
+        if (p.empty() || q.distance_squared_to(p.back()) > EPSILON) p.push_back(q);
+    }
+    while (p.size() > 1 && p.front().distance_squared_to(p.back()) <= EPSILON) p.pop_back();
+    if (p.size() < 3) return;
+    const double area = signed_area(p);
+    if (std::abs(area) < EPSILON) return;
+    const double orientation = area > 0.0 ? 1.0 : -1.0;
+    const std::size_t n = p.size();
+
+    Vector2 centroid;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector2& a = p[i];
+        const Vector2& b = p[(i + 1) % n];
+        centroid += (a + b) * a.cross(b);
+    }
+    centroid = centroid / (6.0 * area);
+
+    std::vector<Vector2> normals(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector2 e = p[(i + 1) % n] - p[i];
+        normals[i] = Vector2{e.y, -e.x}.normalized() * orientation;
+    }
+    const double half = feather_ * 0.5;
+    const int center = _vertex(centroid, color);
+    const int first = static_cast<int>(vertices_.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector2& n_in = normals[(i + n - 1) % n];
+        const Vector2& n_out = normals[i];
+        Vector2 m = n_in + n_out;
+        m = m.length_squared() > EPSILON ? m.normalized() : n_out;
+        const double cos_half = std::max(m.dot(n_out), 0.25);
+        const Vector2 offset = m * (half / cos_half);
+        _vertex(p[i] - offset, color);
+        _vertex(p[i] + offset, transparent(color));
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const int core = first + static_cast<int>(i) * 2;
+        const int next = first + static_cast<int>((i + 1) % n) * 2;
+        _triangle(center, core, next);
+        _quad(core, next, next + 1, core + 1);
+    }
+}
+
+void GeometryBuilder::stroke_polyline(const std::vector<Vector2>& points, bool closed, double width,
+                                      const Transform2D& xf, SDL_Color color) {
+    if (color.a == 0) return;
+    const double scale = screen_scale(xf);
+    if (!(scale > EPSILON) || !std::isfinite(scale)) return;
+    if (!(width > 0.0)) width = 1.0 / scale;  // a hairline: one pixel whatever the scale
+    std::vector<Vector2> p;
+    p.reserve(points.size());
+    const double min_step = EPSILON / (scale * scale);
+    for (const Vector2& q : points) {
+        if (!q.is_finite()) return;
+        if (p.empty() || q.distance_squared_to(p.back()) > min_step) p.push_back(q);
+    }
+    if (closed) {
+        while (p.size() > 1 && p.front().distance_squared_to(p.back()) <= min_step) p.pop_back();
+        if (p.size() < 3) closed = false;
+    }
+    if (p.size() < 2) return;
+
+    const std::size_t n = p.size();
+    const std::size_t segments = closed ? n : n - 1;
+    std::vector<Vector2> tangents(segments);
+    for (std::size_t i = 0; i < segments; ++i) tangents[i] = (p[(i + 1) % n] - p[i]).normalized();
+
+    const double half = width * 0.5;
+    std::vector<Section> sections;
+    sections.reserve(n + 8);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!closed && (i == 0 || i == n - 1)) {
+            const Vector2 t = i == 0 ? tangents.front() : tangents.back();
+            sections.push_back({p[i], left_normal(t) * half, 1.0});
+            continue;
+        }
+        const Vector2 n0 = left_normal(tangents[(i + segments - 1) % segments]);
+        const Vector2 n1 = left_normal(tangents[i % segments]);
+        Vector2 m = n0 + n1;
+        const double len = m.length();
+        if (len > EPSILON) {
+            m = m / len;
+            const double cos_half = m.dot(n1);
+            if (cos_half >= MITER_MIN_COS) {
+                sections.push_back({p[i], m * (half / cos_half), 1.0 / cos_half});
+                continue;
+            }
+        }
+        const double turn = std::atan2(n0.cross(n1), n0.dot(n1));
+        const int steps = std::max(2, static_cast<int>(std::ceil(std::abs(turn) / ROUND_JOIN_STEP)));
+        for (int s = 0; s <= steps; ++s) {
+            sections.push_back({p[i], n0.rotated(turn * s / steps) * half, 1.0});
+        }
+    }
+    _stroke_sections(sections, closed, xf, color);
+}
+
+void GeometryBuilder::_stroke_sections(const std::vector<Section>& sections, bool closed, const Transform2D& xf,
+                                       SDL_Color color) {
+    struct Screen {
+        Vector2 core_left, core_right, out_left, out_right;
+        SDL_Color core_color;
+    };
+    const double half = feather_ * 0.5;
+    std::vector<Screen> s(sections.size());
+    std::vector<Vector2> centers(sections.size());
+    for (std::size_t k = 0; k < sections.size(); ++k) {
+        const Section& sec = sections[k];
+        const Vector2 c = xf.xform(sec.center);
+        const Vector2 d = xf.basis_xform(sec.offset);
+        const double len = d.length();
+        if (!(len > EPSILON)) return;  // a collapsed transform draws nothing
+        const Vector2 u = d / len;
+        const double nominal = len / sec.miter;
+        double core = 0.0, outer = 0.0;
+        SDL_Color core_color = color;
+        if (nominal * 2.0 >= feather_) {
+            core = len - half * sec.miter;
+            outer = len + half * sec.miter;
+        } else {
+            // Thinner than the feather: a tent whose area across equals the line's width.
+            outer = (nominal + half) * sec.miter;
+            core_color = with_alpha(color, nominal * 2.0 / (nominal + half));
+        }
+        centers[k] = c;
+        s[k] = {c + u * core, c - u * core, c + u * outer, c - u * outer, core_color};
+    }
+
+    const std::size_t count = s.size();
+    const int first = static_cast<int>(vertices_.size());
+    for (const Screen& e : s) {
+        _vertex(e.core_left, e.core_color);
+        _vertex(e.core_right, e.core_color);
+        _vertex(e.out_left, transparent(color));
+        _vertex(e.out_right, transparent(color));
+    }
+    auto base = [first](std::size_t k) { return first + static_cast<int>(k) * 4; };
+    const std::size_t spans = closed ? count : count - 1;
+    for (std::size_t k = 0; k < spans; ++k) {
+        const int a = base(k);
+        const int b = base((k + 1) % count);
+        _quad(a, b, b + 1, a + 1);      // core
+        _quad(a + 2, b + 2, b, a);      // left fringe
+        _quad(a + 1, b + 1, b + 3, a + 3);  // right fringe
+    }
+    if (closed) return;
+
+    // Butt ends: pull the core back by half the feather and fade across the true end.
+    auto cap = [&](std::size_t end, std::size_t inner) {
+        Vector2 t = centers[end] - centers[inner];
+        const double len = t.length();
+        if (!(len > EPSILON)) return;
+        t = t / len;  // points out of the line
+        const double inset = std::min(half, len * 0.4);
+        const Screen& e = s[end];
+        const int v = base(end);
+        vertices_[v + 0].position = {static_cast<float>(e.core_left.x - t.x * inset),
+                                     static_cast<float>(e.core_left.y - t.y * inset)};
+        vertices_[v + 1].position = {static_cast<float>(e.core_right.x - t.x * inset),
+                                     static_cast<float>(e.core_right.y - t.y * inset)};
+        vertices_[v + 2].position = {static_cast<float>(e.out_left.x - t.x * inset),
+                                     static_cast<float>(e.out_left.y - t.y * inset)};
+        vertices_[v + 3].position = {static_cast<float>(e.out_right.x - t.x * inset),
+                                     static_cast<float>(e.out_right.y - t.y * inset)};
+        const SDL_Color clear = transparent(color);
+        const int cap_left = _vertex(e.core_left + t * half, clear);
+        const int cap_right = _vertex(e.core_right + t * half, clear);
+        const int corner_left = _vertex(e.out_left + t * half, clear);
+        const int corner_right = _vertex(e.out_right + t * half, clear);
+        _quad(v + 0, v + 1, cap_right, cap_left);
+        _quad(v + 2, v + 0, cap_left, corner_left);
+        _quad(v + 1, v + 3, corner_right, cap_right);
+    };
+    cap(0, 1);
+    cap(count - 1, count - 2);
+}
+
+void GeometryBuilder::textured_polygon(const std::vector<Vector2>& points, const std::vector<Vector2>& uvs,
+                                       const Transform2D& xf, SDL_Color color) {
+    if (points.size() < 3 || uvs.size() != points.size() || color.a == 0) return;
+    std::vector<Vector2> screen(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        screen[i] = xf.xform(points[i]);
+        if (!screen[i].is_finite() || !uvs[i].is_finite()) return;
+    }
+    const std::vector<int> triangles = triangulate(screen);
+    if (triangles.empty()) return;
+    const int first = static_cast<int>(vertices_.size());
+    for (std::size_t i = 0; i < screen.size(); ++i) _vertex(screen[i], color, uvs[i]);
+    for (int index : triangles) indices_.push_back(first + index);
+}
+
+void GeometryBuilder::textured_quad(const Vector2 corners[4], const Vector2 uvs[4], const Transform2D& xf,
+                                    SDL_Color color) {
+    if (color.a == 0) return;
+    const int first = static_cast<int>(vertices_.size());
+    for (int i = 0; i < 4; ++i) _vertex(xf.xform(corners[i]), color, uvs[i]);
+    _quad(first, first + 1, first + 2, first + 3);
+}
+
+int GeometryBuilder::arc_segments(double screen_radius, double sweep) {
+    const double turn = 2.0 * std::numbers::pi;
+    const double fraction = std::min(std::abs(sweep), turn) / turn;
+    if (!(fraction > 0.0)) return 1;
+    double step = std::numbers::pi / 2.0;
+    if (screen_radius > 0.25) step = 2.0 * std::acos(1.0 - 0.25 / screen_radius);
+    int segments = static_cast<int>(std::ceil(std::min(std::abs(sweep), turn) / step));
+    const int minimum = std::max(1, static_cast<int>(std::ceil(12.0 * fraction)));
+    const int maximum = std::max(minimum, static_cast<int>(std::ceil(512.0 * fraction)));
+    return std::clamp(segments, minimum, maximum);
+}
+
+std::vector<Vector2> GeometryBuilder::arc_points(Vector2 center, double radius, double start_angle, double end_angle,
+                                                 double screen_scale) {
+    std::vector<Vector2> points;
+    if (!std::isfinite(radius) || !std::isfinite(start_angle) || !std::isfinite(end_angle)) return points;
+    double sweep = end_angle - start_angle;
+    const double turn = 2.0 * std::numbers::pi;
+    if (std::abs(sweep) > turn) sweep = sweep > 0.0 ? turn : -turn;
+    const int segments = arc_segments(std::abs(radius) * screen_scale, sweep);
+    points.reserve(static_cast<std::size_t>(segments) + 1);
+    for (int k = 0; k <= segments; ++k) {
+        const double a = start_angle + sweep * k / segments;
+        points.push_back(center + Vector2{std::cos(a), std::sin(a)} * radius);
+    }
+    return points;
+}
+
+std::vector<int> GeometryBuilder::triangulate(const std::vector<Vector2>& polygon) {
+    std::vector<int> out;
+    const std::size_t n = polygon.size();
+    if (n < 3) return out;
+    const double area = signed_area(polygon);
+    if (std::abs(area) < EPSILON) return out;
+    std::vector<int> v(n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<int>(area > 0.0 ? i : n - 1 - i);
+    std::size_t guard = n * n + 8;
+    while (v.size() > 3 && guard-- > 0) {
+        bool clipped = false;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            const int ia = v[(i + v.size() - 1) % v.size()];
+            const int ib = v[i];
+            const int ic = v[(i + 1) % v.size()];
+            const Vector2& a = polygon[ia];
+            const Vector2& b = polygon[ib];
+            const Vector2& c = polygon[ic];
+            if ((b - a).cross(c - b) <= EPSILON) continue;  // reflex or flat
+            bool empty = true;
+            for (int other : v) {
+                if (other == ia || other == ib || other == ic) continue;
+                if (inside_triangle(polygon[other], a, b, c)) {
+                    empty = false;
+                    break;
+                }
+            }
+            if (!empty) continue;
+            out.insert(out.end(), {ia, ib, ic});
+            v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
+            clipped = true;
+            break;
+        }
+        if (!clipped) {
+            // Not simple (or numerically flat): fan the rest so something sensible is drawn.
+            for (std::size_t i = 1; i + 1 < v.size(); ++i) out.insert(out.end(), {v[0], v[i], v[i + 1]});
+            return out;
+        }
+    }
+    if (v.size() == 3) out.insert(out.end(), {v[0], v[1], v[2]});
+    return out;
+}
+
+}  // namespace engine

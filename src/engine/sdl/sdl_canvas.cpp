@@ -1,0 +1,256 @@
+#include "engine/sdl/sdl_canvas.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/text_style.h"
+#include "engine/sdl/geometry_builder.h"
+#include "engine/sdl/text_renderer.h"
+
+namespace engine {
+
+namespace {
+
+constexpr double FULL_TURN = 2.0 * std::numbers::pi;
+
+Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+}  // namespace
+
+SdlCanvas::SdlCanvas(std::shared_ptr<RenderDevice> device, TextRenderer* text)
+    : device_(std::move(device)), text_(text) {
+    vertices_.reserve(4096);
+    indices_.reserve(8192);
+}
+
+void SdlCanvas::begin_frame(const Transform2D& view, Color clear_color) {
+    _flush();
+    batch_texture_ = nullptr;
+    batch_owner_.reset();
+    view_ = view;
+    combined_ = view;
+    modulate_ = Color{};
+    clips_.clear();
+    stats_ = {};
+    SDL_Renderer* r = device_->renderer();
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawColor(r, channel(clear_color.r), channel(clear_color.g), channel(clear_color.b),
+                           channel(clear_color.a));
+    SDL_RenderClear(r);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+}
+
+void SdlCanvas::end_frame() {
+    _flush();
+    batch_owner_.reset();
+    batch_texture_ = nullptr;
+}
+
+void SdlCanvas::set_transform(const Transform2D& transform) { combined_ = view_ * transform; }
+
+SDL_Color SdlCanvas::_color(const Color& c) const {
+    const Color m = c * modulate_;
+    return {channel(m.r), channel(m.g), channel(m.b), channel(m.a)};
+}
+
+void SdlCanvas::_use(SDL_Texture* texture, const std::shared_ptr<SdlTexture>& owner) {
+    if (texture != batch_texture_) {
+        _flush();
+        batch_texture_ = texture;
+    }
+    if (owner) batch_owner_ = owner;
+}
+
+void SdlCanvas::_flush() {
+    if (!indices_.empty()) {
+        SDL_RenderGeometry(device_->renderer(), batch_texture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data(), static_cast<int>(indices_.size()));
+        ++stats_.draw_calls;
+        stats_.triangles += static_cast<int>(indices_.size() / 3);
+    }
+    vertices_.clear();
+    indices_.clear();
+}
+
+void SdlCanvas::draw_line(Vector2 from, Vector2 to, Color color, double width) {
+    draw_polyline({from, to}, color, width, false);
+}
+
+void SdlCanvas::draw_polyline(const std::vector<Vector2>& points, Color color, double width, bool closed) {
+    if (points.size() < 2) return;
+    _use(nullptr, nullptr);
+    GeometryBuilder(vertices_, indices_, feather_).stroke_polyline(points, closed, width, combined_, _color(color));
+}
+
+void SdlCanvas::draw_rect(const Rect2& rect, Color color, bool filled, double width) {
+    const Vector2 a = rect.position, c = rect.end();
+    const std::vector<Vector2> corners{a, {c.x, a.y}, c, {a.x, c.y}};
+    if (filled) {
+        draw_polygon(corners, color);
+    } else {
+        draw_polyline(corners, color, width, true);
+    }
+}
+
+void SdlCanvas::draw_circle(Vector2 center, double radius, Color color) {
+    if (!(radius > 0.0)) return;
+    std::vector<Vector2> points =
+        GeometryBuilder::arc_points(center, radius, 0.0, FULL_TURN, GeometryBuilder::screen_scale(combined_));
+    points.pop_back();
+    draw_polygon(points, color);
+}
+
+void SdlCanvas::draw_arc(Vector2 center, double radius, double start_angle, double end_angle, Color color,
+                         double width) {
+    if (!(radius > 0.0)) return;
+    std::vector<Vector2> points = GeometryBuilder::arc_points(center, radius, start_angle, end_angle,
+                                                              GeometryBuilder::screen_scale(combined_));
+    const bool ring = std::abs(end_angle - start_angle) >= FULL_TURN - 1e-9;
+    if (ring && points.size() > 2) points.pop_back();
+    draw_polyline(points, color, width, ring);
+}
+
+void SdlCanvas::draw_polygon(const std::vector<Vector2>& points, Color color) {
+    if (points.size() < 3) return;
+    _use(nullptr, nullptr);
+    GeometryBuilder(vertices_, indices_, feather_).fill_polygon(points, combined_, _color(color));
+}
+
+void SdlCanvas::draw_textured_polygon(const std::vector<Vector2>& points, const std::vector<Vector2>& uvs,
+                                      const std::shared_ptr<Texture>& texture, Color color) {
+    auto sdl = std::dynamic_pointer_cast<SdlTexture>(texture);
+    if (!sdl || sdl->is_empty() || points.size() < 3 || uvs.size() != points.size()) return;
+    const Vector2 size = sdl->size();
+    // Pick the raster from the polygon's extent against its texture extent.
+    double extent = 0.0, uv_extent = 0.0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        extent = std::max(extent, points[i].distance_to(points[0]));
+        uv_extent = std::max(uv_extent, uvs[i].distance_to(uvs[0]));
+    }
+    const double ratio = uv_extent > 0.0 ? extent / uv_extent : 1.0;
+    Vector2 raster_size;
+    SDL_Texture* raster = sdl->raster(GeometryBuilder::screen_scale(combined_) * ratio, raster_size);
+    if (!raster) return;
+    std::vector<Vector2> normalised(uvs.size());
+    for (std::size_t i = 0; i < uvs.size(); ++i) normalised[i] = {uvs[i].x / size.x, uvs[i].y / size.y};
+    _use(raster, sdl);
+    GeometryBuilder(vertices_, indices_, feather_).textured_polygon(points, normalised, combined_, _color(color));
+}
+
+void SdlCanvas::_textured_rect(const Rect2& dest, Vector2 uv0, Vector2 uv1, SDL_Color color) {
+    const Vector2 corners[4] = {dest.position, {dest.end().x, dest.position.y}, dest.end(),
+                                {dest.position.x, dest.end().y}};
+    const Vector2 uvs[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
+    GeometryBuilder(vertices_, indices_, feather_).textured_quad(corners, uvs, combined_, color);
+}
+
+void SdlCanvas::draw_texture(const std::shared_ptr<Texture>& texture, const Rect2& dest, const Rect2& region,
+                             Color color, bool flip_h, bool flip_v) {
+    auto sdl = std::dynamic_pointer_cast<SdlTexture>(texture);
+    if (!sdl || sdl->is_empty() || dest.size.x == 0.0 || dest.size.y == 0.0) return;
+    const Vector2 size = sdl->size();
+    const Rect2 src = (region.size.x > 0.0 && region.size.y > 0.0) ? region : Rect2{{}, size};
+    const double stretch = std::max(std::abs(dest.size.x) / src.size.x, std::abs(dest.size.y) / src.size.y);
+    Vector2 raster_size;
+    SDL_Texture* raster = sdl->raster(GeometryBuilder::screen_scale(combined_) * stretch, raster_size);
+    if (!raster) return;
+    Vector2 uv0{src.position.x / size.x, src.position.y / size.y};
+    Vector2 uv1{src.end().x / size.x, src.end().y / size.y};
+    if (flip_h) std::swap(uv0.x, uv1.x);
+    if (flip_v) std::swap(uv0.y, uv1.y);
+    _use(raster, sdl);
+    _textured_rect(dest, uv0, uv1, _color(color));
+}
+
+void SdlCanvas::draw_nine_patch(const std::shared_ptr<Texture>& texture, const Rect2& dest, double margin_left,
+                                double margin_top, double margin_right, double margin_bottom, Color color,
+                                bool draw_center) {
+    auto sdl = std::dynamic_pointer_cast<SdlTexture>(texture);
+    if (!sdl || sdl->is_empty()) return;
+    const Vector2 size = sdl->size();
+    const auto pieces =
+        nine_patch_pieces(size, dest, margin_left, margin_top, margin_right, margin_bottom);
+    if (pieces.empty()) return;
+    // Corners are drawn one texel to one local unit, so one raster serves every piece.
+    Vector2 raster_size;
+    SDL_Texture* raster = sdl->raster(GeometryBuilder::screen_scale(combined_), raster_size);
+    if (!raster) return;
+    _use(raster, sdl);
+    const SDL_Color c = _color(color);
+    for (const NinePatchPiece& piece : pieces) {
+        if (piece.center && !draw_center) continue;
+        const Vector2 uv0{piece.region.position.x / size.x, piece.region.position.y / size.y};
+        const Vector2 uv1{piece.region.end().x / size.x, piece.region.end().y / size.y};
+        _textured_rect(piece.dest, uv0, uv1, c);
+    }
+}
+
+void SdlCanvas::draw_text(std::string_view text, Vector2 position, const TextStyle& style) {
+    if (!text_ || text.empty()) return;
+    const double scale = GeometryBuilder::screen_scale(combined_);
+    if (!(scale > 0.0)) return;
+    const TextRenderer::Block& block = text_->render(text, style, scale);
+    if (!block.texture) return;
+    Rect2 dest{position + block.offset, block.size};
+    // Unrotated text lands on whole pixels so its raster is not resampled.
+    if (combined_.x.y == 0.0 && combined_.y.x == 0.0 && combined_.x.x > 0.0 && combined_.y.y > 0.0) {
+        const Vector2 screen = combined_.xform(dest.position);
+        const Vector2 snapped{std::round(screen.x), std::round(screen.y)};
+        dest.position += Vector2{(snapped.x - screen.x) / combined_.x.x, (snapped.y - screen.y) / combined_.y.y};
+        dest.size = {block.texture->size().x / combined_.x.x, block.texture->size().y / combined_.y.y};
+    }
+    Vector2 raster_size;
+    SDL_Texture* raster = block.texture->raster(1.0, raster_size);
+    if (!raster) return;
+    _use(raster, block.texture);
+    _textured_rect(dest, {0.0, 0.0}, {1.0, 1.0}, _color(Color{}));
+}
+
+void SdlCanvas::push_clip_rect(const Rect2& rect) {
+    const Vector2 corners[4] = {rect.position, {rect.end().x, rect.position.y}, rect.end(),
+                                {rect.position.x, rect.end().y}};
+    double min_x = 1e300, min_y = 1e300, max_x = -1e300, max_y = -1e300;
+    for (const Vector2& c : corners) {
+        const Vector2 s = combined_.xform(c);
+        min_x = std::min(min_x, s.x);
+        min_y = std::min(min_y, s.y);
+        max_x = std::max(max_x, s.x);
+        max_y = std::max(max_y, s.y);
+    }
+    auto clamp_int = [](double v) { return static_cast<int>(std::clamp(v, -1e7, 1e7)); };
+    SDL_Rect clip{clamp_int(std::floor(min_x)), clamp_int(std::floor(min_y)), 0, 0};
+    clip.w = std::max(0, clamp_int(std::ceil(max_x)) - clip.x);
+    clip.h = std::max(0, clamp_int(std::ceil(max_y)) - clip.y);
+    if (!clips_.empty()) {
+        SDL_Rect both{};
+        if (!SDL_IntersectRect(&clips_.back(), &clip, &both)) both = {clip.x, clip.y, 0, 0};
+        clip = both;
+    }
+    _flush();
+    clips_.push_back(clip);
+    _apply_clip();
+}
+
+void SdlCanvas::pop_clip_rect() {
+    if (clips_.empty()) return;
+    _flush();
+    clips_.pop_back();
+    _apply_clip();
+}
+
+void SdlCanvas::_apply_clip() {
+    SDL_Renderer* r = device_->renderer();
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(r, nullptr);
+        return;
+    }
+    SDL_Rect clip = clips_.back();
+    // An empty clip must hide everything, but SDL reads a zero-sized rectangle as "no clip".
+    if (clip.w <= 0 || clip.h <= 0) clip = {-2, -2, 1, 1};
+    SDL_RenderSetClipRect(r, &clip);
+}
+
+}  // namespace engine

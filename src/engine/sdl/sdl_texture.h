@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/texture.h"
+#include "engine/sdl/render_device.h"
+
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+// A texture on the SDL renderer. A raster picture (PNG, a rendered surface) is one SDL texture;
+// a vector picture (SVG) keeps its source and is rasterised at the size it is drawn, in half-octave
+// size buckets, keeping the few buckets used last. An empty texture has size zero and no raster.
+class SdlTexture : public Texture {
+public:
+    // Takes a copy of the surface's pixels; null with `error` when SDL refuses.
+    static std::shared_ptr<SdlTexture> from_surface(const std::shared_ptr<RenderDevice>& device, SDL_Surface* surface,
+                                                    std::string& error);
+    // Parses the SVG once to learn its own size; null with `error` when it is not a picture.
+    static std::shared_ptr<SdlTexture> from_svg(const std::shared_ptr<RenderDevice>& device, std::string svg,
+                                                std::string& error);
+    static std::shared_ptr<SdlTexture> make_empty();
+
+    ~SdlTexture() override;
+    SdlTexture(const SdlTexture&) = delete;
+    SdlTexture& operator=(const SdlTexture&) = delete;
+
+    Vector2 size() const override { return size_; }
+    bool is_vector() const { return !svg_.empty(); }
+
+    // The SDL texture to draw when one texture pixel covers `pixels_per_texel` screen pixels, and
+    // the pixel size of that raster (for texture coordinates). Null for an empty texture.
+    SDL_Texture* raster(double pixels_per_texel, Vector2& raster_size);
+    // How many rasters a vector texture holds now (one for a raster texture).
+    std::size_t raster_count() const { return rasters_.size(); }
+
+    static constexpr std::size_t MAX_VECTOR_RASTERS = 4;
+    static constexpr int MAX_RASTER_SIDE = 4096;
+
+private:
+    struct Raster {
+        int bucket = 0;
+        SDL_Texture* texture = nullptr;
+        Vector2 size;
+        std::uint64_t last_use = 0;
+    };
+
+    SdlTexture() = default;
+    SDL_Texture* _rasterise(int bucket, Vector2& raster_size);
+
+    std::shared_ptr<RenderDevice> device_;
+    Vector2 size_;
+    std::string svg_;
+    std::vector<Raster> rasters_;
+    std::uint64_t uses_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,214 @@
+#include "engine/sdl/sdl_canvas.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/sdl/render_device.h"
+#include "engine/sdl/screenshot.h"
+#include "engine/sdl/sdl_texture.h"
+#include "engine/sdl/texture_cache.h"
+#include "headless.h"
+#include "reference_sheet.h"
+
+namespace engine {
+namespace {
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+class CanvasTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::ensure_headless();
+        std::string error;
+        device = RenderDevice::create_offscreen(200, 120, error);
+        ASSERT_TRUE(device) << error;
+        canvas = std::make_unique<SdlCanvas>(device);
+    }
+
+    Rgba pixel(int x, int y) {
+        SDL_RenderFlush(device->renderer());
+        SDL_Surface* s = device->surface();
+        const Uint32 p = static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
+        return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255),
+                static_cast<int>(p >> 24)};
+    }
+
+    void begin(Transform2D view = {}) { canvas->begin_frame(view, Color{0, 0, 0, 1}); }
+
+    std::shared_ptr<RenderDevice> device;
+    std::unique_ptr<SdlCanvas> canvas;
+};
+
+TEST_F(CanvasTest, SpritesFollowFlipsRegionsAndModulate) {
+    auto marker = testing::make_marker_texture(device);  // white mark at texels 4..12 of 32
+    begin();
+    canvas->draw_texture(marker, {{0, 0}, {64, 64}}, {}, Color{});
+    canvas->draw_texture(marker, {{64, 0}, {64, 64}}, {}, Color{}, true, false);
+    canvas->draw_texture(marker, {{128, 0}, {64, 64}}, {{0, 0}, {16, 16}}, Color{});
+    canvas->set_modulate(Color{1, 1, 1, 0.5f});
+    canvas->draw_texture(marker, {{0, 64}, {64, 64}}, {}, Color{});
+    canvas->end_frame();
+    EXPECT_GT(pixel(16, 16).r, 240);        // mark top-left
+    EXPECT_LT(pixel(64 + 16, 16).g, 100);   // flipped: no mark on the left ...
+    EXPECT_GT(pixel(64 + 48, 16).r, 240);   // ... but on the right
+    EXPECT_GT(pixel(128 + 32, 32).r, 240);  // the region's 4..12 texels cover 16..48 of 64
+    EXPECT_NEAR(pixel(16, 64 + 16).r, 125, 8);  // half opacity over black
+}
+
+TEST_F(CanvasTest, DrawingOrderIsKeptAcrossBatches) {
+    auto marker = testing::make_marker_texture(device);
+    begin();
+    canvas->draw_rect({{10, 10}, {40, 40}}, Color{1, 0, 0, 1});
+    canvas->draw_texture(marker, {{20, 20}, {40, 40}}, {}, Color{});
+    canvas->draw_rect({{30, 30}, {40, 40}}, Color{0, 0, 1, 1});
+    canvas->end_frame();
+    EXPECT_GT(pixel(12, 12).r, 240);
+    const Rgba top = pixel(40, 40);
+    EXPECT_GT(top.b, 240);
+    EXPECT_LT(top.r, 10);
+    EXPECT_EQ(canvas->stats().draw_calls, 3);
+}
+
+TEST_F(CanvasTest, SameTextureSpritesShareOneDrawCall) {
+    auto marker = testing::make_marker_texture(device);
+    begin();
+    for (int i = 0; i < 50; ++i) canvas->draw_texture(marker, {{i * 2.0, 10}, {20, 20}}, {}, Color{});
+    canvas->end_frame();
+    EXPECT_EQ(canvas->stats().draw_calls, 1);
+    EXPECT_EQ(canvas->stats().triangles, 100);
+}
+
+TEST_F(CanvasTest, EmptyAndForeignTexturesDrawNothing) {
+    struct Foreign : Texture {
+        Vector2 size() const override { return {8, 8}; }
+    };
+    begin();
+    canvas->draw_texture(nullptr, {{0, 0}, {50, 50}}, {}, Color{});
+    canvas->draw_texture(SdlTexture::make_empty(), {{0, 0}, {50, 50}}, {}, Color{});
+    canvas->draw_texture(std::make_shared<Foreign>(), {{0, 0}, {50, 50}}, {}, Color{});
+    canvas->draw_nine_patch(SdlTexture::make_empty(), {{0, 0}, {50, 50}}, 4, 4, 4, 4, Color{});
+    canvas->draw_textured_polygon({{0, 0}, {50, 0}, {0, 50}}, {{0, 0}, {8, 0}, {0, 8}}, nullptr, Color{});
+    canvas->end_frame();
+    EXPECT_EQ(canvas->stats().draw_calls, 0);
+    EXPECT_EQ(pixel(10, 10).r, 0);
+}
+
+TEST_F(CanvasTest, ClipRectsNestAndAnEmptyClipHidesEverything) {
+    begin();
+    canvas->push_clip_rect({{20, 20}, {60, 60}});
+    canvas->push_clip_rect({{50, 0}, {100, 100}});  // intersected: 50..80
+    canvas->draw_rect({{0, 0}, {200, 120}}, Color{0, 1, 0, 1});
+    canvas->pop_clip_rect();
+    canvas->push_clip_rect({{150, 0}, {10, 10}});  // outside the outer clip: nothing
+    canvas->draw_rect({{0, 0}, {200, 120}}, Color{1, 0, 0, 1});
+    canvas->pop_clip_rect();
+    canvas->pop_clip_rect();
+    canvas->pop_clip_rect();  // one too many: ignored
+    canvas->draw_rect({{190, 110}, {10, 10}}, Color{0, 0, 1, 1});
+    canvas->end_frame();
+    EXPECT_GT(pixel(60, 40).g, 240);
+    EXPECT_EQ(pixel(30, 40).g, 0);
+    EXPECT_EQ(pixel(90, 40).g, 0);
+    EXPECT_EQ(pixel(155, 5).r, 0);
+    EXPECT_GT(pixel(195, 115).b, 240);  // no clip after the last pop
+}
+
+TEST_F(CanvasTest, ViewTransformScalesThePageOntoPixels) {
+    begin(Transform2D{{2, 0}, {0, 2}, {}});
+    canvas->set_transform(Transform2D::translation({10, 10}));
+    canvas->draw_rect({{0, 0}, {20, 10}}, Color{1, 1, 0, 1});
+    canvas->end_frame();
+    EXPECT_GT(pixel(25, 25).r, 240);   // page (12.5, 12.5)
+    EXPECT_GT(pixel(58, 38).g, 240);   // page (29, 19), inside
+    EXPECT_EQ(pixel(64, 45).r, 0);     // page (32, 22.5), outside
+}
+
+TEST_F(CanvasTest, NinePatchCornersKeepTheirSize) {
+    auto marker = testing::make_marker_texture(device);
+    begin();
+    canvas->draw_nine_patch(marker, {{0, 0}, {180, 100}}, 12, 12, 12, 12, Color{});
+    canvas->end_frame();
+    EXPECT_GT(pixel(7, 7).r, 240);      // the mark (texels 4..12) is still at 4..12
+    EXPECT_LT(pixel(14, 14).r, 200);    // and not stretched beyond its corner
+    EXPECT_LT(pixel(0, 50).r, 60);      // the dark frame runs down the left edge
+}
+
+TEST_F(CanvasTest, VectorPicturesAreRasterisedAtTheSizeDrawn) {
+    auto svg = testing::make_svg_texture(device);
+    ASSERT_TRUE(svg);
+    EXPECT_TRUE(svg->is_vector());
+    EXPECT_EQ(svg->size(), (Vector2{16, 16}));
+    begin();
+    canvas->draw_texture(svg, {{0, 0}, {16, 16}}, {}, Color{});
+    canvas->draw_texture(svg, {{20, 0}, {88, 88}}, {}, Color{});
+    canvas->draw_texture(svg, {{120, 0}, {80, 80}}, {}, Color{});  // same size bucket as 88
+    canvas->end_frame();
+    EXPECT_EQ(svg->raster_count(), 2u);  // the natural size and one bucket
+    const Rgba fill = pixel(20 + 44, 15);
+    EXPECT_GT(fill.r, 240);  // the yellow disc
+    EXPECT_GT(fill.g, 190);
+    for (int size = 1; size <= 8; ++size) {
+        begin();
+        canvas->draw_texture(svg, {{0, 0}, {16.0 * size * 1.5, 16.0 * size * 1.5}}, {}, Color{});
+        canvas->end_frame();
+    }
+    EXPECT_LE(svg->raster_count(), SdlTexture::MAX_VECTOR_RASTERS);
+}
+
+TEST_F(CanvasTest, TextureCacheGivesAnEmptyPictureForMissingFiles) {
+    const auto root = testing::temp_path("slime_canvas_test_pkg");
+    std::filesystem::create_directories(root / "assets");
+    {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_EQ(IMG_SavePNG(s, (root / "assets/dot.png").string().c_str()), 0);
+        SDL_FreeSurface(s);
+        std::ofstream(root / "assets/broken.png") << "not a png";
+    }
+    TextureCache cache(device, PackageFiles(root));
+    EXPECT_EQ(cache.get("assets/dot.png")->size(), (Vector2{3, 2}));
+    EXPECT_EQ(cache.get("assets/dot.png"), cache.get("assets/dot.png"));  // loaded once
+    for (const char* bad : {"assets/missing.png", "assets/broken.png", "../outside.png", "/abs.png"}) {
+        SCOPED_TRACE(bad);
+        auto t = cache.get(bad);
+        ASSERT_TRUE(t);
+        EXPECT_TRUE(t->is_empty());
+        EXPECT_FALSE(cache.has(bad));
+        EXPECT_FALSE(cache.last_error().empty());
+    }
+    std::filesystem::remove_all(root);
+}
+
+TEST_F(CanvasTest, ScreenshotWritesTheViewportAsPng) {
+    begin();
+    canvas->draw_rect({{0, 0}, {100, 120}}, Color{1, 0, 0, 1});
+    canvas->end_frame();
+    const auto path = testing::temp_path("slime_canvas_shot").replace_extension(".png");
+    std::string error;
+    int w = 0, h = 0;
+    ASSERT_TRUE(Screenshot::save_png(device->renderer(), path.string(), error, &w, &h)) << error;
+    EXPECT_EQ(w, 200);
+    EXPECT_EQ(h, 120);
+    SDL_Surface* loaded = IMG_Load(path.string().c_str());
+    ASSERT_TRUE(loaded);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    const Uint32 left = static_cast<const Uint32*>(argb->pixels)[10];
+    const Uint32 right = static_cast<const Uint32*>(argb->pixels)[150];
+    EXPECT_EQ(left, 0xFFFF0000u);
+    EXPECT_EQ(right, 0xFF000000u);
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(loaded);
+    std::filesystem::remove(path);
+
+    EXPECT_FALSE(Screenshot::save_png(device->renderer(), "/nonexistent-dir/shot.png", error));
+    EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace engine
