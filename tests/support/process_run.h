@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace game::fixture {
+
+// Runs a built program of this build and captures what it says, for tests that drive the
+// game and the tools as a user would.
+class ProcessRun {
+public:
+    struct Result {
+        int exit_status = -1;  // -1 when the program did not exit normally
+        std::string out;
+        std::string err;
+    };
+
+    // A program of the build tree, found beside the running test (build/tests/<test> ->
+    // build/<relative>), unless the environment variable `override_variable` names it.
+    static std::filesystem::path build_program(const std::string& relative, const char* override_variable);
+
+    // Runs `program` with `arguments`; `environment` holds NAME=value settings added for it.
+    static Result run(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& environment = {});
+};
+
+}  // namespace game::fixture
