@@ -1,0 +1,103 @@
+#include "features/session/sign_in_rules.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/calendar.h"
+#include "features/session/profile_value.h"
+
+namespace game {
+
+namespace {
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+    const std::int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
+    std::int64_t out = 0;
+    if (__builtin_add_overflow(a, b, &out)) {
+        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    }
+    return out;
+}
+
+}  // namespace
+
+bool SignInRules::day_number(std::string_view date, std::int64_t& out) {
+    std::int64_t midnight = 0;
+    if (!engine::Calendar::parse_date(date, midnight)) return false;
+    out = floor_div(midnight, SECONDS_PER_DAY);
+    return true;
+}
+
+std::string SignInRules::date_string(std::int64_t day) {
+    constexpr std::int64_t LIMIT = std::numeric_limits<std::int64_t>::max() / SECONDS_PER_DAY - 1;
+    const std::int64_t safe = day > LIMIT ? LIMIT : (day < -LIMIT ? -LIMIT : day);
+    return engine::Calendar::date_text(safe * SECONDS_PER_DAY);
+}
+
+std::int64_t SignInRules::day_of(std::int64_t now, std::int64_t offset_minutes) {
+    // Offsets come from the pack (-720..840 minutes); the clock may hold anything.
+    return floor_div(saturating_add(now, offset_minutes * 60), SECONDS_PER_DAY);
+}
+
+engine::Json SignInRules::state(const engine::Json& profile, std::int64_t today) {
+    engine::Json result;
+    const auto stored = profile.is_object() ? profile.find("sign_in") : profile.end();
+    if (profile.is_object() && stored != profile.end() && stored->is_object()) {
+        result = *stored;
+    } else {
+        result = {{"origin", -1}, {"cycle", 0}, {"high_day", today}, {"claims", engine::Json::object()}};
+        const std::string claim = ProfileValue::text_or(profile, "daily_claim", "");
+        std::int64_t claim_day = 0;
+        if (!claim.empty() && claim >= date_string(today) && day_number(claim, claim_day)) {
+            result["origin"] = claim_day;
+            result["high_day"] = claim_day;
+            result["claims"] = {{"1", "normal"}};
+        }
+    }
+    const std::int64_t origin = ProfileValue::whole_or(result, "origin", -1);
+    const std::int64_t high_day = std::max(ProfileValue::whole_or(result, "high_day", today), today);
+    result["high_day"] = high_day;
+    if (origin >= 0) {
+        const std::int64_t cycle = floor_div(high_day - origin, LENGTH);
+        if (cycle > ProfileValue::whole_or(result, "cycle", 0)) {
+            result["cycle"] = cycle;
+            result["claims"] = engine::Json::object();
+        }
+    }
+    return result;
+}
+
+bool SignInRules::valid(const engine::Json& value) {
+    if (!value.is_object()) return false;
+    std::int64_t origin = 0;
+    std::int64_t cycle = 0;
+    std::int64_t high_day = 0;
+    const auto claims = value.find("claims");
+    if (!value.contains("origin") || !ProfileValue::whole(value["origin"], origin) || origin < -1) return false;
+    if (!value.contains("cycle") || !ProfileValue::whole(value["cycle"], cycle) || cycle < 0) return false;
+    if (!value.contains("high_day") || !ProfileValue::whole(value["high_day"], high_day) || high_day < 0) return false;
+    if (claims == value.end() || !claims->is_object()) return false;
+    if (origin == -1) return cycle == 0 && claims->empty();
+    if (high_day < origin || cycle != (high_day - origin) / LENGTH) return false;
+    const std::int64_t current_day = (high_day - origin) % LENGTH + 1;
+    for (const auto& [key, kind] : claims->items()) {
+        if (key.size() != 1 || key[0] < '1' || key[0] > '7') return false;
+        if (key[0] - '0' > current_day) return false;
+        if (kind != "normal" && kind != "makeup") return false;
+    }
+    return true;
+}
+
+bool SignInRules::valid_daily_claim(const engine::Json& value) {
+    if (!value.is_string()) return false;
+    const auto& text = value.get_ref<const std::string&>();
+    if (text.empty()) return true;
+    std::int64_t day = 0;
+    return text.size() == 10 && day_number(text, day) && date_string(day) == text;
+}
+
+}  // namespace game

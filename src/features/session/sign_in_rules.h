@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/core/json_reader.h"
+
+namespace game {
+
+// Calendar arithmetic and state of the seven-day sign-in. Day numbers count whole days since
+// 1970-01-01; dates are "YYYY-MM-DD" texts.
+class SignInRules {
+public:
+    static constexpr std::int64_t LENGTH = 7;
+    static constexpr std::int64_t SECONDS_PER_DAY = 86400;
+
+    // The day number of a real calendar date; false for anything else.
+    static bool day_number(std::string_view date, std::int64_t& out);
+    static std::string date_string(std::int64_t day);
+    // The day holding Unix time `now` in a zone `offset_minutes` east of UTC.
+    static std::int64_t day_of(std::int64_t now, std::int64_t offset_minutes);
+
+    // The stored state normalised for `today`: created when absent (carrying over a claim of the
+    // older once-a-day scheme made today or later), its latest day raised, a new cycle begun.
+    static engine::Json state(const engine::Json& profile, std::int64_t today);
+
+    // Validity of the profile's `sign_in` value (the caller treats an absent key as valid).
+    static bool valid(const engine::Json& value);
+    // Validity of `daily_claim`: empty, or a real date of 10 characters.
+    static bool valid_daily_claim(const engine::Json& value);
+};
+
+}  // namespace game

@@ -1,0 +1,302 @@
+#include "features/session/save_repository.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/sha256.h"
+#include "features/session/memory_save_file_system.h"
+
+namespace game {
+namespace {
+
+using engine::Json;
+
+const std::string PATH = "/home/player/.local/share/slime_raid/profile.json";
+
+Json profile(int revision, int coins = 0) { return Json{{"revision", revision}, {"coins", coins}}; }
+
+bool has_revision(const Json& record) { return record.contains("revision") && record["revision"].is_number(); }
+
+std::string envelope(const Json& record) {
+    std::string text;
+    EXPECT_TRUE(SaveRepository::envelope_text(record, text));
+    return text;
+}
+
+std::string raw_envelope(const std::string& payload, const std::string& digest) {
+    return Json{{"payload", payload}, {"sha256", digest}}.dump();
+}
+
+class SaveRepositoryTest : public ::testing::Test {
+protected:
+    SaveRepository store() { return SaveRepository(PATH, has_revision, fs); }
+
+    // Main file revision 2 (coins 20), backup revision 1, as two successful writes leave them.
+    void two_saves() {
+        SaveRepository repo = store();
+        ASSERT_TRUE(repo.write(profile(1, 10)));
+        ASSERT_TRUE(repo.write(profile(2, 20)));
+    }
+
+    Json load(bool expect_ok = true) {
+        SaveRepository repo = store();
+        Json out;
+        EXPECT_EQ(repo.load_best(has_revision, out), expect_ok) << repo.last_error();
+        return out;
+    }
+
+    std::shared_ptr<MemorySaveFileSystem> fs = std::make_shared<MemorySaveFileSystem>();
+};
+
+TEST_F(SaveRepositoryTest, WriteThenLoadGivesTheSameRecordAndKeepsThePreviousAsBackup) {
+    SaveRepository repo = store();
+    EXPECT_FALSE(repo.exists());
+    const Json first{{"revision", 1}, {"coins", 9007199254740991LL}, {"name", "史莱姆"}, {"list", {1, 2.5}}};
+    ASSERT_TRUE(repo.write(first));
+    EXPECT_TRUE(repo.exists());
+    EXPECT_EQ(repo.last_error(), "");
+    const std::string first_bytes = *fs->contents(PATH);
+    EXPECT_FALSE(fs->contents(repo.backup_path())) << "nothing to back up on the first write";
+
+    ASSERT_TRUE(repo.write(profile(2)));
+    EXPECT_EQ(fs->contents(repo.backup_path()), first_bytes);
+    EXPECT_FALSE(fs->contents(repo.temp_path())) << "the temporary file became the main file";
+
+    Json loaded;
+    ASSERT_TRUE(repo.load_best(has_revision, loaded));
+    EXPECT_EQ(loaded, profile(2));
+
+    Json backup;
+    ASSERT_TRUE(repo.read_record(repo.backup_path(), backup));
+    EXPECT_EQ(backup, first);
+    EXPECT_EQ(backup["coins"].get<double>(), 9007199254740991.0);
+}
+
+TEST_F(SaveRepositoryTest, ChoosesTheAcceptableFileWithTheHigherRevision) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> main;
+        std::optional<std::string> backup;
+        std::optional<int> expected_revision;
+    };
+    const Json seven = profile(7);
+    const std::string payload = Json(seven).dump();
+    const std::string digest = engine::Sha256::hex(payload);
+    std::string changed_char = payload;
+    changed_char[changed_char.find('7')] = '8';
+    std::string upper = digest;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+
+    const Case cases[] = {
+        {"only a backup", std::nullopt, envelope(profile(3)), 3},
+        {"equal revisions: main wins", envelope(profile(4, 1)), envelope(profile(4, 2)), 4},
+        {"higher backup wins", envelope(profile(4)), envelope(profile(5)), 5},
+        {"higher main wins", envelope(profile(6)), envelope(profile(5)), 6},
+        {"changed payload character", raw_envelope(changed_char, digest), envelope(profile(1)), 1},
+        {"digest in capitals", raw_envelope(payload, upper), envelope(profile(1)), 1},
+        {"payload is a list", raw_envelope("[1,2]", engine::Sha256::hex("[1,2]")), envelope(profile(1)), 1},
+        {"payload is a number", raw_envelope("12", engine::Sha256::hex("12")), envelope(profile(1)), 1},
+        {"payload not text", Json{{"payload", seven}, {"sha256", digest}}.dump(), envelope(profile(1)), 1},
+        {"no digest", Json{{"payload", payload}}.dump(), envelope(profile(1)), 1},
+        {"envelope is a list", "[]", envelope(profile(1)), 1},
+        {"not JSON", "{\"payload\":", envelope(profile(1)), 1},
+        {"truncated", envelope(profile(9)).substr(0, 20), envelope(profile(1)), 1},
+        {"rejected by the judge", envelope(Json{{"coins", 1}}), envelope(profile(1)), 1},
+        {"extra envelope keys ignored", Json{{"payload", payload}, {"sha256", digest}, {"note", 1}}.dump(),
+         std::nullopt, 7},
+        {"neither acceptable", "garbage", std::nullopt, std::nullopt},
+        {"nothing at all", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs = std::make_shared<MemorySaveFileSystem>();
+        if (c.main) fs->put(PATH, *c.main);
+        if (c.backup) fs->put(PATH + ".bak", *c.backup);
+        SaveRepository repo = store();
+        Json out;
+        const bool ok = repo.load_best(has_revision, out);
+        EXPECT_EQ(ok, c.expected_revision.has_value()) << c.name;
+        if (c.expected_revision) {
+            EXPECT_EQ(out["revision"], *c.expected_revision) << c.name;
+            EXPECT_EQ(repo.last_error(), "") << c.name;
+            if (c.main && c.backup && out["revision"] == 4) {
+                EXPECT_EQ(out["coins"], 1) << "the main file";
+            }
+        } else {
+            EXPECT_EQ(out, Json::object()) << c.name;
+            EXPECT_EQ(repo.last_error(), "存档及备份均无效，已保留原文件，请恢复有效备份。") << c.name;
+            // Neither file is touched.
+            EXPECT_EQ(fs->contents(PATH), c.main) << c.name;
+        }
+    }
+}
+
+TEST_F(SaveRepositoryTest, OnlyATemporaryFileDoesNotCountAndIsReplacedByTheFirstWrite) {
+    fs->put(PATH + ".tmp", envelope(profile(8)));
+    SaveRepository repo = store();
+    EXPECT_FALSE(repo.exists());
+    ASSERT_TRUE(repo.write(profile(1)));
+    EXPECT_FALSE(fs->contents(PATH + ".tmp"));
+    EXPECT_EQ(load()["revision"], 1);
+}
+
+TEST_F(SaveRepositoryTest, ADamagedMainFileIsNeverCopiedOverTheBackup) {
+    two_saves();
+    const std::string backup_before = *fs->contents(PATH + ".bak");
+    fs->put(PATH, raw_envelope(profile(2).dump(), std::string(64, '0')));
+    EXPECT_EQ(load()["revision"], 1);
+
+    SaveRepository repo = store();
+    ASSERT_TRUE(repo.write(profile(2, 5)));
+    EXPECT_EQ(fs->contents(PATH + ".bak"), backup_before);
+    EXPECT_EQ(load(), profile(2, 5));
+}
+
+TEST_F(SaveRepositoryTest, AMainFileTheValidatorRejectsDoesNotBecomeTheBackup) {
+    two_saves();
+    const std::string backup_before = *fs->contents(PATH + ".bak");
+    SaveRepository repo(PATH, [](const Json& r) { return r.value("coins", 0) != 20; }, fs);
+    ASSERT_TRUE(repo.write(profile(3)));
+    EXPECT_EQ(fs->contents(PATH + ".bak"), backup_before);
+}
+
+TEST_F(SaveRepositoryTest, EachFailingStepLeavesTheFilesAndReportsItsMessage) {
+    struct Case {
+        SaveFsStep step;
+        int occurrence;
+        const char* message;  // nullptr: the write still succeeds
+        int loaded_revision;
+        int backup_revision;
+        bool temp_left;
+    };
+    const Case cases[] = {
+        {SaveFsStep::create_directories, 1, "无法创建存档目录", 2, 1, false},
+        {SaveFsStep::open, 1, "无法写入存档临时文件", 2, 1, false},
+        {SaveFsStep::write, 1, "存档临时文件校验失败", 2, 1, true},
+        {SaveFsStep::sync, 1, "存档临时文件校验失败", 2, 1, true},
+        {SaveFsStep::read, 1, "存档临时文件校验失败", 2, 1, true},
+        {SaveFsStep::copy, 1, "无法保存上一代存档", 2, -1, true},
+        {SaveFsStep::rename, 1, "无法提交存档，请重试", 2, 2, true},
+        // An unreadable previous main file is simply not backed up.
+        {SaveFsStep::read, 2, nullptr, 3, 1, false},
+        // The rename is visible; only its durability is in doubt, and the old files still load.
+        {SaveFsStep::sync_directory, 1, nullptr, 3, 2, false},
+    };
+    for (const Case& c : cases) {
+        fs = std::make_shared<MemorySaveFileSystem>();
+        two_saves();
+        const std::string main_before = *fs->contents(PATH);
+        fs->fail_step(c.step, c.occurrence);
+        SaveRepository repo = store();
+        const bool ok = repo.write(profile(3, 30));
+        const std::string label = std::string("step ") + std::to_string(static_cast<int>(c.step)) + "/" +
+                                  std::to_string(c.occurrence);
+        if (c.message) {
+            EXPECT_FALSE(ok) << label;
+            EXPECT_EQ(repo.last_error(), c.message) << label;
+            EXPECT_EQ(fs->contents(PATH), main_before) << label;
+        } else {
+            EXPECT_TRUE(ok) << label;
+            EXPECT_EQ(repo.last_error(), "") << label;
+        }
+        EXPECT_EQ(fs->contents(PATH + ".tmp").has_value(), c.temp_left) << label;
+        EXPECT_EQ(load()["revision"], c.loaded_revision) << label;
+        Json backup;
+        if (c.backup_revision >= 0) {
+            ASSERT_TRUE(repo.read_record(PATH + ".bak", backup)) << label;
+            EXPECT_EQ(backup["revision"], c.backup_revision) << label;
+        }
+        // The next write after any failure goes through.
+        fs->clear_failures();
+        EXPECT_TRUE(repo.write(profile(4))) << label;
+        EXPECT_EQ(load()["revision"], 4) << label;
+    }
+}
+
+TEST_F(SaveRepositoryTest, APowerLossAtAnyStepLeavesALoadableProfile) {
+    // Count the steps of one complete write, then cut the power after each of them in turn.
+    two_saves();
+    const int before = fs->step_count();
+    ASSERT_TRUE(store().write(profile(3)));
+    const int steps = fs->step_count() - before;
+    ASSERT_GE(steps, 7);
+
+    for (int cut = 0; cut <= steps; ++cut) {
+        fs = std::make_shared<MemorySaveFileSystem>();
+        two_saves();
+        fs->crash_after(cut);
+        store().write(profile(3));  // the process is gone from the cut on; nobody sees the result
+        fs->power_loss();
+        fs->clear_failures();
+        const Json loaded = load();
+        ASSERT_TRUE(loaded.contains("revision")) << "cut after step " << cut;
+        // The last completed write or the interrupted one, never anything older or torn.
+        const int revision = loaded["revision"].get<int>();
+        EXPECT_TRUE(revision == 2 || revision == 3) << "cut after step " << cut << ": revision " << revision;
+        EXPECT_TRUE(store().write(profile(4))) << "cut after step " << cut;
+        EXPECT_EQ(load()["revision"], 4) << "cut after step " << cut;
+    }
+}
+
+TEST_F(SaveRepositoryTest, OversizedOrDeeplyNestedFilesAreRefusedNotFollowed) {
+    // Blanks are valid JSON padding, so only the size cap can refuse this one.
+    const std::string huge = envelope(profile(5)) + std::string(SaveRepository::MAX_FILE_BYTES, ' ');
+    std::string deep_payload = std::string(100000, '[') + std::string(100000, ']');
+    const std::string deep = raw_envelope(deep_payload, engine::Sha256::hex(deep_payload));
+    const std::string deep_envelope = std::string(100000, '[') + std::string(100000, ']');
+    for (const std::string* bad : {&huge, &deep, &deep_envelope}) {
+        fs = std::make_shared<MemorySaveFileSystem>();
+        fs->put(PATH, *bad);
+        fs->put(PATH + ".bak", envelope(profile(1)));
+        SaveRepository repo = store();
+        Json record;
+        std::string why;
+        EXPECT_FALSE(repo.read_record(PATH, record, &why));
+        EXPECT_FALSE(why.empty());
+        EXPECT_EQ(load()["revision"], 1);
+    }
+}
+
+TEST(SaveRepositoryPosixTest, WritesIntoMissingFoldersAndKeepsTheBackupBytes) {
+    char pattern[] = "/tmp/save_repository_test_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path root = pattern;
+    const std::string path = (root / "nested" / "deeper" / "profile.json").string();
+    {
+        SaveRepository repo(path, has_revision);
+        ASSERT_TRUE(repo.write(profile(1))) << repo.last_error();
+        std::ifstream first_file(path, std::ios::binary);
+        std::stringstream first;
+        first << first_file.rdbuf();
+        ASSERT_TRUE(repo.write(profile(2))) << repo.last_error();
+        std::ifstream backup_file(path + ".bak", std::ios::binary);
+        std::stringstream backup;
+        backup << backup_file.rdbuf();
+        EXPECT_EQ(backup.str(), first.str());
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+
+        SaveRepository reader(path);
+        Json loaded;
+        ASSERT_TRUE(reader.load_best(has_revision, loaded));
+        EXPECT_EQ(loaded, profile(2));
+    }
+    {
+        // A file where the folder should be.
+        std::ofstream(root / "blocked") << "x";
+        SaveRepository repo((root / "blocked" / "profile.json").string());
+        EXPECT_FALSE(repo.write(profile(1)));
+        EXPECT_EQ(repo.last_error(), "无法创建存档目录");
+    }
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace game
