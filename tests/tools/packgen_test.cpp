@@ -41,12 +41,13 @@ std::vector<std::string> files_under(const fs::path& root, const char* folder) {
     return names;
 }
 
-// Regenerating from the committed sources gives the committed pack and types, byte for byte.
+// Regenerating from the committed sources gives the committed pack and types, byte for byte, and
+// the shipped pack has nothing the lint calls an error.
 TEST(PackgenTest, CommittedOutputsAreCurrent) {
     ASSERT_TRUE(fs::exists(packgen())) << packgen() << " is not built";
     const fs::path root = SLIME_SOURCE_ROOT;
     TempDir out;
-    const ProcessRun::Result result = ProcessRun::run(packgen(), {"--root", root.string(), "--check", "--out", out.path().string()});
+    const ProcessRun::Result result = ProcessRun::run(packgen(), {"--root", root.string(), "--check", "--strict", "--out", out.path().string()});
     ASSERT_EQ(result.exit_status, 0) << "run ./build/tools/packgen/packgen from the repository root:\n" << result.err;
     for (const char* folder : {"data/generated", "src/core/config/generated"}) {
         const std::vector<std::string> fresh = files_under(out.path(), folder);

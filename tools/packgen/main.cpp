@@ -1,5 +1,5 @@
 // packgen: builds the configuration pack and the record types from content/.
-//   packgen [--root DIR] [--out DIR] [--check]
+//   packgen [--root DIR] [--out DIR] [--check] [--strict]
 // Run from the repository root with no switch to regenerate the committed outputs in place.
 #include <iostream>
 #include <string_view>
@@ -12,10 +12,12 @@ int main(int argc, char** argv) {
         const std::string_view arg = argv[i];
         if (arg == "--check") {
             options.check = true;
+        } else if (arg == "--strict") {
+            options.strict = true;
         } else if ((arg == "--root" || arg == "--out") && i + 1 < argc) {
             (arg == "--root" ? options.root : options.out) = argv[++i];
         } else {
-            std::cerr << "usage: packgen [--root DIR] [--out DIR] [--check]\n";
+            std::cerr << "usage: packgen [--root DIR] [--out DIR] [--check] [--strict]\n";
             return 2;
         }
     }

@@ -230,6 +230,7 @@ bool PackGenerator::generate(const fs::path& root, Outputs& outputs) {
     }
     const std::string reference_failure = ReferenceCheck::first_failure(schema.tables(), raw, decoded);
     if (!reference_failure.empty()) return _fail("content/tables: " + reference_failure);
+    lint_ = PackLint::run(raw);
 
     const std::string hash = SchemaModel::schema_hash(schema.tables());
     const std::string header = TypesWriter::header(schema, hash);
@@ -308,6 +309,11 @@ int PackGenerator::run(const Options& options) {
     Outputs outputs;
     if (!generate(options.root, outputs)) {
         std::cerr << "packgen: " << last_error_ << '\n';
+        return 1;
+    }
+    for (const PackLint::Finding& finding : lint_) std::cerr << "packgen: " << PackLint::format(finding) << '\n';
+    if (options.strict && PackLint::has_errors(lint_)) {
+        std::cerr << "packgen: lint errors (--strict); nothing written\n";
         return 1;
     }
     if (!options.check) {

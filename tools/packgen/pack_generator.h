@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
+
+#include "core/config/pack_lint.h"
 
 namespace game {
 
@@ -16,6 +19,7 @@ public:
         std::filesystem::path root = ".";
         std::filesystem::path out;  // where outputs go; empty means the root
         bool check = false;         // compare with the outputs under the root instead of replacing them
+        bool strict = false;        // lint errors fail the run
     };
 
     // Output path relative to the output root (POSIX form) -> content.
@@ -28,6 +32,8 @@ public:
     int run(const Options& options);
 
     const std::string& last_error() const { return last_error_; }
+    // What the lint found in the sources of the last successful generate.
+    const std::vector<PackLint::Finding>& lint_findings() const { return lint_; }
 
 private:
     bool _fail(std::string message);
@@ -36,6 +42,7 @@ private:
     std::string _differences(const std::filesystem::path& root, const Outputs& outputs) const;
 
     std::string last_error_;
+    std::vector<PackLint::Finding> lint_;
 };
 
 }  // namespace game
