@@ -39,6 +39,11 @@ public:
 
     // Runs every case on a fresh fixture through the whole stage.
     static void expect_messages(const std::vector<Case>& cases);
+    // A case's change that sets one field of one row.
+    static std::function<void(ValidationFixture&)> set(const char* table, const char* id, const char* field,
+                                                       engine::Json value) {
+        return [=](ValidationFixture& f) { f.row(table, id)[field] = value; };
+    }
 
     engine::Json& rows(std::string_view table) { return pack.rows(table); }
     // The row of that id; a test failure (and a dummy) when it is absent.

@@ -22,9 +22,7 @@ std::vector<std::string> lint(const F& fixture) {
     return out;
 }
 
-std::function<void(F&)> set(const char* table, const char* id, const char* field, Json value) {
-    return [=](F& f) { f.row(table, id)[field] = value; };
-}
+constexpr auto set = &F::set;
 
 struct LintCase {
     const char* what;

@@ -13,9 +13,7 @@ using fixture::AudioFixture;
 using fixture::ValidationFixture;
 using F = ValidationFixture;
 
-std::function<void(F&)> set(const char* table, const char* id, const char* field, Json value) {
-    return [=](F& f) { f.row(table, id)[field] = value; };
-}
+constexpr auto set = &F::set;
 
 const std::string MOSS = "assets/audio/hit/moss.wav";
 

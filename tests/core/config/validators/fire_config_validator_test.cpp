@@ -11,9 +11,7 @@ using engine::Json;
 using fixture::ValidationFixture;
 using F = ValidationFixture;
 
-std::function<void(F&)> set(const char* table, const char* id, const char* field, Json value) {
-    return [=](F& f) { f.row(table, id)[field] = value; };
-}
+constexpr auto set = &F::set;
 
 TEST(FireConfigValidatorTest, BurnRules) {
     const auto burns = [](int tick, int duration) {

@@ -13,9 +13,7 @@ using engine::Json;
 using fixture::ValidationFixture;
 using F = ValidationFixture;
 
-std::function<void(F&)> set(const char* table, const char* id, const char* field, Json value) {
-    return [=](F& f) { f.row(table, id)[field] = value; };
-}
+constexpr auto set = &F::set;
 
 Json& child(Json& chunk, const std::string& name) {
     for (Json& node : chunk["children"]) {

@@ -14,9 +14,7 @@ using engine::Json;
 using fixture::ValidationFixture;
 using F = ValidationFixture;
 
-std::function<void(F&)> set(const char* table, const char* id, const char* field, Json value) {
-    return [=](F& f) { f.row(table, id)[field] = value; };
-}
+constexpr auto set = &F::set;
 
 // Sets value_bp and count of the card's levels 1 to 5.
 std::function<void(F&)> levels(const std::string& card, std::vector<std::pair<int, int>> values) {

@@ -14,9 +14,7 @@ using engine::Json;
 using fixture::ValidationFixture;
 using F = ValidationFixture;
 
-std::function<void(F&)> set(const char* table, const char* id, const char* field, Json value) {
-    return [=](F& f) { f.row(table, id)[field] = value; };
-}
+constexpr auto set = &F::set;
 
 void obstacle(F& f, const std::string& id, const std::string& layout, int x, int y, int w, int h) {
     f.add("tower_obstacle", id, {{"layout_id", layout}, {"x", x}, {"y", y}, {"width", w}, {"height", h}});
