@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <sigc++/sigc++.h>
 
@@ -17,12 +18,20 @@
 #include "engine/core/json_reader.h"
 #include "engine/core/seeded_stream.h"
 #include "features/session/player_stats.h"
+#include "features/session/potion_statuses.h"
 #include "features/session/profile_rules.h"
+#include "features/session/raid_record.h"
+#include "features/session/raid_result.h"
 #include "features/session/rift_card_deck.h"
 #include "features/session/sale_quote.h"
 #include "features/session/save_file_system.h"
 #include "features/session/save_repository.h"
+#include "features/session/status_entry.h"
 #include "features/session/summon_rules.h"
+// Camp rewards
+#include "features/session/collection_view.h"
+#include "features/session/sign_in_day_reward.h"
+#include "features/session/sign_in_view.h"
 
 namespace game {
 
@@ -41,7 +50,7 @@ public:
     // After every commit that asks for it, and wherever the raid record changes.
     sigc::signal<void()> changed;
     // Once per raid, after its settlement was saved; a copy of the result.
-    sigc::signal<void(const engine::Json&)> settled;
+    sigc::signal<void(const RaidResult&)> settled;
     // The first kill ever of a species.
     sigc::signal<void(const std::string&)> bestiary_discovered;
     // Writing pending bestiary kills failed; the failed commit's message.
@@ -69,7 +78,7 @@ public:
     SaveRepository* repository() { return repository_.get(); }
 
     // The current or last raid; the raid world writes its hp, elapsed time, floor and seed keys.
-    engine::Json raid;
+    RaidRecord raid;
 
     // Clocks and randomness, each replaceable as a whole (tests drive them).
     engine::Clock::UtcSource utc_clock;                  // whole Unix seconds
@@ -152,9 +161,99 @@ public:
     bool record_tower_floor(std::int64_t floor_number);
     bool record_rift_floor(std::int64_t floor_number);
 
-protected:
-    // A raid is active and not settling.
+    // ---- Camp rewards: summons, bestiary, collection room, seven-day sign-in, rewarded ads ----
+    static constexpr double BESTIARY_SAVE_SECONDS = 5.0;
+
+    // A batch of 1 or 10 draws is one transaction: every draw is saved or none, and a failed
+    // batch leaves the generator as it was, so repeating it draws the same rewards. Empty on
+    // failure.
+    SummonRules::Rewards summon_batch(std::string_view pool_id, std::int64_t draw_count);
+    std::shared_ptr<const SummonRewardDef> summon(std::string_view pool_id);
+    // Draws left until the pool's guaranteed stone (the latest one included).
+    std::int64_t summon_remaining(const SummonPoolDef& pool) const;
+    // Spends stones on an exchange offer and unlocks its player (without selecting it).
+    bool redeem_summon(std::string_view offer_id);
+
+    // Saved plus pending kills, up to the bestiary cap.
+    std::int64_t bestiary_count(std::string_view monster_id) const;
+    // Called every frame: writes the pending kills once they have waited BESTIARY_SAVE_SECONDS.
+    void tick_bestiary(double delta);
+    // Writes the pending kills now (before the game is left or put in the background).
+    bool flush_bestiary();
+    bool claim_bestiary_reward(std::string_view reward_id);
+
+    CollectionView collection_view() const;
+    bool display_collection(std::string_view entry_id);
+    bool withdraw_collection(std::string_view entry_id);
+    bool claim_collection_income();
+
+    // The reward of a cycle day (1 to 7), none without a row.
+    std::optional<SignInDayReward> sign_in_reward(std::int64_t day) const;
+    SignInView sign_in_view() const;
+    bool claim_daily();
+
+    // The placement's date today in its own zone.
+    std::string ad_day(const RewardedAdDef& placement) const;
+    std::int64_t ad_remaining(std::string_view placement_id) const;
+    // The ticket of a new request, or "" on refusal. `target_day` is the cycle day a make-up
+    // placement makes up.
+    std::string begin_rewarded_ad(std::string_view placement_id, std::int64_t target_day = 0);
+    // Drops the request while its reward is not yet owed.
+    void cancel_rewarded_ad(std::string_view ticket);
+    // Grants the request's reward once. A failed save keeps it owed for a retry with the same
+    // ticket; a refusal no retry can mend ends the request.
+    bool complete_rewarded_ad(std::string_view ticket);
+    // A request is open; raids and daily claims wait until it is completed or cancelled.
+    bool ad_request_pending() const;
+
+    // ---- Raid bookkeeping and settlement ----
+    // The departure fee of the map's raid rule; 0 when the map or the rule is missing.
+    std::int64_t raid_entry_cost(std::string_view map_id) const;
+    // Takes the fee, the loadout and the worn items out of the profile into a new raid record
+    // and saves the profile marked as in a raid.
+    bool begin_raid(std::string_view map_id);
+    // Gives everything back for a raid that never ran a step (the world failed to start).
+    bool cancel_preparing();
+    // Takes what fits of a pick-up; returns the number accepted.
+    std::int64_t add_loot(std::string_view item_id, std::int64_t count);
+    bool discard(std::string_view item_id, std::int64_t count);
+    void damage_player(std::int64_t amount);
+    void record_kill(std::string_view monster_id = {}, std::string_view instance_id = {});
+    // The potion clock, called first in every simulation step.
+    void tick(double delta);
+    // Ends the raid. The result is built on the first call only; a retry after a failed save
+    // saves that same result whatever it passes.
+    bool settle(bool success, std::string_view reason);
+    // Moves pending loot into the stash as far as it fits.
+    bool claim_pending();
+
+    // The raid bag: the carried items less one unit of each worn item.
+    ItemList bag_items() const;
+    std::int64_t bag_slots() const;
+    bool sort_bag();
+    bool equip_from_bag(std::string_view item_id);
+
+    // Potions.
+    std::int64_t heal_amount(const ConsumableDef& potion) const;
+    // The status kind, "heal" for an instant potion, "" for an item that is no potion.
+    std::string potion_family(std::string_view item_id) const;
+    std::string potion_description(std::string_view item_id) const;
+    double use_seconds(const ConsumableDef& potion) const;
+    double search_seconds(const LootContainerDef& container) const;
+    // The running statuses in display order; none outside an available raid or at 0 hp.
+    std::vector<StatusEntry> active_statuses() const;
+    bool use_item(std::string_view item_id);
+    // Forgets a quick potion that can no longer be used, then names the chosen one.
+    std::string quick_potion_id();
+    bool set_quick_potion(std::string_view item_id);
+    bool use_quick_potion();
+    // Recomputes the raid's stats and lowers hp to a smaller maximum; after potion statuses,
+    // equipment changes in the raid and rift cards.
+    void _refresh_raid_stats();
+    // A raid is active and not settling; the rift floors ask it before a card choice.
     bool _raid_available() const;
+
+protected:
     std::int64_t _capacity(const PlayerDef& player, const engine::Json& upgrades) const;
     std::shared_ptr<const ProfileDefaultDef> _defaults() const;
     std::shared_ptr<const EconomyRuleDef> _economy() const;
@@ -188,7 +287,7 @@ protected:
     const ConfigCatalog* catalog_ = nullptr;
     engine::Json profile_ = engine::Json::object();
     engine::Json _saved_profile;  // null until something was read or written
-    engine::Json _settlement;     // null when no settlement waits for its save
+    std::optional<RaidResult> _settlement;  // the settlement built and not yet saved
     engine::Json _ad_request;     // null when no rewarded-ad request is pending
     std::string last_error_;
     std::string save_path_;
@@ -201,6 +300,28 @@ protected:
     std::map<std::string, std::int64_t, std::less<>> _bestiary_pending;
     std::set<std::string, std::less<>> _bestiary_seen;
     double _bestiary_elapsed = 0.0;
+
+    // ---- Camp rewards ----
+    // The bestiary side of a recorded kill: one more pending kill of the species (while below the
+    // cap) and `bestiary_discovered` at its first kill ever. Ids missing from the pack are ignored.
+    void _bestiary_record_kill(std::string_view monster_id);
+    // The session clock in whole Unix seconds.
+    std::int64_t _utc_now() const;
+    void _end_ad_request();
+    // Marks the request's make-up day on the copy and adds its remembered reward.
+    bool _grant_makeup(engine::Json& copy, const engine::Json& target, std::string_view grant_day);
+
+    // ---- Raid bookkeeping and settlement ----
+    // The carried list less one unit of each worn item.
+    ItemList _without_equipment(const ItemList& items) const;
+    // Ends every status, the use in progress and the cooldown.
+    void _clear_potions();
+    // "" when the potion could take effect now, else the refusal.
+    std::string _potion_use_error(const ConsumableDef& potion) const;
+    void _finish_use();
+    void _advance_statuses(double seconds);
+    RaidResult _build_settlement(bool success, std::string_view reason);
+    PotionStatuses _potion_statuses;
 
 private:
     bool _record_floor(std::string_view map_id, std::string_view key, std::int64_t floor_number, const char* refusal,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "engine/core/calendar.h"
 #include "features/session/profile_value.h"
@@ -71,15 +72,49 @@ engine::Json SignInRules::state(const engine::Json& profile, std::int64_t today)
     return result;
 }
 
+SignInView SignInRules::view(const engine::Json& profile, std::int64_t today) {
+    SignInView out;
+    out.state = state(profile, today);
+    out.today = today;
+    const std::int64_t origin = ProfileValue::whole_or(out.state, "origin", -1);
+    const std::int64_t cycle = ProfileValue::whole_or(out.state, "cycle", 0);
+    out.started = origin >= 0;
+    out.start = out.started ? origin + cycle * LENGTH : today;
+    out.day = std::clamp<std::int64_t>(today - out.start + 1, 1, LENGTH);
+    out.blocked = today < ProfileValue::whole_or(out.state, "high_day", today);
+    const auto found = out.state.find("claims");
+    const engine::Json claims = found == out.state.end() ? engine::Json::object() : *found;
+    for (std::int64_t d = 1; d <= LENGTH; ++d) {
+        const std::string kind = ProfileValue::text_or(claims, std::to_string(d), "");
+        std::string& status = out.statuses[static_cast<std::size_t>(d - 1)];
+        if (!kind.empty()) {
+            status = kind;
+            ++out.count;
+        } else {
+            status = d < out.day ? "missed" : (d == out.day ? "today" : "future");
+        }
+    }
+    return out;
+}
+
+std::optional<SignInDayReward> SignInRules::reward(const ConfigCatalog& catalog, std::int64_t day) {
+    for (const auto& row : catalog.rows<SignInRewardDef>()) {
+        if (row->day() == day) return SignInDayReward{row->coins(), row->gems()};
+    }
+    return std::nullopt;
+}
+
 bool SignInRules::valid(const engine::Json& value) {
     if (!value.is_object()) return false;
     std::int64_t origin = 0;
     std::int64_t cycle = 0;
     std::int64_t high_day = 0;
     const auto claims = value.find("claims");
-    if (!value.contains("origin") || !ProfileValue::whole(value["origin"], origin) || origin < -1) return false;
+    if (!value.contains("origin") || !ProfileValue::whole(value["origin"], origin) || origin < -1)
+        return false;
     if (!value.contains("cycle") || !ProfileValue::whole(value["cycle"], cycle) || cycle < 0) return false;
-    if (!value.contains("high_day") || !ProfileValue::whole(value["high_day"], high_day) || high_day < 0) return false;
+    if (!value.contains("high_day") || !ProfileValue::whole(value["high_day"], high_day) || high_day < 0)
+        return false;
     if (claims == value.end() || !claims->is_object()) return false;
     if (origin == -1) return cycle == 0 && claims->empty();
     if (high_day < origin || cycle != (high_day - origin) / LENGTH) return false;

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/config/config_catalog.h"
 #include "engine/core/json_reader.h"
+#include "features/session/sign_in_day_reward.h"
+#include "features/session/sign_in_view.h"
 
 namespace game {
 
@@ -24,6 +28,10 @@ public:
     // The stored state normalised for `today`: created when absent (carrying over a claim of the
     // older once-a-day scheme made today or later), its latest day raised, a new cycle begun.
     static engine::Json state(const engine::Json& profile, std::int64_t today);
+    // The cycle as the sign-in window shows it today.
+    static SignInView view(const engine::Json& profile, std::int64_t today);
+    // The reward row of a cycle day, or none.
+    static std::optional<SignInDayReward> reward(const ConfigCatalog& catalog, std::int64_t day);
 
     // Validity of the profile's `sign_in` value (the caller treats an absent key as valid).
     static bool valid(const engine::Json& value);

@@ -48,9 +48,9 @@ TEST_F(CampStashTest, LocksAreSetAndClearedInTheCampAndInARunningRaid) {
     expect_refused(*session, [&] { return session->set_item_locked("item_ghost", true); }, "当前不能修改物品锁定");
 
     edit(*session, mark_in_raid);
-    session->raid = {{"active", true}};
+    session->raid.active = true;
     ASSERT_TRUE(session->set_item_locked("item_ore", true)) << session->last_error();
-    session->raid["settling"] = true;
+    session->raid.settling = true;
     expect_refused(*session, [&] { return session->set_item_locked("item_ore", false); }, "当前不能修改物品锁定");
 }
 

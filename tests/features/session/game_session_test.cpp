@@ -516,17 +516,19 @@ TEST_F(GameSessionTest, APackWithoutAnEconomyRuleCannotStart) {
 
 TEST_F(GameSessionTest, ChangedFirstForgetsAQuickPotionThatCanNoLongerBeUsed) {
     auto session = started();
-    session->raid["quick_potion_id"] = "item_potion";
+    session->raid.quick_potion_id = "item_potion";
     ASSERT_TRUE(session->save());
-    EXPECT_EQ(session->raid["quick_potion_id"], "") << "no raid is running";
+    EXPECT_EQ(session->raid.quick_potion_id, "") << "no raid is running";
 
-    session->raid = {{"active", true}, {"hp", 10}, {"inventory", Json::array({stack("item_potion", 1)})},
-                     {"quick_potion_id", "item_potion"}};
+    session->raid.active = true;
+    session->raid.hp = 10;
+    session->raid.inventory = {{"item_potion", 1}};
+    session->raid.quick_potion_id = "item_potion";
     session->changed.emit();
-    EXPECT_EQ(session->raid["quick_potion_id"], "item_potion");
-    session->raid["hp"] = 0;
+    EXPECT_EQ(session->raid.quick_potion_id, "item_potion");
+    session->raid.hp = 0;
     session->changed.emit();
-    EXPECT_EQ(session->raid["quick_potion_id"], "");
+    EXPECT_EQ(session->raid.quick_potion_id, "");
 }
 
 }  // namespace

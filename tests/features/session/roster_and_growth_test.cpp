@@ -127,7 +127,8 @@ TEST_F(RosterTest, DuringARaidStatsUseTheRaidsEquipmentAndTheCards) {
     deck.values = {{"health", 0.5}, {"speed", 0.25}};
     EXPECT_EQ(*session->player_stats(), (PlayerStats{121, 200.0, 5, 3})) << "cards count only in a raid";
 
-    session->raid = {{"active", true}, {"equipment", {{"weapon", ""}, {"armor", "item_mail"}}}};
+    session->raid.active = true;
+    session->raid.equipment = {"", "item_mail"};
     // round(121 x 1.5) = 181.5 -> 182, halves away from zero; the raid wears no weapon.
     EXPECT_EQ(*session->player_stats(), (PlayerStats{182, 250.0, 0, 3}));
 }
@@ -141,7 +142,7 @@ TEST_F(RosterTest, SkillDamageIsExactInTheCampAndScaledInARaid) {
     FixedDeck& deck = fixed_deck(*session);
     deck.values = {{"power", 0.25}};
     EXPECT_EQ(session->player_skill_damage(*slash, 6), 18) << "no raid, no card";
-    session->raid = {{"active", true}};
+    session->raid.active = true;
     EXPECT_EQ(session->player_skill_damage(*slash, 6), 23);  // 18 x 1.25 = 22.5
     EXPECT_EQ(session->player_skill_damage(*slash, 4), 20);
 }
@@ -160,7 +161,8 @@ TEST_F(RosterTest, RaidModifiersAreNeutralOutsideARaidAndFollowTheCardsInIt) {
     EXPECT_EQ(session->rift_cooldown(2.0), 2.0);
     EXPECT_EQ(session->rift_heal(5), 5);
 
-    session->raid = {{"active", true}, {"stats", PlayerStats{100, 200.0, 4, 0}.to_json()}};
+    session->raid.active = true;
+    session->raid.stats = PlayerStats{100, 200.0, 4, 0};
     EXPECT_DOUBLE_EQ(session->rift_damage_multiplier(), 1.25);
     EXPECT_DOUBLE_EQ(session->rift_radius_multiplier(), 1.5);
     EXPECT_DOUBLE_EQ(session->rift_cooldown(2.0, true), 1.6);
@@ -174,7 +176,8 @@ TEST_F(RosterTest, RaidModifiersAreNeutralOutsideARaidAndFollowTheCardsInIt) {
 
 TEST_F(RosterTest, WithoutCardsAForestRaidKeepsRadiiCooldownsAndAutoDamageBase) {
     auto session = started();
-    session->raid = {{"active", true}, {"map_id", "map_forest"}};
+    session->raid.active = true;
+    session->raid.map_id = "map_forest";
     EXPECT_EQ(session->rift_radius_multiplier(), 1.0);
     EXPECT_EQ(session->rift_cooldown(0.75, true), 0.75);
     EXPECT_EQ(session->rift_cooldown(0.75), 0.75);

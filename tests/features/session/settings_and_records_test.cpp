@@ -119,24 +119,28 @@ TEST_F(SettingsTest, FloorRecordsNeedARaidOnTheirMapAndAFloorInRange) {
 
     expect_refused(*session, tower(1), "无效的到达层数");  // no raid
     expect_refused(*session, rift(1), "裂隙试炼层数无效");
-    session->raid = {{"active", false}, {"map_id", "map_tower"}};
+    session->raid.active = false;
+    session->raid.map_id = "map_tower";
     expect_refused(*session, tower(1), "无效的到达层数");
 
-    session->raid = {{"active", true}, {"map_id", "map_tower"}};
+    session->raid.active = true;
+    session->raid.map_id = "map_tower";
     for (const std::int64_t n : {std::int64_t{0}, std::int64_t{-1}, std::int64_t{2147483648}}) {
         SCOPED_TRACE(n);
         expect_refused(*session, tower(n), "无效的到达层数");
     }
     expect_refused(*session, rift(2), "裂隙试炼层数无效");
 
-    session->raid = {{"active", true}, {"map_id", "map_rift"}};
+    session->raid.active = true;
+    session->raid.map_id = "map_rift";
     expect_refused(*session, tower(2), "无效的到达层数");
     expect_refused(*session, rift(0), "裂隙试炼层数无效");
 }
 
 TEST_F(SettingsTest, TheTowerRecordOnlyRisesAndIsSavedQuietly) {
     auto session = started();
-    session->raid = {{"active", true}, {"map_id", "map_tower"}};
+    session->raid.active = true;
+    session->raid.map_id = "map_tower";
     int changes = 0;
     session->changed.connect([&] { ++changes; });
 
@@ -157,7 +161,8 @@ TEST_F(SettingsTest, TheTowerRecordOnlyRisesAndIsSavedQuietly) {
 
 TEST_F(SettingsTest, TheRiftRecordRisesWithANotification) {
     auto session = started();
-    session->raid = {{"active", true}, {"map_id", "map_rift"}};
+    session->raid.active = true;
+    session->raid.map_id = "map_rift";
     int changes = 0;
     session->changed.connect([&] { ++changes; });
     ASSERT_TRUE(session->record_rift_floor(2)) << session->last_error();
