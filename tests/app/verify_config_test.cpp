@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "core/config/config_catalog.h"
+#include "engine/core/json_reader.h"
+#include "engine/core/json_writer.h"
+#include "engine/core/sha256.h"
 #include "support/process_run.h"
 #include "support/temp_dir.h"
 
@@ -31,6 +34,41 @@ protected:
         EXPECT_FALSE(fs::exists(home / "data"));
     }
 
+    // A copy of the shipped package to break.
+    void copy_package(const TempDir& package) {
+        for (const char* folder : {"data", "assets"}) {
+            if (fs::exists(repository / folder)) fs::copy(repository / folder, package / folder, fs::copy_options::recursive);
+        }
+    }
+    static engine::Json read_json(const fs::path& path) {
+        engine::JsonReader reader;
+        engine::Json out;
+        EXPECT_TRUE(reader.parse(TempDir::read_file(path), path.string(), out)) << reader.last_error();
+        return out;
+    }
+    // Changes one field of one row and rewrites the manifest's digest, so the fault reaches the rules.
+    static void edit_row(const fs::path& package, const std::string& table, const std::string& id,
+                         const std::string& field, const engine::Json& value) {
+        const fs::path file = package / "data/generated" / (table + ".json");
+        engine::Json rows = read_json(file);
+        bool found = false;
+        for (engine::Json& row : rows) {
+            if (row["id"] == id) {
+                row[field] = value;
+                found = true;
+            }
+        }
+        ASSERT_TRUE(found) << table << "/" << id;
+        const std::string bytes = engine::JsonWriter::write(rows);
+        ASSERT_TRUE(TempDir::write_file(file, bytes));
+        const fs::path manifest_path = package / "data/generated/manifest.json";
+        engine::Json manifest = read_json(manifest_path);
+        for (engine::Json& entry : manifest["tables"]) {
+            if (entry["name"] == table) entry["sha256"] = engine::Sha256::hex(bytes);
+        }
+        ASSERT_TRUE(TempDir::write_file(manifest_path, engine::JsonWriter::write(manifest, 2)));
+    }
+
     const fs::path repository = SLIME_SOURCE_ROOT;
     TempDir home;
 };
@@ -49,9 +87,7 @@ TEST_F(VerifyConfigTest, ShippedPackPasses) {
 
 TEST_F(VerifyConfigTest, ChangedTableByteFails) {
     TempDir package;
-    for (const char* folder : {"data", "assets"}) {
-        if (fs::exists(repository / folder)) fs::copy(repository / folder, package / folder, fs::copy_options::recursive);
-    }
+    copy_package(package);
     const fs::path table = package / "data/generated/item.json";
     std::string bytes = TempDir::read_file(table);
     ASSERT_FALSE(bytes.empty());
@@ -62,6 +98,32 @@ TEST_F(VerifyConfigTest, ChangedTableByteFails) {
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.err, "PACKAGED_CONFIG_FAILED: item: SHA-256 mismatch or missing file\n");
     EXPECT_EQ(result.out, "");
+    expect_no_profile();
+}
+
+// One fault of the shipped pack that a pack rule covers makes the check fail with that rule's message.
+TEST_F(VerifyConfigTest, RuleFaultsInTheShippedPackFail) {
+    const struct {
+        const char* table;
+        const char* id;
+        const char* field;
+        engine::Json value;
+        const char* message;
+    } cases[] = {
+        {"world_drop", "drop_standard", "fade_ms", 60001, "world_drop: fade_ms exceeds lifetime_ms"},
+        {"enemy_scaling", "scaling_default", "attack_weight", 0.5, "enemy_scaling: weights must sum to 1"},
+        {"rift_auto_skill", "auto_blade", "radius", 0, "rift_auto_skill: 半径须为正"},
+        {"asset", "badge_common", "path", "assets/art/rarity/none.svg",
+         "asset/badge_common: missing resource assets/art/rarity/none.svg"},
+    };
+    for (const auto& c : cases) {
+        TempDir package;
+        copy_package(package);
+        edit_row(package.path(), c.table, c.id, c.field, c.value);
+        const ProcessRun::Result result = verify(package.path());
+        EXPECT_EQ(result.exit_status, 1) << c.table;
+        EXPECT_EQ(result.err, std::string("PACKAGED_CONFIG_FAILED: ") + c.message + "\n");
+    }
     expect_no_profile();
 }
 
