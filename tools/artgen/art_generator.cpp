@@ -32,12 +32,7 @@ std::string read_or_empty(const fs::path& path) {
 
 bool write_text(const fs::path& path, const std::string& text, std::string& error) {
     if (read_or_empty(path) == text && fs::exists(path)) return true;
-    std::error_code code;
-    fs::create_directories(path.parent_path(), code);
-    std::FILE* file = std::fopen(path.string().c_str(), "wb");
-    if (!file) return error = "cannot write " + path.string(), false;
-    const bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return (std::fclose(file) == 0 && ok) || (error = "cannot write " + path.string(), false);
+    return engine::PackageFiles::write_file(path, text, error);
 }
 
 // Rasters may differ by a rounding step between library builds; a picture is stale only when

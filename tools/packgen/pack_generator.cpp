@@ -1,7 +1,6 @@
 #include "pack_generator.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -271,13 +270,7 @@ bool PackGenerator::_write(const fs::path& out, const Outputs& outputs) {
         std::string existing;
         // Unchanged files are left alone, so a regeneration does not force a rebuild.
         if (read_existing(path, existing) && existing == content) continue;
-        std::error_code code;
-        fs::create_directories(path.parent_path(), code);
-        if (code) return _fail(path.parent_path().string() + ": " + code.message());
-        std::ofstream stream(path, std::ios::binary | std::ios::trunc);
-        stream.write(content.data(), static_cast<std::streamsize>(content.size()));
-        stream.close();
-        if (!stream) return _fail(path.string() + ": cannot write");
+        if (std::string error; !engine::PackageFiles::write_file(path, content, error)) return _fail(error);
         ++written;
     }
     for (const std::string& relative : extra_files(out, outputs)) {

@@ -29,14 +29,6 @@ std::string read_or_empty(const fs::path& path) {
     return text;
 }
 
-bool write_bytes(const fs::path& path, const std::string& bytes) {
-    std::error_code code;
-    fs::create_directories(path.parent_path(), code);
-    std::FILE* file = std::fopen(path.string().c_str(), "wb");
-    if (!file) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && ok;
-}
 
 // FNV-1a of the path: each stream gets its own fixed serial number.
 std::uint32_t serial_of(const std::string& path) {
@@ -159,8 +151,8 @@ int SoundGenerator::run(const Options& options) {
             continue;
         }
         if (current && out == options.root) continue;
-        if (!write_bytes(out / path, bytes)) {
-            std::cerr << "soundgen: cannot write " << (out / path).string() << "\n";
+        if (std::string error; !engine::PackageFiles::write_file(out / path, bytes, error)) {
+            std::cerr << "soundgen: " << error << "\n";
             ++faults;
         }
     }

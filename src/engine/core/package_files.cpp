@@ -99,6 +99,16 @@ bool PackageFiles::read_file(const std::filesystem::path& path, std::string& out
     return true;
 }
 
+bool PackageFiles::write_file(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
+    std::error_code folder_error;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), folder_error);
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    bool ok = file && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    if (file) ok = std::fclose(file.release()) == 0 && ok;
+    if (!ok) error = "Cannot write " + path.string();
+    return ok;
+}
+
 std::filesystem::path PackageFiles::default_root() {
     const std::string configured = env_text("SLIME_RAID_PACKAGE");
     if (!configured.empty()) return configured;

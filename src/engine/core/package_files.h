@@ -32,6 +32,9 @@ public:
     // Reads a whole file at any path. On failure returns false, leaves `out` untouched and
     // sets `error` to "Cannot read <path>".
     static bool read_file(const std::filesystem::path& path, std::string& out, std::string& error);
+    // Writes a whole file at any path, creating its folders; for the tools that make the
+    // package. On failure returns false and sets `error` to "Cannot write <path>".
+    static bool write_file(const std::filesystem::path& path, std::string_view bytes, std::string& error);
 
     // SLIME_RAID_PACKAGE when set and not empty, else the executable's folder when it holds
     // data/generated/manifest.json, else the source tree the game was built from.

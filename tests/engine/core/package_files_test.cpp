@@ -130,6 +130,22 @@ TEST(PackageFilesTest, ReadFileAtAnyPath) {
     EXPECT_EQ(out, "kept");
 }
 
+// The tools write their outputs through write_file: folders are made, bytes kept exactly, and a
+// path that cannot be a file fails with its message.
+TEST(PackageFilesTest, WriteFileMakesFoldersAndReportsFailure) {
+    TempFolder folder;
+    const fs::path nested = folder.path() / "a/b/out.bin";
+    const std::string bytes("x\0y\n", 4);
+    std::string error;
+    ASSERT_TRUE(PackageFiles::write_file(nested, bytes, error)) << error;
+    std::string back;
+    ASSERT_TRUE(PackageFiles::read_file(nested, back, error));
+    EXPECT_EQ(back, bytes);
+    const fs::path under_a_file = nested / "child";
+    EXPECT_FALSE(PackageFiles::write_file(under_a_file, bytes, error));
+    EXPECT_EQ(error, "Cannot write " + under_a_file.string());
+}
+
 TEST(PackageFilesTest, DefaultRootPrefersTheEnvironment) {
     {
         ScopedEnv env("SLIME_RAID_PACKAGE", "/some/package");
