@@ -1,10 +1,14 @@
 # One static library per layer. Sources are found by glob, so adding a file pair needs no CMake edit.
+# EXCLUDE names folders below DIRS that form a layer of their own.
 function(slime_layer target)
-  cmake_parse_arguments(L "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(L "" "" "DIRS;EXCLUDE;DEPS" ${ARGN})
   set(srcs)
   foreach(dir ${L_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp)
     list(APPEND srcs ${found})
+  endforeach()
+  foreach(dir ${L_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/src/${dir}/")
   endforeach()
   if(srcs)
     add_library(${target} STATIC ${srcs})
@@ -22,10 +26,14 @@ endfunction()
 # What every test runs with: no display, no sound device, the repository as the package.
 set(SLIME_TEST_ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;SLIME_RAID_PACKAGE=${PROJECT_SOURCE_DIR}")
 
-# One GoogleTest executable per test folder; every *_test.cpp below it joins it.
+# One GoogleTest executable per test folder; every *_test.cpp below it joins it, except those under
+# the EXCLUDE folders (which have a binary of their own).
 function(slime_tests target dir)
-  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "" "EXCLUDE;DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*_test.cpp)
+  foreach(ex ${T_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/tests/${ex}/")
+  endforeach()
   if(NOT srcs)
     return()
   endif()

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/core/package_files.h"
+#include "engine/core/texture_source.h"
 #include "engine/sdl/render_device.h"
 #include "engine/sdl/sdl_texture.h"
 
@@ -15,13 +16,13 @@ namespace engine {
 // rasterised at the size it is drawn. A missing, invalid or unreadable path gives the shared empty
 // texture (size zero, draws nothing) and leaves the reason in `last_error`; the miss is
 // remembered so it costs nothing the next frame.
-class TextureCache {
+class TextureCache : public TextureSource {
 public:
     TextureCache(std::shared_ptr<RenderDevice> device, PackageFiles files);
 
-    std::shared_ptr<Texture> get(std::string_view path);
+    std::shared_ptr<Texture> get(std::string_view path) override;
     // A loaded, non-empty picture exists at the path.
-    bool has(std::string_view path);
+    bool has(std::string_view path) override;
     // Forgets every picture (textures still held elsewhere stay valid).
     void clear();
 
