@@ -2,16 +2,12 @@
 // the configuration pack headless (no window, no audio device), prints one line and exits 0 when
 // the pack loaded, 1 when it failed. Anything else exits 0 until the shell arrives.
 #include <cstdio>
-#include <string_view>
 
+#include "app/command_line.h"
 #include "core/config/config_catalog.h"
 
 int main(int argc, char** argv) {
-    bool verify = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--verify-config") verify = true;
-    }
-    if (!verify) return 0;
+    if (!game::CommandLine::from_main(argc, argv).verify_config()) return 0;
     game::ConfigCatalog catalog;
     if (catalog.load_pack() != game::ConfigCatalog::LoadStatus::ok) {
         std::fprintf(stderr, "PACKAGED_CONFIG_FAILED: %s\n", catalog.last_error().c_str());
