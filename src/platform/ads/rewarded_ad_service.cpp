@@ -9,7 +9,10 @@
 
 namespace game {
 
-RewardedAdService::RewardedAdService() : engine::Node("RewardedAdService") {}
+RewardedAdService::RewardedAdService() : engine::Node("RewardedAdService") {
+    // The provider's time limits run in real frames, paused game or not.
+    set_process_mode(engine::ProcessMode::ALWAYS);
+}
 
 RewardedAdService::~RewardedAdService() = default;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "features/session/profile_value.h"
+#include "engine/core/scene_tree.h"
 #include "features/session/session_fixture.h"
 #include "platform/ads/rewarded_ad_service.h"
 #include "platform/ads/stub_rewarded_ad_adapter.h"
@@ -316,6 +317,23 @@ TEST_F(RewardedAdServiceTest, LoadingAndShowingTimeOut) {
     service.tick(1.0 / 60.0);
     EXPECT_EQ(messages, Messages{"广告响应超时，请稍后重试"});
     expect_released();
+}
+
+TEST_F(RewardedAdServiceTest, InATreeFramesRunTheTimeLimitEvenWhilePaused) {
+    engine::SceneTree tree;
+    auto* node = tree.get_root()->add<RewardedAdService>();
+    node->set_session(session.get());
+    auto adapter = std::make_unique<FakeAdapter>();
+    FakeAdapter& fake = *adapter;
+    ASSERT_TRUE(node->register_provider("fake", std::move(adapter)));
+    node->watch("ad_gems");
+    ASSERT_EQ(node->stage(), Stage::loading);
+    tree.set_paused(true);
+    tree.iteration(20.0);
+    EXPECT_EQ(node->remaining(), 10.0);
+    tree.iteration(10.0);
+    EXPECT_EQ(node->stage(), Stage::idle);
+    EXPECT_EQ(fake.operations(), (std::vector<std::string>{"load_ad", "cancel"}));
 }
 
 TEST_F(RewardedAdServiceTest, AFailedSaveKeepsTheRewardUntilARetrySavesIt) {
