@@ -180,11 +180,26 @@ void SdlCanvas::draw_nine_patch(const std::shared_ptr<Texture>& texture, const R
     if (!raster) return;
     _use(raster, sdl);
     const SDL_Color c = _color(color);
+    // Unrotated pieces get whole-pixel edges: the rasteriser leaves a line of pixels uncovered
+    // between two quads that meet between pixels, which shows as a seam at fractional scales.
+    const bool axis_aligned = combined_.x.y == 0.0 && combined_.y.x == 0.0 && combined_.x.x > 0.0 &&
+                              combined_.y.y > 0.0;
+    auto on_pixels = [&](const Rect2& r) {
+        const Vector2 a = combined_.xform(r.position);
+        const Vector2 b = combined_.xform(r.end());
+        const Vector2 pa{std::round(a.x), std::round(a.y)};
+        const Vector2 pb{std::round(b.x), std::round(b.y)};
+        return Rect2{r.position + Vector2{(pa.x - a.x) / combined_.x.x, (pa.y - a.y) / combined_.y.y},
+                     r.size + Vector2{(pb.x - b.x - (pa.x - a.x)) / combined_.x.x,
+                                      (pb.y - b.y - (pa.y - a.y)) / combined_.y.y}};
+    };
     for (const NinePatchPiece& piece : pieces) {
         if (piece.center && !draw_center) continue;
         const Vector2 uv0{piece.region.position.x / size.x, piece.region.position.y / size.y};
         const Vector2 uv1{piece.region.end().x / size.x, piece.region.end().y / size.y};
-        _textured_rect(piece.dest, uv0, uv1, c);
+        const Rect2 target = axis_aligned ? on_pixels(piece.dest) : piece.dest;
+        if (target.size.x <= 0.0 || target.size.y <= 0.0) continue;
+        _textured_rect(target, uv0, uv1, c);
     }
 }
 

@@ -140,6 +140,26 @@ TEST_F(CanvasTest, NinePatchCornersKeepTheirSize) {
     EXPECT_LT(pixel(0, 50).r, 60);      // the dark frame runs down the left edge
 }
 
+TEST_F(CanvasTest, NinePatchPiecesMeetWithoutSeamsAtFractionalScales) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, 0xFFFFFFFFu);
+    std::string error;
+    auto solid = SdlTexture::from_surface(device, s, error);
+    SDL_FreeSurface(s);
+    ASSERT_TRUE(solid) << error;
+    // A 1440 x 648 window shows the page at 1.2 pixels a unit; pieces end between pixels.
+    for (double scale : {1.2, 1.35, 0.85}) {
+        begin(Transform2D{{scale, 0}, {0, scale}, {}});
+        canvas->draw_nine_patch(solid, {{3.3, 2.7}, {120.1, 80.3}}, 20, 20, 20, 20, Color{});
+        canvas->end_frame();
+        for (int y = 6; y < static_cast<int>(80 * scale); ++y) {
+            for (int x = 6; x < static_cast<int>(120 * scale); ++x) {
+                ASSERT_GT(pixel(x, y).g, 240) << "seam at pixel " << x << "," << y << " at scale " << scale;
+            }
+        }
+    }
+}
+
 TEST_F(CanvasTest, VectorPicturesAreRasterisedAtTheSizeDrawn) {
     auto svg = testing::make_svg_texture(device);
     ASSERT_TRUE(svg);
