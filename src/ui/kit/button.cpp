@@ -14,13 +14,6 @@ namespace game {
 using engine::Rect2;
 using engine::Vector2;
 
-void Button::set_icon_path(std::string path) {
-    if (path == icon_path_) return;
-    icon_path_ = std::move(path);
-    icon_.reset();
-    icon_resolved_ = false;
-}
-
 void Button::set_hud_control_scale(double scale) {
     if (std::isfinite(scale) && scale > 0.0) hud_control_scale_ = scale;
 }
@@ -39,13 +32,9 @@ engine::TextStyle Button::text_style() const {
 }
 
 Vector2 Button::_icon_size() const {
-    if (icon_path_.empty()) return {};
-    if (!icon_resolved_) {
-        icon_ = Kit::art_texture(icon_path_);
-        icon_resolved_ = true;
-    }
-    if (!icon_) return {};
-    const Vector2 own = icon_->size();
+    const auto picture = icon_.get();
+    if (!picture) return {};
+    const Vector2 own = picture->size();
     double scale = own.x > ICON_MAX_WIDTH ? ICON_MAX_WIDTH / own.x : 1.0;
     // Nor taller than the content, so it never runs over the frame.
     const double room = _content_rect().size.y;
@@ -75,7 +64,7 @@ Vector2 Button::text_position() const {
 void Button::_draw(engine::Canvas& canvas) {
     frame(get_draw_mode()).draw(canvas, {{}, get_size()});
     const Rect2 icon = icon_rect();
-    if (icon.size.x > 0.0) canvas.draw_texture(icon_, icon, {}, engine::Color{});
+    if (icon.size.x > 0.0) canvas.draw_texture(icon_.get(), icon, {}, engine::Color{});
     if (!text_.empty()) canvas.draw_text(text_, text_position(), text_style());
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/text_style.h"
 #include "ui/kit/base_button.h"
 #include "ui/kit/frame.h"
+#include "ui/kit/kit_picture.h"
 
 namespace engine {
 class Tween;
@@ -35,8 +36,8 @@ public:
     double get_font_size() const { return font_size_; }
     void set_font_size(double size) { font_size_ = size; }
     // Package path of the icon; empty for none.
-    const std::string& get_icon_path() const { return icon_path_; }
-    void set_icon_path(std::string path);
+    const std::string& get_icon_path() const { return icon_.path(); }
+    void set_icon_path(std::string path) { icon_.set_path(std::move(path)); }
 
     // The frame and the text colour of a look; DrawMode::HOVER's frame also serves while hovered.
     Frame& frame(DrawMode mode) { return frames_[static_cast<int>(mode)]; }
@@ -73,9 +74,7 @@ private:
     engine::Vector2 _icon_size() const;
 
     std::string text_;
-    std::string icon_path_;
-    mutable std::shared_ptr<engine::Texture> icon_;
-    mutable bool icon_resolved_ = false;
+    KitPicture icon_;
     double font_size_ = 20.0;
     std::array<Frame, 4> frames_;
     std::array<engine::Color, 4> font_colors_{};

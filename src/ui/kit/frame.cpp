@@ -7,7 +7,6 @@
 
 #include "engine/core/canvas.h"
 #include "engine/core/texture.h"
-#include "ui/kit/kit.h"
 
 namespace game {
 
@@ -43,22 +42,7 @@ std::vector<Vector2> rounded_outline(const Rect2& rect, double radius) {
 
 }  // namespace
 
-Frame::Frame(std::string path, double slice) : texture_path_(std::move(path)) { texture_margins_.fill(slice); }
-
-void Frame::set_texture_path(std::string path) {
-    if (path == texture_path_) return;
-    texture_path_ = std::move(path);
-    texture_.reset();
-    resolved_ = false;
-}
-
-std::shared_ptr<engine::Texture> Frame::texture() const {
-    if (!resolved_ && !texture_path_.empty()) {
-        texture_ = Kit::art_texture(texture_path_);
-        resolved_ = true;
-    }
-    return texture_;
-}
+Frame::Frame(std::string path, double slice) : picture_(std::move(path)) { texture_margins_.fill(slice); }
 
 void Frame::draw(engine::Canvas& canvas, const Rect2& rect) const {
     if (rect.size.x <= 0.0 || rect.size.y <= 0.0) return;
@@ -86,7 +70,7 @@ Rect2 Frame::content_rect(const Rect2& rect) const {
 }
 
 bool Frame::operator==(const Frame& other) const {
-    return texture_path_ == other.texture_path_ && texture_margins_ == other.texture_margins_ &&
+    return picture_ == other.picture_ && texture_margins_ == other.texture_margins_ &&
            content_margins_ == other.content_margins_ && modulate == other.modulate && bg_color == other.bg_color &&
            border_width == other.border_width && border_color == other.border_color &&
            corner_radius == other.corner_radius;

@@ -7,6 +7,7 @@
 #include "engine/core/color.h"
 #include "engine/core/rect2.h"
 #include "engine/core/control.h"
+#include "ui/kit/kit_picture.h"
 
 namespace engine {
 class Canvas;
@@ -24,11 +25,11 @@ public:
     // A nine-patch of the picture at `path` whose four border slices are `slice` wide.
     Frame(std::string path, double slice);
 
-    const std::string& texture_path() const { return texture_path_; }
-    void set_texture_path(std::string path);
-    // The picture, looked up through the kit on first use; null when there is no path or the
-    // file is missing (the frame then draws only its flat parts, if any).
-    std::shared_ptr<engine::Texture> texture() const;
+    const std::string& texture_path() const { return picture_.path(); }
+    void set_texture_path(std::string path) { picture_.set_path(std::move(path)); }
+    // The picture; null when there is no path or the file is missing (the frame then draws only
+    // its flat parts, if any).
+    std::shared_ptr<engine::Texture> texture() const { return picture_.get(); }
 
     double texture_margin(engine::Side side) const { return texture_margins_[static_cast<int>(side)]; }
     void set_texture_margin_all(double margin) { texture_margins_.fill(margin); }
@@ -53,11 +54,9 @@ public:
     bool operator==(const Frame& other) const;
 
 private:
-    std::string texture_path_;
+    KitPicture picture_;
     std::array<double, 4> texture_margins_{0.0, 0.0, 0.0, 0.0};
     std::array<double, 4> content_margins_{0.0, 0.0, 0.0, 0.0};
-    mutable std::shared_ptr<engine::Texture> texture_;
-    mutable bool resolved_ = false;
 };
 
 }  // namespace game

@@ -4,24 +4,8 @@
 
 #include "engine/core/canvas.h"
 #include "engine/core/texture.h"
-#include "ui/kit/kit.h"
 
 namespace game {
-
-void TextureRect::set_texture_path(std::string path) {
-    if (path == texture_path_) return;
-    texture_path_ = std::move(path);
-    texture_.reset();
-    resolved_ = false;
-}
-
-std::shared_ptr<engine::Texture> TextureRect::texture() const {
-    if (!resolved_ && !texture_path_.empty()) {
-        texture_ = Kit::art_texture(texture_path_);
-        resolved_ = true;
-    }
-    return texture_;
-}
 
 engine::Rect2 TextureRect::picture_rect() const {
     const auto picture = texture();
@@ -37,7 +21,7 @@ engine::Rect2 TextureRect::picture_rect() const {
 void TextureRect::_draw(engine::Canvas& canvas) {
     const engine::Rect2 dest = picture_rect();
     if (dest.size.x <= 0.0 || dest.size.y <= 0.0) return;
-    canvas.draw_texture(texture_, dest, {}, engine::Color{});
+    canvas.draw_texture(texture(), dest, {}, engine::Color{});
 }
 
 }  // namespace game

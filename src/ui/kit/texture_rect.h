@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/control.h"
+#include "ui/kit/kit_picture.h"
 
 namespace engine {
 class Texture;
@@ -20,10 +21,10 @@ public:
 
     std::string_view get_class_name() const override { return "TextureRect"; }
 
-    const std::string& get_texture_path() const { return texture_path_; }
-    void set_texture_path(std::string path);
-    // The picture, looked up through the kit on first use; null when missing.
-    std::shared_ptr<engine::Texture> texture() const;
+    const std::string& get_texture_path() const { return picture_.path(); }
+    void set_texture_path(std::string path) { picture_.set_path(std::move(path)); }
+    // The picture; null when missing.
+    std::shared_ptr<engine::Texture> texture() const { return picture_.get(); }
     // Where the picture lands, in local units; empty when there is none.
     engine::Rect2 picture_rect() const;
 
@@ -31,9 +32,7 @@ protected:
     void _draw(engine::Canvas& canvas) override;
 
 private:
-    std::string texture_path_;
-    mutable std::shared_ptr<engine::Texture> texture_;
-    mutable bool resolved_ = false;
+    KitPicture picture_;
 };
 
 }  // namespace game

@@ -78,6 +78,21 @@ TEST_F(DragScrollTest, ContentIsSizedAndTheBarShowsForTheOverflow) {
     EXPECT_EQ(offset(), 0);
     EXPECT_FALSE(bar->is_visible());
     EXPECT_EQ(content->get_size(), (Vector2{300, 200}));
+
+    // A hidden bar still scrolls; an always-shown one takes its width even with nothing to scroll.
+    content->set_custom_minimum_size({0, 500});
+    scroll->set_vertical_scroll_mode(ScrollContainer::ScrollMode::SHOW_NEVER);
+    EXPECT_FALSE(bar->is_visible());
+    EXPECT_EQ(scroll->view_size(), (Vector2{300, 200}));
+    tree.push_input(touch(0, true, {150, 250}));
+    tree.push_input(drag(0, {150, 150}));
+    tree.push_input(touch(0, false, {150, 150}));
+    EXPECT_EQ(offset(), 100);
+    content->set_custom_minimum_size({0, 100});
+    scroll->set_vertical_scroll_mode(ScrollContainer::ScrollMode::SHOW_ALWAYS);
+    EXPECT_TRUE(bar->is_visible());
+    EXPECT_EQ(scroll->view_size(), (Vector2{288, 200}));
+    EXPECT_EQ(bar->get_max_value(), 0);
 }
 
 TEST_F(DragScrollTest, ATapOnAButtonInsideAScrolledListReachesTheButtonOnRelease) {

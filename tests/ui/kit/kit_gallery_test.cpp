@@ -13,7 +13,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/sdl/sdl_platform.h"
 #include "kit_gallery.h"
-#include "reference_image.h"
+#include "support/reference_image.h"
 #include "ui/kit/kit.h"
 
 namespace game {
@@ -83,7 +83,7 @@ TEST_P(KitGalleryTest, EveryBuilderMatchesTheCommittedPicture) {
     SDL_Surface* drawn = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(raw);
     std::filesystem::remove(capture);
-    kit_test::ReferenceImage::expect_matches(drawn, REFERENCES / (name + ".png"), name);
+    fixture::ReferenceImage::expect_matches(drawn, REFERENCES / (name + ".png"), name);
     SDL_FreeSurface(drawn);
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace game::kit_test {
+namespace game::fixture {
 
 // Compares a capture with a committed picture, or rewrites the picture when
 // SLIME_UPDATE_REFERENCE=1. A pixel matches when a reference pixel at most one pixel away is
@@ -25,7 +25,7 @@ public:
     static constexpr int TILE = 32;
     static constexpr double TILE_FAILING_FRACTION = 0.025;
 
-    // `drawn` is an ARGB8888 surface. Returns false (after recording the failure) on a mismatch.
+    // `drawn` is an ARGB8888 surface; `name` names the files left in the working folder.
     static void expect_matches(SDL_Surface* drawn, const std::filesystem::path& reference, const std::string& name) {
         const std::filesystem::path output = std::filesystem::current_path() / (name + ".png");
         ASSERT_EQ(IMG_SavePNG(drawn, output.string().c_str()), 0) << IMG_GetError();
@@ -95,4 +95,4 @@ private:
     }
 };
 
-}  // namespace game::kit_test
+}  // namespace game::fixture
