@@ -14,7 +14,14 @@ namespace game {
 
 // What the kit's controls draw and lay out with, installed once on the kit (`Kit::install`) by
 // the application shell at start-up, or by a test. Nothing here is owned: the installer keeps
-// the objects alive while kit controls exist.
+// the objects alive while kit controls exist. With the SDL backend:
+//
+//     KitServices services;
+//     services.textures = &platform.textures();  // engine::TextureCache
+//     services.text = &platform.fonts();         // engine::FontLibrary
+//     Kit::install(services);
+//
+// Controls look their pictures up when they first draw, so install before the first frame.
 struct KitServices {
     // Pictures by package path; without one every picture is missing.
     engine::TextureSource* textures = nullptr;
