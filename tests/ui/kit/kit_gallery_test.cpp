@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/page_layout.h"
 #include "core/config/config_catalog.h"
 #include "engine/core/canvas.h"
 #include "engine/core/scene_tree.h"
@@ -25,7 +26,7 @@ const std::filesystem::path REFERENCES = std::filesystem::path(SLIME_SOURCE_ROOT
 class KitGalleryTest : public ::testing::TestWithParam<std::pair<int, int>> {};
 
 // The gallery drawn by the SDL backend (offscreen driver, software renderer) through the stretch
-// rule at a window size; the page is centred in a wider logical viewport as the shell centres it.
+// rule at a window size; the page sits in the logical viewport where the shell puts pages.
 TEST_P(KitGalleryTest, EveryBuilderMatchesTheCommittedPicture) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -58,8 +59,7 @@ TEST_P(KitGalleryTest, EveryBuilderMatchesTheCommittedPicture) {
         canvas.draw_rect({{}, viewport}, kit_test::GALLERY_BACKDROP);
     };
     auto* page = backdrop->add<engine::Control>("Page");
-    page->set_rect({(viewport.x - Kit::PAGE_WIDTH) / 2, (viewport.y - Kit::PAGE_HEIGHT) / 2, Kit::PAGE_WIDTH,
-                    Kit::PAGE_HEIGHT});
+    page->set_rect(PageLayout::for_viewport(viewport).page);
     page->set_mouse_filter(engine::MouseFilter::IGNORE);
     kit_test::build_kit_gallery(page, catalog);
 
