@@ -22,3 +22,6 @@ if(SLIME_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+# The intro video: Ogg demuxing, Theora pictures and Vorbis sound; the encoder only for the tools.
+pkg_check_modules(THEORADEC REQUIRED IMPORTED_TARGET theoradec vorbis ogg)
+pkg_check_modules(THEORAENC REQUIRED IMPORTED_TARGET theoraenc)

@@ -104,6 +104,16 @@ bool OggWriter::encode(const std::vector<float>& samples, int rate, bool loop, d
     return true;
 }
 
+bool OggWriter::sounds_alike(const std::vector<float>& a, const std::vector<float>& b) {
+    if (a.size() != b.size() || a.empty()) return false;
+    double diff = 0, power = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        diff += (a[i] - b[i]) * (a[i] - b[i]);
+        power += a[i] * a[i];
+    }
+    return diff <= power * 1e-3;
+}
+
 bool OggWriter::decode(const std::string& bytes, std::vector<float>& samples, bool& loop) {
     Memory memory{&bytes, 0};
     const ov_callbacks callbacks{read_memory, seek_memory, nullptr, tell_memory};

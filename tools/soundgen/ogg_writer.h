@@ -15,6 +15,9 @@ public:
                 std::string& out);
     // Decodes back to samples (for the staleness check); false when the bytes are no stream.
     static bool decode(const std::string& bytes, std::vector<float>& samples, bool& loop);
+    // Encoders and maths libraries may round differently from build to build; two renderings
+    // sound alike when they have the same length and differ by no more than a whisper.
+    static bool sounds_alike(const std::vector<float>& a, const std::vector<float>& b);
 
     const std::string& last_error() const { return last_error_; }
 

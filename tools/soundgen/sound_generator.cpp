@@ -37,18 +37,6 @@ std::uint32_t serial_of(const std::string& path) {
     return h;
 }
 
-// Encoders and maths libraries may round differently from build to build; a sound is stale
-// only when it sounds different: another length, loop flag, or more than a whisper of change.
-bool sounds_alike(const std::vector<float>& a, const std::vector<float>& b) {
-    if (a.size() != b.size() || a.empty()) return false;
-    double diff = 0, power = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        diff += (a[i] - b[i]) * (a[i] - b[i]);
-        power += a[i] * a[i];
-    }
-    return diff <= power * 1e-3;
-}
-
 std::vector<float> wav_samples(const std::string& bytes, bool& loop) {
     std::vector<float> out;
     loop = bytes.find("smpl") != std::string::npos;
@@ -144,7 +132,7 @@ int SoundGenerator::run(const Options& options) {
                 OggWriter::decode(bytes, fresh, fresh_loop);
                 OggWriter::decode(committed, old, old_loop);
             }
-            current = fresh_loop == old_loop && sounds_alike(fresh, old);
+            current = fresh_loop == old_loop && OggWriter::sounds_alike(fresh, old);
         }
         if (options.check) {
             if (!current) stale.push_back(path);

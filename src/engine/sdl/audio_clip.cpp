@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+
 namespace engine {
 
 std::shared_ptr<AudioClip> AudioClip::load(const std::shared_ptr<AudioDevice>& device, PackageFiles& files,
@@ -36,6 +38,55 @@ std::shared_ptr<AudioClip> AudioClip::from_memory(const std::shared_ptr<AudioDev
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->device_ = device;
     clip->chunk_ = chunk;
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::from_samples(const std::shared_ptr<AudioDevice>& device,
+                                                   const std::vector<float>& samples, int channels, int rate,
+                                                   std::string& error) {
+    if (!device) {
+        error = "no audio device";
+        return nullptr;
+    }
+    if (samples.empty() || channels <= 0 || rate <= 0 ||
+        samples.size() > static_cast<std::size_t>(SDL_MAX_SINT32) / sizeof(float)) {
+        error = "no samples to play";
+        return nullptr;
+    }
+    int frequency = 0, out_channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&frequency, &format, &out_channels)) {
+        error = std::string("audio device closed: ") + Mix_GetError();
+        return nullptr;
+    }
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(std::min(channels, 255)), rate,
+                                                 format, static_cast<Uint8>(out_channels), frequency);
+    if (!stream) {
+        error = std::string("cannot convert the sound: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::vector<std::uint8_t> converted;
+    if (SDL_AudioStreamPut(stream, samples.data(), static_cast<int>(samples.size() * sizeof(float))) == 0 &&
+        SDL_AudioStreamFlush(stream) == 0) {
+        converted.resize(static_cast<std::size_t>(std::max(SDL_AudioStreamAvailable(stream), 0)));
+        const int got = converted.empty() ? 0 : SDL_AudioStreamGet(stream, converted.data(), static_cast<int>(converted.size()));
+        converted.resize(static_cast<std::size_t>(std::max(got, 0)));
+    }
+    SDL_FreeAudioStream(stream);
+    if (converted.empty()) {
+        error = std::string("cannot convert the sound: ") + SDL_GetError();
+        return nullptr;
+    }
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(converted.data(), static_cast<Uint32>(converted.size()));
+    if (!chunk) {
+        error = std::string("not a sound: ") + Mix_GetError();
+        return nullptr;
+    }
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->device_ = device;
+    clip->chunk_ = chunk;
+    // The chunk points into the buffer, which a vector move keeps in place.
+    clip->converted_ = std::move(converted);
     return clip;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/package_files.h"
 #include "engine/sdl/audio_device.h"
@@ -19,6 +21,11 @@ public:
                                            std::string_view path, std::string& error);
     static std::shared_ptr<AudioClip> from_memory(const std::shared_ptr<AudioDevice>& device, std::string_view bytes,
                                                   std::string& error);
+    // Interleaved samples (-1 to 1) with `channels` at `rate`, converted to the device's format;
+    // null with `error` when there are none or SDL cannot convert them.
+    static std::shared_ptr<AudioClip> from_samples(const std::shared_ptr<AudioDevice>& device,
+                                                   const std::vector<float>& samples, int channels, int rate,
+                                                   std::string& error);
     ~AudioClip();
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
@@ -32,6 +39,7 @@ private:
 
     std::shared_ptr<AudioDevice> device_;
     Mix_Chunk* chunk_ = nullptr;
+    std::vector<std::uint8_t> converted_;  // the chunk's samples when made from samples
 };
 
 }  // namespace engine

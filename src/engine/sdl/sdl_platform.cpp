@@ -7,6 +7,7 @@ namespace engine {
 SdlPlatform::~SdlPlatform() {
     loop_.reset();
     canvas_.reset();
+    videos_.reset();
     textures_.reset();
     text_.reset();
     fonts_.reset();
@@ -35,6 +36,7 @@ bool SdlPlatform::open(const Options& options) {
     fonts_ = std::make_unique<FontLibrary>(PackageFiles(options.package_root));
     text_ = std::make_unique<TextRenderer>(window_.device(), *fonts_);
     textures_ = std::make_unique<TextureCache>(window_.device(), PackageFiles(options.package_root));
+    videos_ = std::make_unique<TheoraVideoSource>(window_.device(), audio_, PackageFiles(options.package_root));
     canvas_ = std::make_unique<SdlCanvas>(window_.device(), text_.get());
     // The software rasteriser snaps vertices to whole pixels; a wider fade hides the steps.
     canvas_->set_feather(window_.device()->is_software() ? 1.5 : 1.0);

@@ -12,13 +12,15 @@
 #include "engine/sdl/sdl_window.h"
 #include "engine/sdl/text_renderer.h"
 #include "engine/sdl/texture_cache.h"
+#include "engine/sdl/theora_video_source.h"
 
 namespace engine {
 
 class SceneTree;
 
 // Everything the SDL backend runs on, made and torn down in the right order: the window (or an
-// offscreen surface), fonts and the text cache, the canvas, the picture cache, the audio device.
+// offscreen surface), fonts and the text cache, the canvas, the picture cache, the audio device and
+// the videos played on them.
 class SdlPlatform {
 public:
     struct Options {
@@ -49,6 +51,7 @@ public:
     TextRenderer& text() { return *text_; }
     SdlCanvas& canvas() { return *canvas_; }
     TextureCache& textures() { return *textures_; }
+    TheoraVideoSource& videos() { return *videos_; }
     const std::shared_ptr<AudioDevice>& audio() const { return audio_; }
     const std::string& last_error() const { return last_error_; }
     const std::string& audio_error() const { return audio_error_; }
@@ -60,6 +63,7 @@ private:
     std::unique_ptr<FontLibrary> fonts_;
     std::unique_ptr<TextRenderer> text_;
     std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<TheoraVideoSource> videos_;
     std::unique_ptr<SdlCanvas> canvas_;
     std::unique_ptr<FrameLoop> loop_;
     std::string last_error_;

@@ -65,6 +65,46 @@ std::shared_ptr<SdlTexture> SdlTexture::from_svg(const std::shared_ptr<RenderDev
 
 std::shared_ptr<SdlTexture> SdlTexture::make_empty() { return std::shared_ptr<SdlTexture>(new SdlTexture()); }
 
+std::shared_ptr<SdlTexture> SdlTexture::create_yuv(const std::shared_ptr<RenderDevice>& device, int width, int height,
+                                                   std::string& error) {
+    if (!device || width <= 0 || height <= 0) {
+        error = "no device or no picture size";
+        return nullptr;
+    }
+    SDL_Texture* texture =
+        SDL_CreateTexture(device->renderer(), SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!texture) {
+        error = std::string("video texture refused: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    std::shared_ptr<SdlTexture> out(new SdlTexture());
+    out->device_ = device;
+    out->size_ = {static_cast<double>(width), static_cast<double>(height)};
+    out->rasters_.push_back({0, texture, out->size_, 0});
+    out->yuv_ = true;
+    // Black (Y 16, chroma neutral) until a frame arrives.
+    const int cw = (width + 1) / 2, ch = (height + 1) / 2;
+    const std::vector<std::uint8_t> luma(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 16);
+    const std::vector<std::uint8_t> chroma(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch), 128);
+    if (!out->update_yuv(luma.data(), width, chroma.data(), cw, chroma.data(), cw, error)) return nullptr;
+    return out;
+}
+
+bool SdlTexture::update_yuv(const std::uint8_t* y, int y_pitch, const std::uint8_t* u, int u_pitch,
+                            const std::uint8_t* v, int v_pitch, std::string& error) {
+    if (!yuv_ || rasters_.empty() || !y || !u || !v) {
+        error = "not a video texture";
+        return false;
+    }
+    if (SDL_UpdateYUVTexture(rasters_.front().texture, nullptr, y, y_pitch, u, u_pitch, v, v_pitch) != 0) {
+        error = std::string("video frame upload failed: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
 SdlTexture::~SdlTexture() {
     for (Raster& r : rasters_) {
         if (r.texture) SDL_DestroyTexture(r.texture);

@@ -25,6 +25,10 @@ public:
     static std::shared_ptr<SdlTexture> from_svg(const std::shared_ptr<RenderDevice>& device, std::string svg,
                                                 std::string& error);
     static std::shared_ptr<SdlTexture> make_empty();
+    // A streaming picture in planar YUV 4:2:0 (IYUV) for video frames, black until the first
+    // `update_yuv`; null with `error` when the renderer refuses the size.
+    static std::shared_ptr<SdlTexture> create_yuv(const std::shared_ptr<RenderDevice>& device, int width, int height,
+                                                  std::string& error);
 
     ~SdlTexture() override;
     SdlTexture(const SdlTexture&) = delete;
@@ -32,6 +36,12 @@ public:
 
     Vector2 size() const override { return size_; }
     bool is_vector() const { return !svg_.empty(); }
+    bool is_yuv() const { return yuv_; }
+
+    // Replaces the whole picture of a YUV texture from its luma plane and its half-width,
+    // half-height chroma planes, each with its row pitch in bytes. False with SDL's reason.
+    bool update_yuv(const std::uint8_t* y, int y_pitch, const std::uint8_t* u, int u_pitch, const std::uint8_t* v,
+                    int v_pitch, std::string& error);
 
     // The SDL texture to draw when one texture pixel covers `pixels_per_texel` screen pixels, and
     // the pixel size of that raster (for texture coordinates). Null for an empty texture.
@@ -58,6 +68,7 @@ private:
     std::string svg_;
     std::vector<Raster> rasters_;
     std::uint64_t uses_ = 0;
+    bool yuv_ = false;
 };
 
 }  // namespace engine
