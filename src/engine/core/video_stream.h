@@ -38,7 +38,8 @@ public:
     virtual Vector2 frame_size() const = 0;
     // The frame on show; never null, empty before the first frame.
     virtual std::shared_ptr<Texture> texture() const = 0;
-    // Routes the sound; false (and the master bus) for a bus that does not exist.
+    // Routes the sound to a bus, made (sending into the master bus) when the audio output has
+    // none of that name yet; false for a silent video or a bus that cannot be made.
     virtual bool set_audio_bus(std::string_view bus) = 0;
     // Playback ended on a fault, whose reason is in `last_error`.
     virtual bool failed() const = 0;

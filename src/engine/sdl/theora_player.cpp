@@ -36,6 +36,7 @@ std::unique_ptr<TheoraPlayer> TheoraPlayer::open(const std::shared_ptr<RenderDev
         auto clip = AudioClip::from_samples(audio, player->decoder_.audio_samples(), player->decoder_.audio_channels(),
                                             player->decoder_.audio_rate(), sound_error);
         if (clip) {
+            player->audio_ = audio;
             player->sound_ = std::make_unique<AudioPlayer>(audio);
             player->sound_->set_clip(std::move(clip));
         }
@@ -67,7 +68,9 @@ double TheoraPlayer::length_seconds() const {
 }
 
 bool TheoraPlayer::set_audio_bus(std::string_view bus) {
-    return sound_ && sound_->set_bus(bus);
+    if (!sound_ || !audio_) return false;
+    if (!audio_->has_bus(bus) && !audio_->add_bus(bus)) return false;
+    return sound_->set_bus(bus);
 }
 
 bool TheoraPlayer::play() {

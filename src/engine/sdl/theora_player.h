@@ -65,6 +65,7 @@ private:
 
     TheoraDecoder decoder_;
     std::shared_ptr<SdlTexture> texture_;
+    std::shared_ptr<AudioDevice> audio_;
     std::unique_ptr<AudioPlayer> sound_;
     double position_ = 0.0;
     bool playing_ = false;

@@ -103,8 +103,8 @@ protected:
 TEST_F(TheoraPlayerTest, TheCommittedIntroDecodesWhole) {
     TheoraDecoder decoder;
     ASSERT_TRUE(decoder.open(read_intro())) << decoder.last_error();
-    EXPECT_EQ(decoder.picture_width(), 640);
-    EXPECT_EQ(decoder.picture_height(), 360);
+    EXPECT_EQ(decoder.picture_width(), 960);
+    EXPECT_EQ(decoder.picture_height(), 540);
     EXPECT_DOUBLE_EQ(decoder.frame_rate(), 30.0);
     EXPECT_EQ(decoder.frame_count(), 90);
     EXPECT_NEAR(decoder.length_seconds(), 3.0, 1e-9);
@@ -265,14 +265,19 @@ TEST_F(TheoraPlayerTest, SoundPlaysOnItsBusAndPausesWithThePicture) {
     std::string error;
     auto audio = AudioDevice::open(error);
     ASSERT_TRUE(audio) << error;
-    ASSERT_TRUE(audio->add_bus("Environment"));
     auto player = TheoraPlayer::open(render, audio, read_intro(), error);
     ASSERT_TRUE(player) << error;
     ASSERT_TRUE(player->has_sound());
-    EXPECT_FALSE(player->set_audio_bus("Nowhere"));
     EXPECT_EQ(player->sound()->bus(), "Master");
+    EXPECT_FALSE(player->set_audio_bus(""));
+    EXPECT_EQ(player->sound()->bus(), "Master");
+    // A bus the output lacks is made on the way.
+    ASSERT_FALSE(audio->has_bus("Environment"));
     ASSERT_TRUE(player->set_audio_bus("Environment"));
+    EXPECT_TRUE(audio->has_bus("Environment"));
     EXPECT_EQ(player->sound()->bus(), "Environment");
+    ASSERT_TRUE(player->set_audio_bus("Environment"));  // and found the next time
+    EXPECT_EQ(audio->bus_names().size(), 2u);
     audio->set_bus_volume_db("Environment", -6.0206);
     EXPECT_NEAR(player->sound()->effective_gain(), 0.5, 1e-4);
 

@@ -1,0 +1,123 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/scene_tree.h"
+#include "engine/sdl/frame_loop.h"
+#include "engine/sdl/sdl_platform.h"
+#include "ui/studio_intro.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+    int r, g, b;
+};
+
+// The captures land in the build folder, where they can be looked at after the run.
+class IntroCapture {
+public:
+    explicit IntroCapture(bool reduce_motion) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        engine::SdlPlatform::Options options;
+        options.offscreen = true;
+        options.package_root = SLIME_SOURCE_ROOT;
+        ok = platform.open(options);
+        if (!ok) return;
+        intro = tree.get_root()->add<StudioIntro>(&platform.textures(), &platform.videos());
+        intro->completed.connect([this] { ++completions; });
+        intro->setup(reduce_motion);
+        platform.attach(tree);
+    }
+    ~IntroCapture() {
+        if (shot) SDL_FreeSurface(shot);
+    }
+
+    // Runs one frame of `delta` and saves it.
+    bool capture(const std::string& name, double delta) {
+        path = fs::current_path() / name;
+        bool saved = false;
+        platform.loop()->capture_next_frame(path.string(), [&](const engine::FrameLoop::Capture& c) {
+            saved = c.ok;
+            EXPECT_TRUE(c.ok) << c.error;
+        });
+        platform.loop()->step(delta);
+        if (!saved) return false;
+        if (shot) SDL_FreeSurface(shot);
+        SDL_Surface* raw = IMG_Load(path.string().c_str());
+        if (!raw) return false;
+        shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(raw);
+        return shot != nullptr;
+    }
+
+    Rgb at(int x, int y) const {
+        const Uint32 p = static_cast<const Uint32*>(shot->pixels)[y * (shot->pitch / 4) + x];
+        return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)};
+    }
+
+    engine::SdlPlatform platform;
+    engine::SceneTree tree;
+    StudioIntro* intro = nullptr;
+    SDL_Surface* shot = nullptr;
+    fs::path path;
+    int completions = 0;
+    bool ok = false;
+};
+
+int distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+const Rgb PAPER{0xfe, 0xf8, 0xef};
+
+TEST(StudioIntroCapture, TheVideoPlaysFromItsFirstFrameOnThePaperBackground) {
+    IntroCapture run(false);
+    ASSERT_TRUE(run.ok) << run.platform.last_error();
+    ASSERT_FALSE(run.intro->static_mode()) << "the committed video plays";
+    if (run.platform.audio()) {
+        EXPECT_TRUE(run.platform.audio()->has_bus("Environment"));
+    }
+    ASSERT_TRUE(run.capture("studio_intro_video_first.png", 0.0));
+    EXPECT_EQ(run.shot->w, 960);
+    EXPECT_EQ(run.shot->h, 540);
+    // The corners are the background (through the video's colour conversion); the logo is a
+    // faint shape in the middle as it begins to swell in.
+    for (const auto& [x, y] : {std::pair{2, 2}, std::pair{957, 2}, std::pair{2, 537}, std::pair{957, 537}}) {
+        EXPECT_LE(distance(run.at(x, y), PAPER), 12) << x << "," << y;
+    }
+    const int faint = distance(run.at(480, 300), PAPER);
+    EXPECT_GT(faint, 8);
+    EXPECT_LT(faint, 120);
+
+    // A second in, the logo stands at full strength where the still logo would be.
+    for (int i = 0; i < 60; ++i) run.platform.loop()->step(1.0 / 60.0);
+    ASSERT_TRUE(run.capture("studio_intro_video_1s.png", 0.0));
+    EXPECT_GT(distance(run.at(480, 300), PAPER), 150) << "the slime's body";
+    EXPECT_LE(distance(run.at(20, 270), PAPER), 12) << "beside the logo";
+    EXPECT_EQ(run.completions, 0);
+    for (int i = 0; i < 121 && run.completions == 0; ++i) run.platform.loop()->step(1.0 / 60.0);
+    EXPECT_EQ(run.completions, 1) << "the three-second video ends the intro";
+}
+
+TEST(StudioIntroCapture, TheStillLogoIsCentredOnThePaperBackground) {
+    IntroCapture run(true);
+    ASSERT_TRUE(run.ok) << run.platform.last_error();
+    ASSERT_TRUE(run.intro->static_mode());
+    ASSERT_TRUE(run.capture("studio_intro_logo.png", 0.0));
+    EXPECT_EQ(distance(run.at(2, 2), PAPER), 0);
+    EXPECT_EQ(distance(run.at(957, 537), PAPER), 0);
+    EXPECT_GT(distance(run.at(480, 300), PAPER), 150) << "the slime's body";
+    // The logo's square is 0.82 of the height: 442.8 units about the middle.
+    EXPECT_EQ(distance(run.at(480 - 226, 270), PAPER), 0) << "just outside the logo";
+    EXPECT_GT(distance(run.at(480 - 195, 270), PAPER), 100) << "the logo's rim";
+}
+
+}  // namespace
+}  // namespace game
