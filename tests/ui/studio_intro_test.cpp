@@ -67,7 +67,6 @@ public:
     }
     double position_seconds() const override { return position; }
     double length_seconds() const override { return length_; }
-    Vector2 frame_size() const override { return {640, 360}; }
     std::shared_ptr<engine::Texture> texture() const override { return std::make_shared<FakeTexture>(Vector2{640, 360}); }
     bool set_audio_bus(std::string_view b) override {
         bus = b;
@@ -117,6 +116,15 @@ protected:
         return intro;
     }
 
+    // Frees the intro of an earlier case of a table.
+    void start_over() {
+        videos = FakeVideos();
+        completions = 0;
+        if (intro) intro->queue_free();
+        tree.iteration(0.0);
+        intro = nullptr;
+    }
+
     // Runs frames of 1/60 s until the intro completes or `limit` frames pass; the frames run.
     int run_until_completed(int limit) {
         int frames = 0;
@@ -153,10 +161,7 @@ TEST_F(StudioIntroTest, TheStillLogoShowsForExactlyItsDuration) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        videos = FakeVideos();
-        completions = 0;
-        if (intro) intro->queue_free();
-        tree.iteration(0.0);
+        start_over();
         make(c.reduce_motion, c.video_length, c.with_videos);
         EXPECT_EQ(videos.opened.size(), c.video_asked ? 1u : 0u);
         EXPECT_TRUE(intro->static_mode());
@@ -179,10 +184,7 @@ TEST_F(StudioIntroTest, TheVideoEndsTheIntroAtItsEndOrAtTheWatchdog) {
     } cases[] = {{3.0, 180}, {7.0, 300}, {5.0, 300}, {0.5, 30}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
-        videos = FakeVideos();
-        completions = 0;
-        if (intro) intro->queue_free();
-        tree.iteration(0.0);
+        start_over();
         make(false, c.length);
         ASSERT_FALSE(intro->static_mode());
         FakeVideo* video = videos.last;

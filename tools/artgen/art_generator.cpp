@@ -4,7 +4,6 @@
 #include <iostream>
 #include <map>
 #include <set>
-#include <system_error>
 #include <vector>
 
 #include "contact_sheet.h"
@@ -23,15 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_or_empty(const fs::path& path) {
-    std::string text;
-    std::string error;
-    engine::PackageFiles::read_file(path, text, error);
-    return text;
-}
-
 bool write_text(const fs::path& path, const std::string& text, std::string& error) {
-    if (read_or_empty(path) == text && fs::exists(path)) return true;
+    if (engine::PackageFiles::read_file_or_empty(path) == text && fs::exists(path)) return true;
     return engine::PackageFiles::write_file(path, text, error);
 }
 
@@ -77,7 +69,7 @@ int ArtGenerator::run(const Options& options) {
         ++made;
         if (texture.out.ends_with(".svg")) {
             if (options.check) {
-                if (read_or_empty(options.root / texture.out) != svg) stale.push_back(texture.out);
+                if (engine::PackageFiles::read_file_or_empty(options.root / texture.out) != svg) stale.push_back(texture.out);
                 continue;
             }
             std::string error;
@@ -110,7 +102,7 @@ int ArtGenerator::run(const Options& options) {
         if (!wanted(path)) continue;
         const std::string text = engine::JsonWriter::write(manifest, 2) + "\n";
         if (options.check) {
-            if (read_or_empty(options.root / path) != text) stale.push_back(path);
+            if (engine::PackageFiles::read_file_or_empty(options.root / path) != text) stale.push_back(path);
             continue;
         }
         std::string error;
@@ -129,7 +121,7 @@ int ArtGenerator::run(const Options& options) {
             continue;
         }
         if (options.check) {
-            if (read_or_empty(options.root / scene.out) != text) stale.push_back(scene.out);
+            if (engine::PackageFiles::read_file_or_empty(options.root / scene.out) != text) stale.push_back(scene.out);
             continue;
         }
         std::string error;

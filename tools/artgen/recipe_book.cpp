@@ -40,15 +40,11 @@ bool RecipeBook::load(const std::filesystem::path& folder) {
     std::error_code code;
     if (!std::filesystem::is_directory(folder, code)) return _fail("no recipe folder " + folder.string());
     std::vector<std::filesystem::path> files;
-    // Only the folder itself: sound recipes live in a subfolder of their own.
-    for (const auto& entry : std::filesystem::directory_iterator(folder, code)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
-    }
-    if (code) return _fail("cannot list " + folder.string() + ": " + code.message());
-    std::sort(files.begin(), files.end());
+    std::string error;
+    // Only the folder itself: sound and video recipes live in subfolders of their own.
+    if (!engine::PackageFiles::list_files(folder, ".json", files, error)) return _fail(error);
     for (const auto& file : files) {
         std::string text;
-        std::string error;
         if (!engine::PackageFiles::read_file(file, text, error)) return _fail(error);
         if (!add(text, std::filesystem::relative(file, folder).generic_string())) return false;
     }

@@ -6,7 +6,6 @@
 #include <iostream>
 #include <map>
 #include <set>
-#include <system_error>
 #include <vector>
 
 #include "engine/core/json_reader.h"
@@ -21,14 +20,6 @@ using engine::Json;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_or_empty(const fs::path& path) {
-    std::string text;
-    std::string error;
-    engine::PackageFiles::read_file(path, text, error);
-    return text;
-}
-
 
 // FNV-1a of the path: each stream gets its own fixed serial number.
 std::uint32_t serial_of(const std::string& path) {
@@ -54,16 +45,11 @@ std::vector<float> wav_samples(const std::string& bytes, bool& loop) {
 int SoundGenerator::run(const Options& options) {
     const fs::path folder = options.root / "content/art/sound";
     const fs::path out = options.out.empty() ? options.root : options.out;
-    std::error_code code;
     std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder, code)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
-    }
-    if (code) {
-        std::cerr << "soundgen: cannot list " << folder.string() << ": " << code.message() << "\n";
+    if (std::string error; !engine::PackageFiles::list_files(folder, ".json", files, error)) {
+        std::cerr << "soundgen: " << error << "\n";
         return 1;
     }
-    std::sort(files.begin(), files.end());
     Json instruments = Json::object();
     std::vector<std::pair<std::string, Json>> sounds;  // source, recipe
     std::set<std::string> outputs;
@@ -71,7 +57,7 @@ int SoundGenerator::run(const Options& options) {
         const std::string source = fs::relative(file, options.root).generic_string();
         engine::JsonReader reader;
         Json root;
-        if (!reader.parse(read_or_empty(file), source, root) || !root.is_object()) {
+        if (!reader.parse(engine::PackageFiles::read_file_or_empty(file), source, root) || !root.is_object()) {
             std::cerr << "soundgen: " << (reader.last_error().empty() ? source + ": not an object" : reader.last_error()) << "\n";
             return 1;
         }
@@ -120,7 +106,7 @@ int SoundGenerator::run(const Options& options) {
             continue;
         }
         ++made;
-        const std::string committed = read_or_empty(options.root / path);
+        const std::string committed = engine::PackageFiles::read_file_or_empty(options.root / path);
         bool current = committed == bytes;
         if (!current && !committed.empty()) {
             std::vector<float> fresh, old;

@@ -6,7 +6,6 @@
 #include <exception>
 #include <iostream>
 #include <set>
-#include <system_error>
 #include <vector>
 
 #include "engine/core/json_reader.h"
@@ -24,13 +23,6 @@ using engine::Json;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_or_empty(const fs::path& path) {
-    std::string text;
-    std::string error;
-    engine::PackageFiles::read_file(path, text, error);
-    return text;
-}
 
 // Encoders, renderers and maths libraries may round differently from build to build; a
 // picture plane is stale only when it looks different: more than a rounding step on average, or
@@ -139,16 +131,11 @@ bool make_video(const Json& video, const Json& instruments, const fs::path& root
 int VideoGenerator::run(const Options& options) {
     const fs::path folder = options.root / "content/art/video";
     const fs::path out = options.out.empty() ? options.root : options.out;
-    std::error_code code;
     std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder, code)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
-    }
-    if (code) {
-        std::cerr << "videogen: cannot list " << folder.string() << ": " << code.message() << "\n";
+    if (std::string error; !engine::PackageFiles::list_files(folder, ".json", files, error)) {
+        std::cerr << "videogen: " << error << "\n";
         return 1;
     }
-    std::sort(files.begin(), files.end());
     std::set<std::string> outputs;
     std::vector<std::string> stale;
     int faults = 0, made = 0;
@@ -156,7 +143,7 @@ int VideoGenerator::run(const Options& options) {
         const std::string source = fs::relative(file, options.root).generic_string();
         engine::JsonReader reader;
         Json root;
-        if (!reader.parse(read_or_empty(file), source, root) || !root.is_object()) {
+        if (!reader.parse(engine::PackageFiles::read_file_or_empty(file), source, root) || !root.is_object()) {
             std::cerr << "videogen: " << (reader.last_error().empty() ? source + ": not an object" : reader.last_error()) << "\n";
             return 1;
         }
@@ -185,7 +172,7 @@ int VideoGenerator::run(const Options& options) {
                 continue;
             }
             ++made;
-            const std::string committed = read_or_empty(options.root / path);
+            const std::string committed = engine::PackageFiles::read_file_or_empty(options.root / path);
             const bool current = committed == bytes || (!committed.empty() && videos_alike(bytes, committed));
             if (options.check) {
                 if (!current) stale.push_back(path);

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -99,6 +100,12 @@ bool PackageFiles::read_file(const std::filesystem::path& path, std::string& out
     return true;
 }
 
+std::string PackageFiles::read_file_or_empty(const std::filesystem::path& path) {
+    std::string text, error;
+    read_file(path, text, error);
+    return text;
+}
+
 bool PackageFiles::write_file(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
     std::error_code folder_error;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), folder_error);
@@ -107,6 +114,22 @@ bool PackageFiles::write_file(const std::filesystem::path& path, std::string_vie
     if (file) ok = std::fclose(file.release()) == 0 && ok;
     if (!ok) error = "Cannot write " + path.string();
     return ok;
+}
+
+bool PackageFiles::list_files(const std::filesystem::path& folder, std::string_view extension,
+                              std::vector<std::filesystem::path>& out, std::string& error) {
+    std::error_code code;
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, code)) {
+        if (entry.is_regular_file() && entry.path().extension() == extension) found.push_back(entry.path());
+    }
+    if (code) {
+        error = "cannot list " + folder.string() + ": " + code.message();
+        return false;
+    }
+    std::sort(found.begin(), found.end());
+    out = std::move(found);
+    return true;
 }
 
 std::filesystem::path PackageFiles::default_root() {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -32,9 +33,16 @@ public:
     // Reads a whole file at any path. On failure returns false, leaves `out` untouched and
     // sets `error` to "Cannot read <path>".
     static bool read_file(const std::filesystem::path& path, std::string& out, std::string& error);
+    // The whole file at any path, or the empty text when it cannot be read; for the tools
+    // comparing what they make with what is committed.
+    static std::string read_file_or_empty(const std::filesystem::path& path);
     // Writes a whole file at any path, creating its folders; for the tools that make the
     // package. On failure returns false and sets `error` to "Cannot write <path>".
     static bool write_file(const std::filesystem::path& path, std::string_view bytes, std::string& error);
+    // The regular files directly in a folder whose names end in `extension` (".json"), sorted,
+    // for the tools that read recipe folders. False with "cannot list <folder>: <reason>".
+    static bool list_files(const std::filesystem::path& folder, std::string_view extension,
+                           std::vector<std::filesystem::path>& out, std::string& error);
 
     // SLIME_RAID_PACKAGE when set and not empty, else the executable's folder when it holds
     // data/generated/manifest.json, else the source tree the game was built from.

@@ -7,7 +7,6 @@
 #include <sigc++/sigc++.h>
 
 #include "engine/core/texture.h"
-#include "engine/core/vector2.h"
 
 namespace engine {
 
@@ -34,8 +33,6 @@ public:
 
     virtual double position_seconds() const = 0;
     virtual double length_seconds() const = 0;
-    // Pixels of the picture (the texture's size).
-    virtual Vector2 frame_size() const = 0;
     // The frame on show; never null, empty before the first frame.
     virtual std::shared_ptr<Texture> texture() const = 0;
     // Routes the sound to a bus, made (sending into the master bus) when the audio output has

@@ -30,7 +30,11 @@ std::shared_ptr<AudioClip> AudioClip::from_memory(const std::shared_ptr<AudioDev
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    return _wrap(device, rw ? Mix_LoadWAV_RW(rw, 1) : nullptr, {}, error);
+}
+
+std::shared_ptr<AudioClip> AudioClip::_wrap(const std::shared_ptr<AudioDevice>& device, Mix_Chunk* chunk,
+                                            std::vector<std::uint8_t> samples, std::string& error) {
     if (!chunk) {
         error = std::string("not a sound: ") + Mix_GetError();
         return nullptr;
@@ -38,6 +42,8 @@ std::shared_ptr<AudioClip> AudioClip::from_memory(const std::shared_ptr<AudioDev
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->device_ = device;
     clip->chunk_ = chunk;
+    // A chunk made from samples points into them; moving the vector keeps them in place.
+    clip->converted_ = std::move(samples);
     return clip;
 }
 
@@ -78,16 +84,7 @@ std::shared_ptr<AudioClip> AudioClip::from_samples(const std::shared_ptr<AudioDe
         return nullptr;
     }
     Mix_Chunk* chunk = Mix_QuickLoad_RAW(converted.data(), static_cast<Uint32>(converted.size()));
-    if (!chunk) {
-        error = std::string("not a sound: ") + Mix_GetError();
-        return nullptr;
-    }
-    std::shared_ptr<AudioClip> clip(new AudioClip());
-    clip->device_ = device;
-    clip->chunk_ = chunk;
-    // The chunk points into the buffer, which a vector move keeps in place.
-    clip->converted_ = std::move(converted);
-    return clip;
+    return _wrap(device, chunk, std::move(converted), error);
 }
 
 AudioClip::~AudioClip() {

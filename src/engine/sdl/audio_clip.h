@@ -36,6 +36,8 @@ public:
 
 private:
     AudioClip() = default;
+    static std::shared_ptr<AudioClip> _wrap(const std::shared_ptr<AudioDevice>& device, Mix_Chunk* chunk,
+                                            std::vector<std::uint8_t> samples, std::string& error);
 
     std::shared_ptr<AudioDevice> device_;
     Mix_Chunk* chunk_ = nullptr;

@@ -47,10 +47,6 @@ std::unique_ptr<TheoraPlayer> TheoraPlayer::open(const std::shared_ptr<RenderDev
 std::unique_ptr<TheoraPlayer> TheoraPlayer::load(const std::shared_ptr<RenderDevice>& render,
                                                  const std::shared_ptr<AudioDevice>& audio, PackageFiles& files,
                                                  std::string_view path, std::string& error) {
-    if (!PackageFiles::is_valid_path(path)) {
-        error = "invalid package path: " + std::string(path);
-        return nullptr;
-    }
     std::string bytes;
     if (!files.read(path, bytes)) {
         error = files.last_error();

@@ -44,7 +44,6 @@ public:
     double position_seconds() const override { return position_; }
     // The longer of the pictures and the sound.
     double length_seconds() const override;
-    Vector2 frame_size() const override { return texture_->size(); }
     std::shared_ptr<Texture> texture() const override { return texture_; }
     bool set_audio_bus(std::string_view bus) override;
     bool failed() const override { return failed_; }

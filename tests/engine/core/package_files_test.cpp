@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/random_bytes.h"
 
@@ -144,6 +145,23 @@ TEST(PackageFilesTest, WriteFileMakesFoldersAndReportsFailure) {
     const fs::path under_a_file = nested / "child";
     EXPECT_FALSE(PackageFiles::write_file(under_a_file, bytes, error));
     EXPECT_EQ(error, "Cannot write " + under_a_file.string());
+}
+
+// Recipe folders: only the folder's own files of the kind, in name order.
+TEST(PackageFilesTest, ListFilesSortsOneKindOfOneFolder) {
+    TempFolder folder;
+    for (const char* name : {"b.json", "a.json", "c.txt", "sub/d.json", "e.json.bak"}) folder.write(name, "{}");
+    fs::create_directories(folder.path() / "f.json");  // a folder, not a file
+    std::vector<fs::path> files;
+    std::string error;
+    ASSERT_TRUE(PackageFiles::list_files(folder.path(), ".json", files, error)) << error;
+    EXPECT_EQ(files, (std::vector<fs::path>{folder.path() / "a.json", folder.path() / "b.json"}));
+    EXPECT_EQ(PackageFiles::read_file_or_empty(folder.path() / "a.json"), "{}");
+    EXPECT_EQ(PackageFiles::read_file_or_empty(folder.path() / "none.json"), "");
+
+    EXPECT_FALSE(PackageFiles::list_files(folder.path() / "none", ".json", files, error));
+    EXPECT_EQ(error.rfind("cannot list " + (folder.path() / "none").string() + ": ", 0), 0u) << error;
+    EXPECT_EQ(files.size(), 2u) << "left as it was";
 }
 
 TEST(PackageFilesTest, DefaultRootPrefersTheEnvironment) {

@@ -160,7 +160,7 @@ TEST_F(TheoraPlayerTest, WhatIsNoPlayableVideoIsRefusedWithItsReason) {
     EXPECT_EQ(TheoraPlayer::load(render, nullptr, files, "assets/studio/missing.ogv", error), nullptr);
     EXPECT_NE(error.find("assets/studio/missing.ogv"), std::string::npos) << error;
     EXPECT_EQ(TheoraPlayer::load(render, nullptr, files, "../intro.ogv", error), nullptr);
-    EXPECT_NE(error.find("invalid package path"), std::string::npos) << error;
+    EXPECT_NE(error.find("Invalid package path"), std::string::npos) << error;
     TheoraVideoSource source(render, nullptr, files);
     EXPECT_NE(source.open(INTRO, error), nullptr) << error;
     EXPECT_EQ(source.open("assets/studio/logo.png", error), nullptr);
@@ -171,7 +171,7 @@ TEST_F(TheoraPlayerTest, FramesFollowTheCallersClockAndFinishOnce) {
     std::string error;
     auto player = TheoraPlayer::open(render, nullptr, grey_video(8, 10), error);
     ASSERT_TRUE(player) << error;
-    EXPECT_EQ(player->frame_size(), (Vector2{WIDTH, HEIGHT}));
+    EXPECT_EQ(player->texture()->size(), (Vector2{WIDTH, HEIGHT}));
     EXPECT_NEAR(player->length_seconds(), 0.8, 1e-12);
     EXPECT_FALSE(player->has_sound());
     int finished = 0;
