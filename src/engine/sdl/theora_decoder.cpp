@@ -14,6 +14,9 @@ namespace {
 
 constexpr std::size_t FEED = 64 * 1024;
 constexpr int HEADER_PACKETS = 3;
+// Beyond any texture a renderer takes; a damaged or hostile header must not make the decoder
+// allocate gigabytes.
+constexpr std::uint32_t MAX_SIDE = 8192;
 
 bool signature(const ogg_page& page, unsigned char type, const char* name) {
     return page.body_len >= 7 && page.body[0] == type && std::memcmp(page.body + 1, name, 6) == 0;
@@ -135,6 +138,9 @@ bool TheoraDecoder::open(std::string_view bytes) {
     if (s.info.pic_width == 0 || s.info.pic_height == 0 || s.info.fps_numerator == 0 ||
         s.info.fps_denominator == 0) {
         return _fail("Theora stream without a picture size or frame rate");
+    }
+    if (s.info.frame_width > MAX_SIDE || s.info.frame_height > MAX_SIDE) {
+        return _fail("Theora picture larger than " + std::to_string(MAX_SIDE) + " pixels a side");
     }
     if (s.info.pixel_fmt != TH_PF_420) return _fail("unsupported Theora pixel format (only 4:2:0 plays)");
     if (packets_.empty()) return _fail("Theora stream without frames");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/package_files.h"
+#include "engine/core/seeded_stream.h"
 #include "engine/sdl/audio_device.h"
 #include "engine/sdl/render_device.h"
 #include "engine/sdl/sdl_canvas.h"
@@ -232,26 +233,34 @@ TEST_F(TheoraPlayerTest, FramesFollowTheCallersClockAndFinishOnce) {
     EXPECT_FALSE(player->is_playing());
 }
 
+// Plays at 60 frames a second until playback ends (or a bound that a hang would pass); the
+// seconds played.
+double play_out(TheoraPlayer& player, int& finished) {
+    player.finished.connect([&] { ++finished; });
+    EXPECT_TRUE(player.play());
+    double time = 0.0;
+    for (int i = 0; i < 1000 && player.is_playing(); ++i) {
+        player.advance(1.0 / 60.0);
+        time += 1.0 / 60.0;
+    }
+    return time;
+}
+
 TEST_F(TheoraPlayerTest, DamageMidStreamEndsPlaybackWithAFault) {
-    std::string intro = read_intro();
+    const std::string intro = read_intro();
     std::uint32_t serial = 0;
     for (int i = 0; i < 4; ++i) serial |= static_cast<std::uint32_t>(static_cast<unsigned char>(intro[14 + i])) << (8 * i);
     const std::vector<std::size_t> pages = pages_of(intro, serial);
     const std::size_t page = pages[pages.size() / 2];
     const std::size_t header = 27 + static_cast<unsigned char>(intro[page + 26]);
-    intro[page + header + 10] = static_cast<char>(intro[page + header + 10] ^ 0x5a);  // the checksum no longer holds
+    std::string damaged = intro;
+    damaged[page + header + 10] = static_cast<char>(damaged[page + header + 10] ^ 0x5a);  // the checksum fails
 
     std::string error;
-    auto player = TheoraPlayer::open(render, nullptr, intro, error);
+    auto player = TheoraPlayer::open(render, nullptr, damaged, error);
     ASSERT_TRUE(player) << "the start is whole: " << error;
     int finished = 0;
-    player->finished.connect([&] { ++finished; });
-    ASSERT_TRUE(player->play());
-    double time = 0.0;
-    for (int i = 0; i < 600 && player->is_playing(); ++i) {
-        player->advance(1.0 / 60.0);
-        time += 1.0 / 60.0;
-    }
+    const double time = play_out(*player, finished);
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(player->failed());
     EXPECT_FALSE(player->is_playing());
@@ -259,6 +268,43 @@ TEST_F(TheoraPlayerTest, DamageMidStreamEndsPlaybackWithAFault) {
     EXPECT_NE(player->last_error().find("lost to damaged data"), std::string::npos) << player->last_error();
     player->advance(1.0);
     EXPECT_EQ(finished, 1);
+
+    // A file cut short is a shorter video, played to its end.
+    auto cut = TheoraPlayer::open(render, nullptr, intro.substr(0, page), error);
+    ASSERT_TRUE(cut) << error;
+    finished = 0;
+    EXPECT_NEAR(play_out(*cut, finished), cut->length_seconds(), 1.0 / 60.0);
+    EXPECT_LT(cut->length_seconds(), 2.9);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(cut->failed()) << cut->last_error();
+}
+
+// Bytes changed anywhere: the video is refused, or it plays and ends; it never hangs or
+// touches memory it should not (the sanitizer build watches).
+TEST_F(TheoraPlayerTest, ScrambledVideosAreRefusedOrEnd) {
+    const std::string intro = read_intro();
+    SeededStream stream(2026);
+    int opened = 0;
+    for (int round = 0; round < 40; ++round) {
+        std::string bytes = intro;
+        const int flips = static_cast<int>(stream.range_int(1, 6));
+        for (int i = 0; i < flips; ++i) {
+            const auto at = static_cast<std::size_t>(stream.range_int(0, static_cast<std::int64_t>(bytes.size()) - 1));
+            bytes[at] = static_cast<char>(stream.range_int(0, 255));
+        }
+        std::string error;
+        auto player = TheoraPlayer::open(render, nullptr, bytes, error);
+        if (!player) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        ++opened;
+        int finished = 0;
+        play_out(*player, finished);
+        EXPECT_EQ(finished, 1) << "round " << round;
+        EXPECT_FALSE(player->is_playing()) << "round " << round;
+    }
+    EXPECT_GT(opened, 0);
 }
 
 TEST_F(TheoraPlayerTest, SoundPlaysOnItsBusAndPausesWithThePicture) {
