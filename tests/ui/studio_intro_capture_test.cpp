@@ -10,6 +10,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/sdl/frame_loop.h"
 #include "engine/sdl/sdl_platform.h"
+#include "support/temp_dir.h"
 #include "ui/studio_intro.h"
 
 namespace game {
@@ -24,12 +25,12 @@ struct Rgb {
 // The captures land in the build folder, where they can be looked at after the run.
 class IntroCapture {
 public:
-    explicit IntroCapture(bool reduce_motion) {
+    explicit IntroCapture(bool reduce_motion, const fs::path& package = SLIME_SOURCE_ROOT) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         engine::SdlPlatform::Options options;
         options.offscreen = true;
-        options.package_root = SLIME_SOURCE_ROOT;
+        options.package_root = package;
         ok = platform.open(options);
         if (!ok) return;
         intro = tree.get_root()->add<StudioIntro>(&platform.textures(), &platform.videos());
@@ -117,6 +118,47 @@ TEST(StudioIntroCapture, TheStillLogoIsCentredOnThePaperBackground) {
     // The logo's square is 0.82 of the height: 442.8 units about the middle.
     EXPECT_EQ(distance(run.at(480 - 226, 270), PAPER), 0) << "just outside the logo";
     EXPECT_GT(distance(run.at(480 - 195, 270), PAPER), 100) << "the logo's rim";
+}
+
+// With the real player: a file that is no video gives the still logo for its 3.0 s; a video
+// damaged part way ends the intro where the damage is, well before the watchdog.
+TEST(StudioIntroCapture, FaultyVideosFallBackToTheLogoOrEndTheIntroEarly) {
+    const std::string intro = fixture::TempDir::read_file(fs::path(SLIME_SOURCE_ROOT) / StudioIntro::VIDEO_PATH);
+    ASSERT_FALSE(intro.empty());
+    std::string damaged = intro;
+    for (std::size_t at = damaged.size() / 3; at < damaged.size() / 3 + 64; ++at) damaged[at] = static_cast<char>(~damaged[at]);
+    const struct {
+        const char* name;
+        std::string video;
+        bool static_mode;
+        double min_seconds, max_seconds;
+    } cases[] = {
+        {"not a video", "OggS and nothing more", true, 3.0, 3.0},
+        {"damaged part way", damaged, false, 0.2, 2.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture::TempDir package;
+        ASSERT_TRUE(fixture::TempDir::write_file(package / StudioIntro::VIDEO_PATH, c.video));
+        ASSERT_TRUE(fixture::TempDir::write_file(
+            package / StudioIntro::LOGO_PATH,
+            fixture::TempDir::read_file(fs::path(SLIME_SOURCE_ROOT) / StudioIntro::LOGO_PATH)));
+        IntroCapture run(false, package.path());
+        ASSERT_TRUE(run.ok) << run.platform.last_error();
+        EXPECT_EQ(run.intro->static_mode(), c.static_mode);
+        int frames = 0;
+        while (run.completions == 0 && frames < 600) {
+            run.platform.loop()->step(1.0 / 60.0);
+            ++frames;
+        }
+        EXPECT_EQ(run.completions, 1);
+        EXPECT_GE(run.intro->elapsed(), c.min_seconds - 1e-6);
+        EXPECT_LE(run.intro->elapsed(), c.max_seconds + 1e-6);
+        if (!c.static_mode) {
+            ASSERT_TRUE(run.intro->video());
+            EXPECT_TRUE(run.intro->video()->failed());
+        }
+    }
 }
 
 }  // namespace
