@@ -1,0 +1,20 @@
+#include "features/raid/player_weapon_factory.h"
+
+namespace game {
+
+std::unique_ptr<PlayerWeapon> PlayerWeaponFactory::create(std::string_view player_id) {
+    if (player_id == "player_riftwind") return archery();
+    if (player_id == "player_leiming") return storm_magic();
+    if (player_id == "player_liaoxing") return fire_magic();
+    return nullptr;
+}
+
+// Each weapon joins here as it is built.
+
+std::unique_ptr<PlayerWeapon> PlayerWeaponFactory::archery() { return nullptr; }
+
+std::unique_ptr<PlayerWeapon> PlayerWeaponFactory::storm_magic() { return nullptr; }
+
+std::unique_ptr<PlayerWeapon> PlayerWeaponFactory::fire_magic() { return nullptr; }
+
+}  // namespace game

@@ -1,0 +1,28 @@
+#include "features/raid/raid_map_controller.h"
+
+#include "features/raid/enemy_record.h"
+#include "features/raid/raid_world.h"
+
+namespace game {
+
+RaidMapController::~RaidMapController() = default;
+
+engine::Vector2 RaidMapController::enemy_direction(EnemyRecord& enemy, engine::Vector2 destination, double) {
+    return RaidWorld::straight_direction(enemy.position, destination);
+}
+
+bool RaidMapController::can_unlock(RaidWorld&) { return false; }
+
+bool RaidMapController::unlock(RaidWorld&) { return false; }
+
+std::string RaidMapController::interaction_hint(RaidWorld&) { return {}; }
+
+std::string RaidMapController::state() const { return {}; }
+
+std::int64_t RaidMapController::pending_count() const { return 0; }
+
+std::int64_t RaidMapController::alive_count(RaidWorld&) const { return 0; }
+
+void RaidMapController::prepare_entry(RaidWorld&) {}
+
+}  // namespace game

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/core/vector2.h"
+
+namespace game {
+
+class RaidWorld;
+struct EnemyRecord;
+
+// What the raid world asks of the controller of a generated map (the forest, a tower or a rift
+// floor): the world's set-up and step call these and nothing else. A controller reads and
+// writes the world's fields directly. The operations only the tower and the rift give have
+// neutral defaults here.
+class RaidMapController {
+public:
+    virtual ~RaidMapController();
+
+    // Builds the map for the seed text (never empty): the map's solids on collision layer 1 of
+    // the world's `space`, the world's `player_position`, `exit_position` and `_exit_def`, and the
+    // raid record's seed and generator versions. False with `last_error` on failure.
+    virtual bool setup(RaidWorld& world, std::string_view map_id, std::string_view seed_text) = 0;
+    // Places the map's containers and monsters through the world's spawn operations.
+    virtual void spawn_contents(RaidWorld& world) = 0;
+    // The map's extraction for one step: the world's extraction fields, and `_finish` when a
+    // channel completes. `took_damage`: the player was hurt in this step.
+    virtual void update(RaidWorld& world, double delta, bool took_damage) = 0;
+    // Before the enemies of a step are updated: renews the step's budget of path searches.
+    virtual void begin_frame() = 0;
+
+    // A unit direction (or zero) for an enemy heading to `destination`; straight by default.
+    virtual engine::Vector2 enemy_direction(EnemyRecord& enemy, engine::Vector2 destination, double delta);
+    // The map's own use of the interaction button (a beacon, a portal), when nothing else is in
+    // reach.
+    virtual bool can_unlock(RaidWorld& world);
+    virtual bool unlock(RaidWorld& world);
+    // The button's label while `can_unlock` holds.
+    virtual std::string interaction_hint(RaidWorld& world);
+
+    // -- floors of the rift
+    // "battle", "choosing", ...; empty on maps that have no floor states.
+    virtual std::string state() const;
+    // Enemies of the floor still to be spawned.
+    virtual std::int64_t pending_count() const;
+    // Living enemies of the floor.
+    virtual std::int64_t alive_count(RaidWorld& world) const;
+    // At the end of set-up: may open a card choice before the first floor.
+    virtual void prepare_entry(RaidWorld& world);
+
+    std::string last_error;
+};
+
+}  // namespace game

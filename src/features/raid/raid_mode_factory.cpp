@@ -1,0 +1,21 @@
+#include "features/raid/raid_mode_factory.h"
+
+namespace game {
+
+std::unique_ptr<RaidMapController> RaidModeFactory::controller(std::string_view generation_mode) {
+    if (generation_mode == "rift_v1") return rift();
+    if (generation_mode == "tower_v1") return tower();
+    return forest();
+}
+
+// Each mode's controller joins here as it is built.
+
+std::unique_ptr<RaidMapController> RaidModeFactory::forest() { return nullptr; }
+
+std::unique_ptr<RaidMapController> RaidModeFactory::tower() { return nullptr; }
+
+std::unique_ptr<RaidMapController> RaidModeFactory::rift() { return nullptr; }
+
+std::unique_ptr<RiftAutoSkillRunner> RaidModeFactory::rift_skills() { return nullptr; }
+
+}  // namespace game

@@ -1,0 +1,208 @@
+#include "features/raid/views/raid_world_node.h"
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "engine/core/scene_tree.h"
+#include "features/raid/views/fading_sprite.h"
+#include "features/session/game_session.h"
+
+namespace game {
+
+namespace {
+
+// Node names cannot hold '/'.
+std::string node_name(std::string_view prefix, std::string_view uid) {
+    std::string name = std::string(prefix) + std::string(uid);
+    for (char& c : name) {
+        if (c == '/') c = '_';
+    }
+    return name;
+}
+
+}  // namespace
+
+RaidWorldNode::RaidWorldNode(ResourceInspector& resources, engine::TextureSource& textures)
+    : engine::Node2D(std::string(NODE_NAME)),
+      resources_(resources),
+      textures_(textures),
+      world_(std::make_unique<RaidWorld>(resources)) {
+    world_->set_presentation(this);
+}
+
+RaidWorldNode::~RaidWorldNode() {
+    focus_out_.disconnect();
+    app_paused_.disconnect();
+    size_changed_.disconnect();
+    world_->set_presentation(nullptr);
+}
+
+bool RaidWorldNode::setup(GameSession& session, std::string_view map_id, std::string_view seed_text) {
+    if (get_tree()) _fit_page();
+    if (!world_->setup(session, map_id, seed_text)) return false;
+    if (world_->generation_mode == "static") _build_static_art();
+    layer_ = add<DepthSortedLayer>(std::string(DEPTH_LAYER_NAME));
+    player_view_ = layer_->add<RaidActorView>(std::string(PLAYER_NAME), textures_);
+    sync_views();
+    return true;
+}
+
+// ---------------------------------------------------------------- the loops
+
+void RaidWorldNode::_enter_tree() {
+    engine::SceneTree* tree = get_tree();
+    focus_out_ = tree->focus_out.connect(sigc::mem_fun(*this, &RaidWorldNode::_on_focus_out));
+    app_paused_ = tree->app_paused.connect(sigc::mem_fun(*this, &RaidWorldNode::_on_focus_out));
+    size_changed_ = tree->size_changed.connect(sigc::mem_fun(*this, &RaidWorldNode::_fit_page));
+    _fit_page();
+}
+
+void RaidWorldNode::_exit_tree() {
+    focus_out_.disconnect();
+    app_paused_.disconnect();
+    size_changed_.disconnect();
+}
+
+void RaidWorldNode::_physics_process(double delta) {
+    if (world_->can_step()) world_->step(delta);
+}
+
+void RaidWorldNode::_process(double) { sync_views(); }
+
+void RaidWorldNode::_on_focus_out() { world_->release_inputs(); }
+
+void RaidWorldNode::_fit_page() {
+    if (engine::SceneTree* tree = get_tree()) world_->_camera.set_page_size(tree->get_viewport_size());
+}
+
+// ---------------------------------------------------------------- views
+
+void RaidWorldNode::_build_static_art() {
+    const RaidWorld& w = *world_;
+    auto* background = add<WorldSprite>("Background");
+    background->texture = _texture(BACKGROUND_TEXTURE);
+    background->centered = false;
+    background->size = w.world_size;
+    background->set_z_index(BACKGROUND_Z);
+    for (const StaticMapScene::Solid& solid : w.static_map.solids()) {
+        if (!solid.direct_child) continue;
+        WorldSprite* rock = _add_sprite(this, ROCK_TEXTURE, ROCK_HEIGHT);
+        rock->set_name(node_name("Rock_", solid.name));
+        rock->set_position(solid.position);
+    }
+    const double exit_height = w._runtime ? 2.0 * static_cast<double>(w._runtime->exit_radius()) : 0.0;
+    WorldSprite* exit = _add_sprite(this, EXIT_TEXTURE, exit_height);
+    exit->set_name("Exit");
+    exit->set_position(w.exit_position);
+}
+
+void RaidWorldNode::sync_views() {
+    if (!world_->is_ready || !layer_) return;
+    _sync_bodies();
+    layer_->sort_children();
+    _follow_camera();
+}
+
+void RaidWorldNode::_sync_bodies() {
+    if (RaidActorView* player = player_view_.get()) player->sync(world_->player_body);
+    std::set<std::string, std::less<>> present;
+    for (const EnemyRecord& enemy : world_->enemies) {
+        if (enemy.removed) continue;
+        present.insert(enemy.uid);
+        engine::NodeRef<RaidActorView>& view = enemy_views_[enemy.uid];
+        if (!view) view = layer_->add<RaidActorView>(node_name("Enemy_", enemy.uid), textures_);
+        if (view) view->sync(enemy.body);
+    }
+    for (auto it = enemy_views_.begin(); it != enemy_views_.end();) {
+        if (present.count(it->first) != 0) {
+            ++it;
+            continue;
+        }
+        if (RaidActorView* gone = it->second.get()) gone->queue_free();
+        it = enemy_views_.erase(it);
+    }
+}
+
+void RaidWorldNode::_follow_camera() {
+    const engine::Viewport& camera = world_->_camera;
+    const double zoom = camera.zoom();
+    set_scale({zoom, zoom});
+    set_position(camera.view_rect().position * -zoom);
+}
+
+RaidActorView* RaidWorldNode::enemy_view(std::string_view uid) const {
+    const auto found = enemy_views_.find(uid);
+    return found == enemy_views_.end() ? nullptr : found->second.get();
+}
+
+// ---------------------------------------------------------------- services
+
+std::shared_ptr<engine::Texture> RaidWorldNode::_texture(std::string_view path) {
+    if (path.empty() || !textures_.has(path)) return nullptr;
+    return textures_.get(path);
+}
+
+std::shared_ptr<engine::Texture> RaidWorldNode::_asset_texture(std::string_view asset_id) {
+    if (asset_id.empty() || !world_->catalog) return nullptr;
+    const auto asset = world_->catalog->get<AssetDef>(asset_id);
+    return asset ? _texture(asset->path()) : nullptr;
+}
+
+WorldSprite* RaidWorldNode::_add_sprite(engine::Node* parent, std::string_view path, double height) {
+    if (!parent) return nullptr;
+    auto sprite = std::make_unique<WorldSprite>("Sprite");
+    sprite->texture = _texture(path);
+    const engine::Vector2 size = sprite->texture ? sprite->texture->size() : engine::Vector2{};
+    if (size.y > 0.0 && height > 0.0) {
+        const double scale = height / size.y;
+        sprite->set_scale({scale, scale});
+    }
+    return static_cast<WorldSprite*>(parent->add_child(std::move(sprite)));
+}
+
+const engine::TextStyle& RaidWorldNode::label_style() {
+    if (!label_style_) {
+        // One style, made on first use, for every label of the raid.
+        label_style_ = std::make_unique<engine::TextStyle>();
+        engine::TextStyle& style = *label_style_;
+        if (resources_.exists(LABEL_FONT)) style.font.file = std::string(LABEL_FONT);
+        style.font.families = {"Microsoft YaHei", "Noto Sans CJK SC", "sans-serif"};
+        style.font.weight = LABEL_FONT_WEIGHT;
+        style.font.size = LABEL_FONT_SIZE;
+        style.color = engine::Color::from_hex("fff2d5");
+        style.outline_size = 2.0;
+        style.outline_color = engine::Color::from_hex("171629");
+    }
+    return *label_style_;
+}
+
+WorldLabel* RaidWorldNode::_world_label(engine::Node* parent, std::string_view text, engine::Vector2 offset) {
+    if (!parent) return nullptr;
+    auto label = std::make_unique<WorldLabel>("Label");
+    label->text = std::string(text);
+    label->style = label_style();
+    label->set_position(offset);
+    return static_cast<WorldLabel*>(parent->add_child(std::move(label)));
+}
+
+void RaidWorldNode::show(const OneShotVisual& visual) {
+    auto texture = _texture(visual.texture);
+    if (!texture || !visual.position.is_finite()) return;
+    auto sprite = std::make_unique<FadingSprite>("Effect" + std::to_string(++effect_serial_), visual.lifetime, visual.fade);
+    const engine::Vector2 size = texture->size();
+    double scale = 1.0;
+    if (visual.width > 0.0) {
+        scale = visual.width / size.x;
+    } else if (visual.height > 0.0) {
+        scale = visual.height / size.y;
+    }
+    sprite->texture = std::move(texture);
+    sprite->set_scale({scale, scale});
+    sprite->set_rotation(std::isfinite(visual.rotation) ? visual.rotation : 0.0);
+    sprite->set_position(visual.position);
+    sprite->set_z_index(visual.z_index);
+    add_child(std::move(sprite));
+}
+
+}  // namespace game

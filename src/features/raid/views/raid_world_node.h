@@ -1,0 +1,106 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <sigc++/sigc++.h>
+
+#include "core/config/resource_inspector.h"
+#include "engine/core/node2d.h"
+#include "engine/core/node_ref.h"
+#include "engine/core/texture.h"
+#include "engine/core/texture_source.h"
+#include "features/raid/raid_presentation.h"
+#include "features/raid/raid_world.h"
+#include "features/raid/views/depth_sorted_layer.h"
+#include "features/raid/views/raid_actor_view.h"
+#include "features/raid/views/world_label.h"
+#include "features/raid/views/world_sprite.h"
+
+namespace game {
+
+class GameSession;
+
+// The raid on screen: the node "RaidWorld". It owns the simulation, steps it at the tree's fixed
+// physics rate under the run guard, and every frame brings the views in line with it by uid (the
+// player's and the enemies' bodies in the depth-sorted layer, the static map's art) and places
+// them under the world camera, so every child is drawn in world coordinates. It shows the
+// simulation's one-shot visuals and serves pictures and labels to the views.
+class RaidWorldNode : public engine::Node2D, public RaidPresentation {
+public:
+    static constexpr std::string_view NODE_NAME = "RaidWorld";
+    static constexpr std::string_view DEPTH_LAYER_NAME = "DepthLayer";
+    static constexpr std::string_view PLAYER_NAME = "Player";
+    static constexpr std::string_view BACKGROUND_TEXTURE = "assets/art/forest.png";
+    static constexpr std::string_view EXIT_TEXTURE = "assets/art/exit.png";
+    static constexpr std::string_view ROCK_TEXTURE = "assets/art/rock.png";
+    static constexpr double ROCK_HEIGHT = 84.0;
+    static constexpr int BACKGROUND_Z = -10;
+    static constexpr std::string_view LABEL_FONT = "assets/fonts/NotoSansSC.ttf";
+    static constexpr double LABEL_FONT_SIZE = 16.0;
+    static constexpr int LABEL_FONT_WEIGHT = 650;
+
+    // Both must outlive the node.
+    RaidWorldNode(ResourceInspector& resources, engine::TextureSource& textures);
+    ~RaidWorldNode() override;
+
+    std::string_view get_class_name() const override { return "RaidWorldNode"; }
+
+    // Sets the simulation up and builds the views; false with the world's `last_error`.
+    bool setup(GameSession& session, std::string_view map_id, std::string_view seed_text = {});
+    RaidWorld& world() { return *world_; }
+    const RaidWorld& world() const { return *world_; }
+
+    // Creates, updates and frees the views from the simulation and follows the camera; every
+    // frame.
+    void sync_views();
+
+    DepthSortedLayer* depth_layer() const { return layer_.get(); }
+    RaidActorView* player_view() const { return player_view_.get(); }
+    // The view of an enemy by uid, or null.
+    RaidActorView* enemy_view(std::string_view uid) const;
+
+    // ---- view services
+    // The picture at the package path; null when there is none.
+    std::shared_ptr<engine::Texture> _texture(std::string_view path);
+    // The picture of an `asset` row; null for an empty or unknown id or a missing picture.
+    std::shared_ptr<engine::Texture> _asset_texture(std::string_view asset_id);
+    // A sprite scaled uniformly to `height` (unscaled without its picture), added to `parent`.
+    WorldSprite* _add_sprite(engine::Node* parent, std::string_view path, double height);
+    // A 16-unit cream label with a dark outline at `offset` from `parent`, added to it.
+    WorldLabel* _world_label(engine::Node* parent, std::string_view text, engine::Vector2 offset);
+    // The style of every world label.
+    const engine::TextStyle& label_style();
+
+    // ---- one-shot visuals of the simulation
+    void show(const OneShotVisual& visual) override;
+
+protected:
+    void _enter_tree() override;
+    void _exit_tree() override;
+    void _physics_process(double delta) override;
+    void _process(double delta) override;
+
+private:
+    void _build_static_art();
+    void _sync_bodies();
+    void _follow_camera();
+    void _fit_page();
+    void _on_focus_out();
+
+    ResourceInspector& resources_;
+    engine::TextureSource& textures_;
+    std::unique_ptr<RaidWorld> world_;
+    engine::NodeRef<DepthSortedLayer> layer_;
+    engine::NodeRef<RaidActorView> player_view_;
+    std::map<std::string, engine::NodeRef<RaidActorView>, std::less<>> enemy_views_;
+    std::unique_ptr<engine::TextStyle> label_style_;
+    sigc::connection focus_out_;
+    sigc::connection app_paused_;
+    sigc::connection size_changed_;
+    int effect_serial_ = 0;
+};
+
+}  // namespace game

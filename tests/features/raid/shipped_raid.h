@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/config/config_catalog.h"
+#include "core/config/file_resource_inspector.h"
+#include "engine/core/package_files.h"
+#include "features/raid/raid_world.h"
+#include "features/session/game_session.h"
+#include "features/session/memory_save_file_system.h"
+
+namespace game::raid_test {
+
+// The shipped pack and its assets, a new profile in memory at a fixed clock, departed for
+// `map_id`, and (unless the test makes its own) a world on it whose random bytes are fixed.
+class ShippedRaid {
+public:
+    explicit ShippedRaid(const std::string& map_id = "map_test", bool with_world = true) {
+        if (catalog.load_pack() != ConfigCatalog::LoadStatus::ok) {
+            error = "pack: " + catalog.last_error();
+            return;
+        }
+        session = std::make_unique<GameSession>(files);
+        session->utc_clock = [] { return std::int64_t{1704110400}; };
+        session->seed_generators(1, 2);
+        if (!session->setup(catalog, "/saves/profile.json") || !session->begin_raid(map_id)) {
+            error = "session: " + session->last_error();
+            return;
+        }
+        if (!with_world) return;
+        world = std::make_unique<RaidWorld>(inspector);
+        world->random_hex = [](std::size_t bytes) { return std::string(bytes * 2, '7'); };
+        if (!world->setup(*session, map_id)) error = "world: " + world->last_error;
+    }
+
+    std::filesystem::path root = engine::PackageFiles::default_root();
+    FileResourceInspector inspector{root};
+    ConfigCatalog catalog{root, inspector};
+    std::shared_ptr<MemorySaveFileSystem> files = std::make_shared<MemorySaveFileSystem>();
+    std::unique_ptr<GameSession> session;
+    std::unique_ptr<RaidWorld> world;
+    std::string error;  // empty when everything set up
+};
+
+}  // namespace game::raid_test
