@@ -1,16 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "features/session/item_stack.h"
 
 namespace game {
 
-// One item of a loot roll, with every unit of it summed.
-struct LootRow {
-    std::string item_id;
-    std::int64_t count = 0;
-
-    bool operator==(const LootRow&) const = default;
-};
+// One item of a loot roll, every unit of it summed: an item stack by another name.
+using LootRow = ItemStack;
 
 }  // namespace game

@@ -159,20 +159,33 @@ protected:
         return world;
     }
 
+    // The world's generated maps get `controller` (once), which `fake` then points at.
+    void use_controller(RaidWorld& world, std::unique_ptr<FakeController> controller) {
+        fake = controller.get();
+        auto held = std::make_shared<std::unique_ptr<FakeController>>(std::move(controller));
+        world.controller_factory = [held](std::string_view) -> std::unique_ptr<RaidMapController> {
+            return std::move(*held);
+        };
+    }
+
     // Departed for `map_id` and a world set up on it; fails the test when either is refused.
     std::unique_ptr<RaidWorld> started_world(const char* map_id = "map_test",
                                              std::unique_ptr<FakeController> controller = nullptr) {
         session = departed(map_id);
         auto world = make_world();
-        if (controller) {
-            fake = controller.get();
-            auto held = std::make_shared<std::unique_ptr<FakeController>>(std::move(controller));
-            world->controller_factory = [held](std::string_view) -> std::unique_ptr<RaidMapController> {
-                return std::move(*held);
-            };
-        }
+        if (controller) use_controller(*world, std::move(controller));
         EXPECT_TRUE(world->setup(*session, map_id)) << world->last_error;
         return world;
+    }
+
+    // Loads the world pack without the rows of `table` that belong to `map_id`.
+    void load_pack_without(const char* table, const char* map_id) {
+        auto pack = world_pack();
+        auto& rows = pack.rows(table);
+        for (auto it = rows.begin(); it != rows.end();) {
+            it = (*it)["map_id"] == map_id ? rows.erase(it) : it + 1;
+        }
+        load_pack(pack);
     }
 
     // Steps until the run guard stops the world or `steps` have run; returns the steps run.

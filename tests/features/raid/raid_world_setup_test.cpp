@@ -99,32 +99,9 @@ TEST_F(RaidWorldTest, FailedSetUpsSayWhyAndNeverStep) {
     };
     const std::vector<Case> cases = {
         {"unknown map", [] {}, "map_nowhere", "缺少地图或地图运行配置"},
-        {"no runtime row",
-         [this] {
-             auto pack = world_pack();
-             auto& rows = pack.rows("map_runtime");
-             for (auto it = rows.begin(); it != rows.end(); ++it) {
-                 if ((*it)["map_id"] == "map_test") {
-                     rows.erase(it);
-                     break;
-                 }
-             }
-             load_pack(pack);
-         },
-         "map_test", "缺少地图或地图运行配置"},
-        {"no exit",
-         [this] {
-             auto pack = world_pack();
-             auto& rows = pack.rows("extraction_point");
-             for (auto it = rows.begin(); it != rows.end(); ++it) {
-                 if ((*it)["map_id"] == "map_test") {
-                     rows.erase(it);
-                     break;
-                 }
-             }
-             load_pack(pack);
-         },
-         "map_test", "地图未配置撤离点"},
+        {"no runtime row", [this] { load_pack_without("map_runtime", "map_test"); }, "map_test",
+         "缺少地图或地图运行配置"},
+        {"no exit", [this] { load_pack_without("extraction_point", "map_test"); }, "map_test", "地图未配置撤离点"},
         {"scene missing", [this] { resources.remove("assets/scenes/test_map.scene.json"); },
          "map_test", "无法加载地图场景"},
         {"solid without a size",
@@ -161,10 +138,7 @@ TEST_F(RaidWorldTest, AControllerThatFailsNamesItsReason) {
     controller->succeed = false;
     session = departed("map_forest");
     auto world = make_world();
-    auto held = std::make_shared<std::unique_ptr<FakeController>>(std::move(controller));
-    world->controller_factory = [held](std::string_view) -> std::unique_ptr<RaidMapController> {
-        return std::move(*held);
-    };
+    use_controller(*world, std::move(controller));
     EXPECT_FALSE(world->setup(*session, "map_forest"));
     EXPECT_EQ(world->last_error, "地图生成失败：测试地图无法生成");
     EXPECT_FALSE(world->can_step());
@@ -186,30 +160,20 @@ TEST_F(RaidWorldTest, SeedTextIsKeptOrDrawnFreshFromRandomBytes) {
     // A given seed reaches the controller unchanged.
     session = departed("map_forest");
     {
-        auto controller = std::make_unique<FakeController>();
-        FakeController* seen = controller.get();
         auto world = std::make_unique<RaidWorld>(resources);
-        auto held = std::make_shared<std::unique_ptr<FakeController>>(std::move(controller));
-        world->controller_factory = [held](std::string_view) -> std::unique_ptr<RaidMapController> {
-            return std::move(*held);
-        };
+        use_controller(*world, std::make_unique<FakeController>());
         ASSERT_TRUE(world->setup(*session, "map_forest", "铁杉-7"));
-        EXPECT_EQ(seen->seed_seen, "铁杉-7");
+        EXPECT_EQ(fake->seed_seen, "铁杉-7");
         EXPECT_EQ(world->seed_text, "铁杉-7");
     }
     // An empty one becomes 16 lower-case hexadecimal digits of fresh random bytes, new each raid.
     std::vector<std::string> drawn;
     for (int i = 0; i < 2; ++i) {
-        auto controller = std::make_unique<FakeController>();
-        FakeController* seen = controller.get();
         auto world = std::make_unique<RaidWorld>(resources);
-        auto held = std::make_shared<std::unique_ptr<FakeController>>(std::move(controller));
-        world->controller_factory = [held](std::string_view) -> std::unique_ptr<RaidMapController> {
-            return std::move(*held);
-        };
+        use_controller(*world, std::make_unique<FakeController>());
         ASSERT_TRUE(world->setup(*session, "map_forest"));
-        EXPECT_TRUE(std::regex_match(seen->seed_seen, std::regex("[0-9a-f]{16}"))) << seen->seed_seen;
-        drawn.push_back(seen->seed_seen);
+        EXPECT_TRUE(std::regex_match(fake->seed_seen, std::regex("[0-9a-f]{16}"))) << fake->seed_seen;
+        drawn.push_back(fake->seed_seen);
     }
     EXPECT_NE(drawn[0], drawn[1]);
     // With no random bytes to be had the raid does not start on a made-up seed.

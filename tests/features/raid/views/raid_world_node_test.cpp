@@ -116,18 +116,12 @@ TEST_F(RaidWorldNodeTest, ViewsFollowTheRecordsByUidInDepthOrder) {
 
 TEST_F(RaidWorldNodeTest, TheCameraPlacesTheWorldOnThePage) {
     tree.set_viewport_size({1200, 540});
-    auto controller = std::make_unique<FakeController>();
-    FakeController* seen = controller.get();
     session = departed("map_forest");
     auto owned = std::make_unique<RaidWorldNode>(resources, textures);
     RaidWorldNode* node = owned.get();
-    auto held = std::make_shared<std::unique_ptr<FakeController>>(std::move(controller));
-    node->world().controller_factory = [held](std::string_view) -> std::unique_ptr<RaidMapController> {
-        return std::move(*held);
-    };
+    use_controller(node->world(), std::make_unique<FakeController>());
     tree.get_root()->add_child(std::move(owned));
     ASSERT_TRUE(node->setup(*session, "map_forest"));
-    ASSERT_TRUE(seen);
     EXPECT_EQ(node->world()._camera.page_size(), Vector2(1200, 540)) << "the page is the tree's";
     EXPECT_FALSE(node->get_node("Background")) << "generated maps bring their own views";
     node->world().move_input = {1.0, 1.0};
@@ -203,29 +197,25 @@ TEST_F(RaidWorldNodeTest, OneShotVisualsShowFadeAndGo) {
     EXPECT_EQ(node->get_child_count(), before);
 }
 
-TEST_F(RaidWorldNodeTest, FreeingTheWorldFromItsOwnSettlementIsSafe) {
-    RaidWorldNode* node = started_node();
-    engine::NodeRef<RaidWorldNode> handle(node);
-    session->settled.connect([&](const RaidResult&) {
-        if (handle) handle->queue_free();
-    });
-    session->raid.hp = 0;
-    tree.iteration(1.0 / 60.0);
-    EXPECT_FALSE(handle);
-    EXPECT_FALSE(session->raid.active);
-}
-
-TEST_F(RaidWorldNodeTest, FreeingTheWorldFromItsOwnNoticeIsSafe) {
-    RaidWorldNode* node = started_node();
-    engine::NodeRef<RaidWorldNode> handle(node);
-    node->world().notice.connect([&](const std::string&) {
-        if (handle) handle->queue_free();
-    });
-    files->fail_step(SaveFsStep::open);
-    session->raid.hp = 0;
-    tree.iteration(1.0 / 60.0);
-    EXPECT_FALSE(handle);
-    EXPECT_TRUE(session->raid.settling);
+TEST_F(RaidWorldNodeTest, FreeingTheWorldFromTheSignalsOfItsOwnEndIsSafe) {
+    // The settlement announced inside a step, or the notice of its failed save, frees the node;
+    // the step runs to its end and the node goes at the end of the frame.
+    for (const bool save_fails : {false, true}) {
+        SCOPED_TRACE(save_fails ? "notice of a failed save" : "settlement");
+        RaidWorldNode* node = started_node();
+        engine::NodeRef<RaidWorldNode> handle(node);
+        const auto free_it = [&] {
+            if (handle) handle->queue_free();
+        };
+        sigc::connection settled = session->settled.connect([&](const RaidResult&) { free_it(); });
+        node->world().notice.connect([&](const std::string&) { free_it(); });
+        if (save_fails) files->fail_step(SaveFsStep::open);
+        session->raid.hp = 0;
+        tree.iteration(1.0 / 60.0);
+        EXPECT_FALSE(handle);
+        EXPECT_EQ(session->raid.settling, save_fails);
+        settled.disconnect();
+    }
 }
 
 TEST_F(RaidWorldNodeTest, LosingFocusReleasesTheInputs) {
