@@ -39,7 +39,6 @@ RaidWorldNode::~RaidWorldNode() {
 }
 
 bool RaidWorldNode::setup(GameSession& session, std::string_view map_id, std::string_view seed_text) {
-    if (get_tree()) _fit_page();
     if (!world_->setup(session, map_id, seed_text)) return false;
     if (world_->generation_mode == "static") _build_static_art();
     layer_ = add<DepthSortedLayer>(std::string(DEPTH_LAYER_NAME));
