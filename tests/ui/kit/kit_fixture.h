@@ -12,38 +12,14 @@
 #include "engine/core/node.h"
 #include "engine/core/scene_tree.h"
 #include "engine/core/text_measure.h"
-#include "engine/core/texture.h"
-#include "engine/core/texture_source.h"
+#include "support/fake_textures.h"
 #include "ui/kit/kit.h"
 #include "ui/kit/kit_host.h"
 
 namespace game::kit_test {
 
-// A picture of a given size that draws nothing.
-class FakeTexture : public engine::Texture {
-public:
-    explicit FakeTexture(engine::Vector2 size) : size_(size) {}
-    engine::Vector2 size() const override { return size_; }
-
-private:
-    engine::Vector2 size_;
-};
-
-// Pictures that exist only where a test says so; every other path is missing.
-class FakeTextures : public engine::TextureSource {
-public:
-    void add(std::string path, engine::Vector2 size) { pictures_[std::move(path)] = std::make_shared<FakeTexture>(size); }
-    std::shared_ptr<engine::Texture> get(std::string_view path) override {
-        requests.emplace_back(path);
-        const auto it = pictures_.find(path);
-        return it == pictures_.end() ? empty_ : it->second;
-    }
-    std::vector<std::string> requests;
-
-private:
-    std::map<std::string, std::shared_ptr<engine::Texture>, std::less<>> pictures_;
-    std::shared_ptr<engine::Texture> empty_ = std::make_shared<FakeTexture>(engine::Vector2{});
-};
+using fixture::FakeTexture;
+using fixture::FakeTextures;
 
 // Every code point advances half the font size; lines are 1.25 sizes apart; wrapping breaks at
 // spaces only.

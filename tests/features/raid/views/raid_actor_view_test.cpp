@@ -6,7 +6,7 @@
 #include "engine/core/recording_canvas.h"
 #include "engine/core/scene_tree.h"
 #include "features/raid/views/raid_actor_view.h"
-#include "fake_texture_source.h"
+#include "support/fake_textures.h"
 
 namespace game::raid_test {
 namespace {
@@ -36,7 +36,7 @@ protected:
         return out;
     }
 
-    FakeTextureSource textures;
+    fixture::FakeTextures textures;
     engine::SceneTree tree;
     RaidActorView* view = nullptr;
     RaidActor body;

@@ -8,7 +8,7 @@
 #include "features/raid/raid_world_fixture.h"
 #include "features/raid/views/fading_sprite.h"
 #include "features/raid/views/raid_world_node.h"
-#include "fake_texture_source.h"
+#include "support/fake_textures.h"
 
 namespace game::raid_test {
 namespace {
@@ -39,7 +39,7 @@ protected:
         return raw;
     }
 
-    FakeTextureSource textures;
+    fixture::FakeTextures textures;
     engine::SceneTree tree;
 };
 
