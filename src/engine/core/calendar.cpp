@@ -1,51 +1,44 @@
 #include "engine/core/calendar.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace engine {
 namespace {
 
-std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-    const std::int64_t q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+namespace chr = std::chrono;
+
+chr::year year_of(std::int64_t y) {
+    return chr::year(static_cast<int>(std::clamp(y, Calendar::MIN_YEAR, Calendar::MAX_YEAR)));
+}
+
+std::int64_t day_count(const chr::year_month_day& date) {
+    return chr::sys_days(date).time_since_epoch().count();
 }
 
 }  // namespace
 
-// Day counting by 400-year eras of 146097 days, with the year starting on 1 March so the leap
-// day falls at its end.
 std::int64_t Calendar::days_from_civil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2 ? 1 : 0;
-    const std::int64_t era = floor_div(y, 400);
-    const std::int64_t yoe = y - era * 400;                                          // [0, 399]
-    const std::int64_t mp = m > 2 ? m - 3 : m + 9;                                   // March = 0
-    const std::int64_t doy = (153 * mp + 2) / 5 + static_cast<std::int64_t>(d) - 1;  // [0, 365]
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;                  // [0, 146096]
-    return era * 146097 + doe - 719468;
+    return day_count(year_of(y) / chr::month(m) / chr::day(d));
 }
 
 void Calendar::civil_from_days(std::int64_t days, std::int64_t& y, unsigned& m, unsigned& d) {
-    const std::int64_t z = days + 719468;
-    const std::int64_t era = floor_div(z, 146097);
-    const std::int64_t doe = z - era * 146097;                                       // [0, 146096]
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // [0, 399]
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);                // [0, 365]
-    const std::int64_t mp = (5 * doy + 2) / 153;                                     // [0, 11]
-    d = static_cast<unsigned>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<unsigned>(mp < 10 ? mp + 3 : mp - 9);
-    y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+    const chr::year_month_day date{chr::sys_days(chr::days(std::clamp(days, MIN_DAY, MAX_DAY)))};
+    y = static_cast<int>(date.year());
+    m = static_cast<unsigned>(date.month());
+    d = static_cast<unsigned>(date.day());
 }
 
-bool Calendar::is_leap_year(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool Calendar::is_leap_year(std::int64_t y) { return year_of(y).is_leap(); }
 
 unsigned Calendar::days_in_month(std::int64_t y, unsigned m) {
-    static constexpr unsigned DAYS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (m < 1 || m > 12) return 0;
-    return m == 2 && is_leap_year(y) ? 29u : DAYS[m - 1];
+    return static_cast<unsigned>((year_of(y) / chr::month(m) / chr::last).day());
 }
 
 std::int64_t Calendar::day_number(std::int64_t unix_seconds) {
-    return floor_div(unix_seconds, SECONDS_PER_DAY);
+    return chr::floor<chr::days>(chr::sys_seconds(chr::seconds(unix_seconds))).time_since_epoch().count();
 }
 
 std::string Calendar::date_text(std::int64_t unix_seconds) {
@@ -54,16 +47,14 @@ std::string Calendar::date_text(std::int64_t unix_seconds) {
     unsigned d = 0;
     civil_from_days(day_number(unix_seconds), y, m, d);
     char buffer[40];
-    const char* sign = y < 0 ? "-" : "";
-    const unsigned long long magnitude =
-        y < 0 ? 0ULL - static_cast<unsigned long long>(y) : static_cast<unsigned long long>(y);
-    std::snprintf(buffer, sizeof buffer, "%s%04llu-%02u-%02u", sign, magnitude, m, d);
+    std::snprintf(buffer, sizeof buffer, "%s%04lld-%02u-%02u", y < 0 ? "-" : "", static_cast<long long>(y < 0 ? -y : y),
+                  m, d);
     return buffer;
 }
 
 bool Calendar::parse_date(std::string_view text, std::int64_t& unix_seconds_out) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-    auto number = [&](std::size_t from, std::size_t count, std::int64_t& value) {
+    auto number = [&](std::size_t from, std::size_t count, int& value) {
         value = 0;
         for (std::size_t i = from; i < from + count; ++i) {
             if (text[i] < '0' || text[i] > '9') return false;
@@ -71,14 +62,13 @@ bool Calendar::parse_date(std::string_view text, std::int64_t& unix_seconds_out)
         }
         return true;
     };
-    std::int64_t y = 0;
-    std::int64_t m = 0;
-    std::int64_t d = 0;
+    int y = 0;
+    int m = 0;
+    int d = 0;
     if (!number(0, 4, y) || !number(5, 2, m) || !number(8, 2, d)) return false;
-    if (m < 1 || m > 12) return false;
-    if (d < 1 || d > static_cast<std::int64_t>(days_in_month(y, static_cast<unsigned>(m)))) return false;
-    unix_seconds_out =
-        days_from_civil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) * SECONDS_PER_DAY;
+    const chr::year_month_day date{chr::year(y), chr::month(static_cast<unsigned>(m)), chr::day(static_cast<unsigned>(d))};
+    if (!date.ok()) return false;
+    unix_seconds_out = day_count(date) * SECONDS_PER_DAY;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "features/session/control_layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/rect2.h"
@@ -17,7 +18,9 @@ engine::Vector2 safe_viewport(engine::Vector2 viewport) {
     return {fix(viewport.x), fix(viewport.y)};
 }
 
-double safe_scale(double scale) { return std::isfinite(scale) && scale >= 0.0 ? scale : 1.0; }
+double safe_scale(double scale) {
+    return std::isfinite(scale) ? std::clamp(scale, ControlLayout::MIN_SCALE, ControlLayout::MAX_SCALE) : 1.0;
+}
 
 // Clamp that tolerates an inverted range: the value lands in the middle of the two bounds.
 double clamp_axis(double value, double lo, double hi) {

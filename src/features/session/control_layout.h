@@ -22,6 +22,10 @@ public:
     static constexpr std::array<std::string_view, 8> LABELS = {
         "方向", "攻击", "技能", "拾取 / 搜箱", "背包", "设置", "地图", "快捷药水"};
     static constexpr double MARGIN = 12.0;
+    // The HUD scales a profile may hold. Every function takes its scale into this range first (a
+    // scale that is not finite counts as 1), so no size or centre can overflow or become NaN.
+    static constexpr double MIN_SCALE = 0.75;
+    static constexpr double MAX_SCALE = 1.5;
 
     // An empty object, or all eight ids (or the seven without "potion", from before the potion
     // slot existed), each mapped to [x, y] with both finite and within 0..1.

@@ -28,7 +28,6 @@
 #include "features/session/save_repository.h"
 #include "features/session/status_entry.h"
 #include "features/session/summon_rules.h"
-// Camp rewards
 #include "features/session/collection_view.h"
 #include "features/session/sign_in_day_reward.h"
 #include "features/session/sign_in_view.h"
@@ -39,6 +38,11 @@ namespace game {
 // every operation that changes them. Every change of the profile is made on a deep copy, checked,
 // written and only then made live (`_commit`); on any failure the live profile is untouched, the
 // operation returns false and `last_error()` holds the message.
+//
+// The operations are implemented by family: game_session.cpp (core and commit),
+// game_session_camp.cpp (roster, stats, stash, shop, settings), game_session_rewards.cpp
+// (summons, bestiary, collection room, sign-in, rewarded ads), game_session_raid.cpp (raid
+// bookkeeping, settlement, the bag) and game_session_potions.cpp (the potion clock and statuses).
 class GameSession : public sigc::trackable {
 public:
     using Summons = SummonRules;
@@ -75,7 +79,8 @@ public:
     const engine::Json& profile() const { return profile_; }
     const std::string& last_error() const { return last_error_; }
     const std::string& save_path() const { return save_path_; }
-    SaveRepository* repository() { return repository_.get(); }
+    // The profile store, read-only: every write goes through the profile check of `_commit`.
+    const SaveRepository* repository() const { return repository_.get(); }
 
     // The current or last raid; the raid world writes its hp, elapsed time, floor and seed keys.
     RaidRecord raid;
@@ -214,7 +219,14 @@ public:
     bool begin_raid(std::string_view map_id);
     // Gives everything back for a raid that never ran a step (the world failed to start).
     bool cancel_preparing();
-    // Takes what fits of a pick-up; returns the number accepted.
+    // A raid is active and not settling: the raid operations act only then. The rift floors ask
+    // it before a card choice, the rift auto-skills before they act.
+    bool raid_available() const;
+    // After a rift card was taken: folds the deck into the raid's stats (maximum life lowers hp
+    // to it, never raises it). Emits nothing; the caller announces `changed` once it is done.
+    void apply_rift_cards();
+    // Takes what fits of a pick-up; returns the number accepted. 0 with "背包已满" when nothing
+    // fits or no raid is available.
     std::int64_t add_loot(std::string_view item_id, std::int64_t count);
     bool discard(std::string_view item_id, std::int64_t count);
     void damage_player(std::int64_t amount);
@@ -243,32 +255,55 @@ public:
     // The running statuses in display order; none outside an available raid or at 0 hp.
     std::vector<StatusEntry> active_statuses() const;
     bool use_item(std::string_view item_id);
-    // Forgets a quick potion that can no longer be used, then names the chosen one.
-    std::string quick_potion_id();
+    // The chosen quick potion while it can be used (an available raid, hp above 0, a unit in
+    // the bag), else "". Reads only: the choice is forgotten by the check that runs first on
+    // every `changed`.
+    std::string quick_potion_id() const;
     bool set_quick_potion(std::string_view item_id);
     bool use_quick_potion();
-    // Recomputes the raid's stats and lowers hp to a smaller maximum; after potion statuses,
-    // equipment changes in the raid and rift cards.
-    void _refresh_raid_stats();
-    // A raid is active and not settling; the rift floors ask it before a card choice.
-    bool _raid_available() const;
 
 protected:
+    // Reachable from tests through a subclass.
+    // Into the copy's stash up to its capacity, the rest into its pending loot. False (the copy
+    // partly filled, to be thrown away) when the pending loot cannot take the rest; `stored`
+    // receives the number the stash took.
+    bool _deposit(engine::Json& copy, std::string_view item_id, std::int64_t count,
+                  std::int64_t* stored = nullptr) const;
+    bool _valid_profile(const engine::Json& data, bool allow_legacy_weapon = false) const;
+    // The one way a change of the profile is persisted: folds in the pending bestiary kills,
+    // numbers the revision, checks, writes and makes the candidate live.
+    bool _commit(engine::Json candidate, bool notify = true);
+    // The bestiary side of a recorded kill: one more pending kill of the species (while below the
+    // cap) and `bestiary_discovered` at its first kill ever. Ids missing from the pack are ignored.
+    void _bestiary_record_kill(std::string_view monster_id);
+
+    engine::Json _saved_profile;  // null until something was read or written
+    std::map<std::string, std::int64_t, std::less<>> _bestiary_pending;
+    double _bestiary_elapsed = 0.0;
+
+private:
+    // ---- Core ----
+    bool _fail(std::string message);
+    bool _load_existing();
+    bool _create_profile();
     std::int64_t _capacity(const PlayerDef& player, const engine::Json& upgrades) const;
     std::shared_ptr<const ProfileDefaultDef> _defaults() const;
     std::shared_ptr<const EconomyRuleDef> _economy() const;
     std::shared_ptr<const ConsumableDef> _consumable(std::string_view item_id) const;
     std::shared_ptr<const ItemEconomyDef> _item_economy(std::string_view item_id) const;
-    // Into the copy's stash up to its capacity, the rest into its pending loot. Returns the
-    // number the stash took.
-    std::int64_t _deposit(engine::Json& copy, std::string_view item_id, std::int64_t count) const;
     // Empties the weapon slot of the copy when the weapon does not fit `player`.
     void _release_incompatible_weapon(engine::Json& copy, const PlayerDef& player) const;
+    // "仅%s可装备此武器" with the weapon's profession.
+    std::string _profession_refusal(const EquipmentDef& row) const;
 
     // A raid is marked in the profile (from departure until settled or cancelled).
     bool _profile_in_raid() const;
     // The raid record is active (settling included).
     bool _raid_active() const;
+    // The session clock in whole Unix seconds.
+    std::int64_t _utc_now() const;
+
+    // ---- Camp economy ----
     // Prices `base_coins` with the growth sale bonus and the carried remainder; false when the
     // price does not fit 64 bits.
     bool _sale_value(std::int64_t base_coins, SaleQuote& quote) const;
@@ -277,18 +312,40 @@ protected:
     // Adds the quote's coins to the copy and stores its remainder; false when the balance would
     // pass the largest number a profile keeps exactly.
     bool _credit_sale(engine::Json& copy, const SaleQuote& quote) const;
+    bool _record_floor(std::string_view map_id, std::string_view key, std::int64_t floor_number, const char* refusal,
+                       bool notify);
 
-    bool _valid_profile(const engine::Json& data, bool allow_legacy_weapon = false) const;
-    // The one way a change of the profile is persisted: folds in the pending bestiary kills,
-    // numbers the revision, checks, writes and makes the candidate live.
-    bool _commit(engine::Json candidate, bool notify = true);
-    bool _fail(std::string message);
+    // ---- Camp rewards ----
+    // The entry a display or withdrawal names, or null with the refusal (`in_raid` during a raid).
+    std::shared_ptr<const CollectionEntryDef> _collection_entry(std::string_view entry_id, const char* in_raid);
+    void _end_ad_request();
+    // Marks the request's make-up day on the copy and adds its remembered reward.
+    bool _grant_makeup(engine::Json& copy, const engine::Json& target, std::string_view grant_day);
+
+    // ---- Raid bookkeeping and settlement ----
+    // The carried list less one unit of each worn item.
+    ItemList _without_equipment(const ItemList& items) const;
+    RaidResult _build_settlement(bool success, std::string_view reason);
+
+    // ---- Potions ----
+    // Recomputes the raid's stats and lowers hp to a smaller maximum; after potion statuses,
+    // equipment changes in the raid and rift cards.
+    void _refresh_raid_stats();
+    // Ends every status, the use in progress and the cooldown.
+    void _clear_potions();
+    // "" when the potion could take effect now, else the refusal.
+    std::string _potion_use_error(const ConsumableDef& potion) const;
+    void _finish_use();
+    void _advance_statuses(double seconds);
+    // The quick potion can be used now.
+    bool _quick_potion_usable() const;
+    // Connected first to `changed`: forgets a quick potion that can no longer be used.
+    void _forget_unusable_quick_potion();
 
     const ConfigCatalog* catalog_ = nullptr;
     engine::Json profile_ = engine::Json::object();
-    engine::Json _saved_profile;  // null until something was read or written
     std::optional<RaidResult> _settlement;  // the settlement built and not yet saved
-    engine::Json _ad_request;     // null when no rewarded-ad request is pending
+    engine::Json _ad_request;               // null when no rewarded-ad request is pending
     std::string last_error_;
     std::string save_path_;
     std::shared_ptr<SaveFileSystem> files_;
@@ -297,38 +354,8 @@ protected:
     engine::SeededStream _summon_rng;
     engine::SeededStream _death_rng;
     ProfileRules::EquipmentIndex _equipment_by_item;
-    std::map<std::string, std::int64_t, std::less<>> _bestiary_pending;
     std::set<std::string, std::less<>> _bestiary_seen;
-    double _bestiary_elapsed = 0.0;
-
-    // ---- Camp rewards ----
-    // The bestiary side of a recorded kill: one more pending kill of the species (while below the
-    // cap) and `bestiary_discovered` at its first kill ever. Ids missing from the pack are ignored.
-    void _bestiary_record_kill(std::string_view monster_id);
-    // The session clock in whole Unix seconds.
-    std::int64_t _utc_now() const;
-    void _end_ad_request();
-    // Marks the request's make-up day on the copy and adds its remembered reward.
-    bool _grant_makeup(engine::Json& copy, const engine::Json& target, std::string_view grant_day);
-
-    // ---- Raid bookkeeping and settlement ----
-    // The carried list less one unit of each worn item.
-    ItemList _without_equipment(const ItemList& items) const;
-    // Ends every status, the use in progress and the cooldown.
-    void _clear_potions();
-    // "" when the potion could take effect now, else the refusal.
-    std::string _potion_use_error(const ConsumableDef& potion) const;
-    void _finish_use();
-    void _advance_statuses(double seconds);
-    RaidResult _build_settlement(bool success, std::string_view reason);
     PotionStatuses _potion_statuses;
-
-private:
-    bool _record_floor(std::string_view map_id, std::string_view key, std::int64_t floor_number, const char* refusal,
-                       bool notify);
-    bool _load_existing();
-    bool _create_profile();
-    void _forget_unusable_quick_potion();
 };
 
 }  // namespace game

@@ -1,22 +1,13 @@
 #include "features/session/growth_rules.h"
 
-#include <limits>
 #include <set>
 #include <string>
 
 #include "core/config/config_catalog.h"
 #include "features/session/profile_value.h"
+#include "features/session/saturating_math.h"
 
 namespace game {
-
-namespace {
-
-std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
-    std::int64_t out = 0;
-    return __builtin_add_overflow(a, b, &out) ? std::numeric_limits<std::int64_t>::max() : out;
-}
-
-}  // namespace
 
 std::int64_t GrowthRules::bonus(const ConfigCatalog& catalog, const engine::Json& upgrades, std::string_view stat) {
     if (!upgrades.is_object()) return 0;
@@ -25,7 +16,7 @@ std::int64_t GrowthRules::bonus(const ConfigCatalog& catalog, const engine::Json
         if (!unlocked.is_boolean() || !unlocked.get<bool>()) continue;
         const auto row = catalog.get<UpgradeDef>(id);
         if (!row || row->stat() != stat) continue;
-        total = saturating_add(total, row->amount());
+        total = SaturatingMath::add(total, row->amount());
     }
     return total;
 }
@@ -58,7 +49,7 @@ std::int64_t GrowthRules::locked_path_bonus(const ConfigCatalog& catalog, const 
         if (unlocked(upgrades, id) || !visited.insert(id).second) break;
         step = catalog.get<UpgradeDef>(id);
         if (!step) break;
-        if (step->stat() == node->stat()) total = saturating_add(total, step->amount());
+        if (step->stat() == node->stat()) total = SaturatingMath::add(total, step->amount());
     }
     return total;
 }

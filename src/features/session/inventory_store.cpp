@@ -6,15 +6,11 @@
 
 #include "core/config/config_catalog.h"
 #include "features/session/profile_value.h"
+#include "features/session/saturating_math.h"
 
 namespace game {
 
 namespace {
-
-std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
-    std::int64_t out = 0;
-    return __builtin_add_overflow(a, b, &out) ? std::numeric_limits<std::int64_t>::max() : out;
-}
 
 struct SortKey {
     int rank = 99;
@@ -46,7 +42,7 @@ int InventoryStore::category_rank(std::string_view category) {
 std::int64_t InventoryStore::count_of(const ItemList& list, std::string_view item_id) {
     std::int64_t total = 0;
     for (const ItemStack& stack : list) {
-        if (stack.item_id == item_id) total = saturating_add(total, stack.count);
+        if (stack.item_id == item_id) total = SaturatingMath::add(total, stack.count);
     }
     return total;
 }
@@ -57,7 +53,21 @@ std::int64_t InventoryStore::add(ItemList& list, std::string_view item_id, std::
     if (!item || count <= 0) return 0;
     const std::int64_t max_stack = item->max_stack();
     if (max_stack <= 0) return 0;
-    std::int64_t remaining = count;
+    std::int64_t room = 0;
+    for (const ItemStack& stack : list) {
+        if (stack.item_id == item_id && stack.count < max_stack) room = SaturatingMath::add(room, max_stack - stack.count);
+    }
+    const std::int64_t into_stacks = std::min(count, room);
+    const std::int64_t rest = count - into_stacks;
+    const auto size = static_cast<std::int64_t>(list.size());
+    const std::int64_t slots = std::max<std::int64_t>(0, capacity - size);
+    const std::int64_t wanted = rest / max_stack + (rest % max_stack != 0 ? 1 : 0);
+    const std::int64_t new_stacks = std::min(wanted, slots);
+    if (new_stacks > MAX_STACKS - std::min(size, MAX_STACKS)) return 0;
+    // Short of what is wanted, the new stacks are all full, and their units fewer than `rest`.
+    const std::int64_t into_new = new_stacks == wanted ? rest : new_stacks * max_stack;
+
+    std::int64_t remaining = into_stacks;
     for (ItemStack& stack : list) {
         if (remaining == 0) break;
         if (stack.item_id != item_id || stack.count >= max_stack) continue;
@@ -65,12 +75,11 @@ std::int64_t InventoryStore::add(ItemList& list, std::string_view item_id, std::
         stack.count += put;
         remaining -= put;
     }
-    while (remaining > 0 && static_cast<std::int64_t>(list.size()) < capacity) {
-        const std::int64_t put = std::min(remaining, max_stack);
-        list.push_back(ItemStack{std::string(item_id), put});
-        remaining -= put;
+    list.reserve(list.size() + static_cast<std::size_t>(new_stacks));
+    for (remaining = into_new; remaining > 0; remaining -= std::min(remaining, max_stack)) {
+        list.push_back(ItemStack{std::string(item_id), std::min(remaining, max_stack)});
     }
-    return count - remaining;
+    return into_stacks + into_new;
 }
 
 bool InventoryStore::remove(ItemList& list, std::string_view item_id, std::int64_t count) {

@@ -16,12 +16,17 @@ class InventoryStore {
 public:
     // The slot limit of lists that have none (pending loot, loadout, carried and settlement lists).
     static constexpr std::int64_t UNLIMITED = 2147483647;
+    // What any list may hold, whatever its slot limit: far beyond every capacity of a pack and
+    // what one grant can fill, well within what a profile file holds.
+    static constexpr std::int64_t MAX_STACKS = 65536;
     // Sort rank of a category: weapon, armor, consumable, material, collectible, then any other.
     static int category_rank(std::string_view category);
 
     static std::int64_t count_of(const ItemList& list, std::string_view item_id);
     // Adds up to `count` units in place: first into the item's existing stacks, then as new
-    // stacks while the list has fewer than `capacity`. Returns the number accepted.
+    // stacks while the list has fewer than `capacity`. Returns the number accepted. What fits is
+    // worked out before anything is built; a count whose accepted part would take the list past
+    // MAX_STACKS is refused whole (0, the list untouched).
     static std::int64_t add(ItemList& list, std::string_view item_id, std::int64_t count, std::int64_t capacity,
                             const ConfigCatalog& catalog);
     // Removes exactly `count` units, last stacks first, or changes nothing and returns false.

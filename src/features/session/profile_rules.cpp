@@ -92,7 +92,9 @@ bool ProfileRules::_valid_settings(const Json& settings) {
     const Json* hud_scale = member(settings, "hud_scale");
     if (!reduced_motion || !reduced_motion->is_boolean()) return false;
     if (!volume || !ProfileValue::finite_in(*volume, 0.0, 1.0)) return false;
-    if (!hud_scale || !ProfileValue::finite_in(*hud_scale, 0.75, 1.5)) return false;
+    if (!hud_scale || !ProfileValue::finite_in(*hud_scale, ControlLayout::MIN_SCALE, ControlLayout::MAX_SCALE)) {
+        return false;
+    }
     const auto unit = [](const Json& v) { return ProfileValue::finite_in(v, 0.0, 1.0); };
     const auto flag = [](const Json& v) { return v.is_boolean(); };
     return optional(settings, "music_volume", unit) && optional(settings, "sfx_volume", unit) &&

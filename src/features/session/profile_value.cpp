@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/numbers.h"
+
 namespace game {
 
 bool ProfileValue::whole(const engine::Json& value, std::int64_t& out) {
@@ -56,6 +58,23 @@ bool ProfileValue::flag_or(const engine::Json& object, std::string_view key, boo
     if (!object.is_object()) return fallback;
     const auto it = object.find(std::string(key));
     return it != object.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
+
+const engine::Json& ProfileValue::member(const engine::Json& object, std::string_view key) {
+    static const engine::Json empty = engine::Json::object();
+    if (!object.is_object()) return empty;
+    const auto it = object.find(std::string(key));
+    return it == object.end() ? empty : *it;
+}
+
+bool ProfileValue::credit(engine::Json& object, std::string_view key, std::int64_t amount) {
+    std::int64_t total = 0;
+    if (!object.is_object() || !engine::Numbers::checked_add(whole_or(object, key, 0), amount, total) || total < 0 ||
+        total > MAX_EXACT) {
+        return false;
+    }
+    object[std::string(key)] = total;
+    return true;
 }
 
 }  // namespace game

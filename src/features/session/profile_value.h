@@ -8,9 +8,10 @@
 
 namespace game {
 
-// Typed reads of values from the profile, where every number may come back as a real.
-// A whole number is finite and equal to its floor; only those within +-(2^53 - 1) are accepted,
-// since JSON cannot carry larger ones exactly and converting them to int64 could overflow.
+// Typed reads of values from the profile, where every number may come back as a real, and the
+// one checked change of a balance. A whole number is finite and equal to its floor; only those
+// within +-(2^53 - 1) are accepted, since JSON cannot carry larger ones exactly and converting
+// them to int64 could overflow.
 class ProfileValue {
 public:
     static constexpr std::int64_t MAX_EXACT = 9007199254740991;
@@ -24,6 +25,12 @@ public:
     static std::string text_or(const engine::Json& object, std::string_view key, std::string_view fallback);
     // object[key] when it is a boolean, else `fallback`.
     static bool flag_or(const engine::Json& object, std::string_view key, bool fallback);
+    // object[key], or an empty object when `object` is no object or lacks the key.
+    static const engine::Json& member(const engine::Json& object, std::string_view key);
+
+    // object[key] += amount, refused (the object untouched) when the balance would leave
+    // 0..MAX_EXACT; an absent or unreadable balance counts as 0.
+    static bool credit(engine::Json& object, std::string_view key, std::int64_t amount);
 };
 
 }  // namespace game

@@ -1,11 +1,11 @@
 #include "features/session/sign_in_rules.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 #include "engine/core/calendar.h"
 #include "features/session/profile_value.h"
+#include "features/session/saturating_math.h"
 
 namespace game {
 
@@ -16,32 +16,23 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
-    std::int64_t out = 0;
-    if (__builtin_add_overflow(a, b, &out)) {
-        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-    }
-    return out;
-}
-
 }  // namespace
 
 bool SignInRules::day_number(std::string_view date, std::int64_t& out) {
     std::int64_t midnight = 0;
     if (!engine::Calendar::parse_date(date, midnight)) return false;
-    out = floor_div(midnight, SECONDS_PER_DAY);
+    out = engine::Calendar::day_number(midnight);
     return true;
 }
 
 std::string SignInRules::date_string(std::int64_t day) {
-    constexpr std::int64_t LIMIT = std::numeric_limits<std::int64_t>::max() / SECONDS_PER_DAY - 1;
-    const std::int64_t safe = day > LIMIT ? LIMIT : (day < -LIMIT ? -LIMIT : day);
-    return engine::Calendar::date_text(safe * SECONDS_PER_DAY);
+    const std::int64_t dated = std::clamp(day, engine::Calendar::MIN_DAY, engine::Calendar::MAX_DAY);
+    return engine::Calendar::date_text(dated * SECONDS_PER_DAY);
 }
 
 std::int64_t SignInRules::day_of(std::int64_t now, std::int64_t offset_minutes) {
     // Offsets come from the pack (-720..840 minutes); the clock may hold anything.
-    return floor_div(saturating_add(now, offset_minutes * 60), SECONDS_PER_DAY);
+    return engine::Calendar::day_number(SaturatingMath::add(now, offset_minutes * 60));
 }
 
 engine::Json SignInRules::state(const engine::Json& profile, std::int64_t today) {

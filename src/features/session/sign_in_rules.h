@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,10 +19,16 @@ class SignInRules {
 public:
     static constexpr std::int64_t LENGTH = 7;
     static constexpr std::int64_t SECONDS_PER_DAY = 86400;
+    // The days a profile can store as a date: 1970-01-01 to 9999-12-31.
+    static constexpr std::int64_t FIRST_DAY = 0;
+    static constexpr std::int64_t LAST_DAY =
+        std::chrono::sys_days(std::chrono::year(9999) / 12 / 31).time_since_epoch().count();
 
     // The day number of a real calendar date; false for anything else.
     static bool day_number(std::string_view date, std::int64_t& out);
+    // A day beyond the calendar's years gives the nearest day with a date.
     static std::string date_string(std::int64_t day);
+    static bool in_date_range(std::int64_t day) { return day >= FIRST_DAY && day <= LAST_DAY; }
     // The day holding Unix time `now` in a zone `offset_minutes` east of UTC.
     static std::int64_t day_of(std::int64_t now, std::int64_t offset_minutes);
 

@@ -1,20 +1,11 @@
 #include "features/session/stat_rules.h"
 
-#include <limits>
 #include <string>
 
 #include "features/session/growth_rules.h"
+#include "features/session/saturating_math.h"
 
 namespace game {
-
-namespace {
-
-std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
-    std::int64_t out = 0;
-    return __builtin_add_overflow(a, b, &out) ? std::numeric_limits<std::int64_t>::max() : out;
-}
-
-}  // namespace
 
 PlayerStats StatRules::camp_stats(const ConfigCatalog& catalog, const PlayerDef& player,
                                   const ProfileRules::EquipmentIndex& equipment, const engine::Json& worn,
@@ -28,16 +19,16 @@ PlayerStats StatRules::camp_stats(const ConfigCatalog& catalog, const PlayerDef&
             if (id == worn.end() || !id->is_string()) continue;
             const auto row = equipment.find(id->get_ref<const std::string&>());
             if (row == equipment.end() || !ProfileRules::fits(*row->second, player)) continue;
-            stats.max_hp = saturating_add(stats.max_hp, row->second->hp_bonus());
-            stats.damage_bonus = saturating_add(stats.damage_bonus, row->second->damage_bonus());
-            stats.damage_reduction = saturating_add(stats.damage_reduction, row->second->damage_reduction());
+            stats.max_hp = SaturatingMath::add(stats.max_hp, row->second->hp_bonus());
+            stats.damage_bonus = SaturatingMath::add(stats.damage_bonus, row->second->damage_bonus());
+            stats.damage_reduction = SaturatingMath::add(stats.damage_reduction, row->second->damage_reduction());
         }
     }
-    stats.max_hp = saturating_add(stats.max_hp, GrowthRules::bonus(catalog, upgrades, "max_hp"));
+    stats.max_hp = SaturatingMath::add(stats.max_hp, GrowthRules::bonus(catalog, upgrades, "max_hp"));
     stats.move_speed += static_cast<double>(GrowthRules::bonus(catalog, upgrades, "move_speed"));
-    stats.damage_bonus = saturating_add(stats.damage_bonus, GrowthRules::bonus(catalog, upgrades, "damage_bonus"));
+    stats.damage_bonus = SaturatingMath::add(stats.damage_bonus, GrowthRules::bonus(catalog, upgrades, "damage_bonus"));
     stats.damage_reduction =
-        saturating_add(stats.damage_reduction, GrowthRules::bonus(catalog, upgrades, "damage_reduction"));
+        SaturatingMath::add(stats.damage_reduction, GrowthRules::bonus(catalog, upgrades, "damage_reduction"));
     return stats;
 }
 

@@ -161,6 +161,27 @@ TEST(ControlLayoutTest, DegenerateViewportsGiveFiniteCentresAndAValidLayout) {
     EXPECT_EQ(ControlLayout::clamp_center("move", {0, 0}, {100, 540}, 1.0), Vector2(50, 84));
 }
 
+TEST(ControlLayoutTest, ScalesOutsideTheSettingsRangeAreClampedBeforeTheyReachACentre) {
+    constexpr double INF = std::numeric_limits<double>::infinity();
+    struct Case {
+        double scale;
+        double acts_as;
+    };
+    // 1e308 once made the joystick infinitely large and its centre NaN.
+    const Case cases[] = {{1e308, 1.5}, {INF, 1.0},  {-INF, 1.0}, {std::numeric_limits<double>::quiet_NaN(), 1.0},
+                          {40.0, 1.5},  {-3.0, 0.75}, {0.0, 0.75}, {1e-300, 0.75}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ControlLayout::control_size("move", c.scale), ControlLayout::control_size("move", c.acts_as))
+            << c.scale;
+        for (std::string_view id : ControlLayout::IDS) {
+            const Vector2 got = ControlLayout::center(id, Json::object(), PAGE, c.scale);
+            EXPECT_TRUE(got.is_finite()) << id << " at " << c.scale;
+            EXPECT_EQ(got, ControlLayout::center(id, Json::object(), PAGE, c.acts_as)) << id << " at " << c.scale;
+        }
+        EXPECT_TRUE(ControlLayout::valid(ControlLayout::normalized(Json::object(), PAGE, c.scale))) << c.scale;
+    }
+}
+
 TEST(ControlLayoutTest, SizesAndLabels) {
     EXPECT_EQ(ControlLayout::control_size("attack", 1.5), Vector2(168, 168));
     EXPECT_EQ(ControlLayout::control_size("interact", 1.5), Vector2(206, 56));

@@ -504,6 +504,17 @@ TEST_F(GameSessionTest, AnOldDailyClaimBecomesTheSignInStateAtLoad) {
     }
 }
 
+TEST_F(GameSessionTest, StartingItemsBeyondWhatAListHoldsFailTheStartInsteadOfFloodingIt) {
+    auto pack = session_test::session_pack();
+    // One stack a unit: the overflow once went to the pending loot as two billion stacks.
+    pack.add_row("starting_item", "start_bows", {{"item_id", "item_bow"}, {"count", 2147483647}});
+    load_pack(pack);
+    auto session = make_session();
+    EXPECT_FALSE(session->setup(*catalog, path));
+    EXPECT_EQ(session->last_error(), "待领取物品过多，请先领取");
+    EXPECT_FALSE(files->contents(path));
+}
+
 TEST_F(GameSessionTest, APackWithoutAnEconomyRuleCannotStart) {
     auto pack = session_test::session_pack();
     pack.rows("economy_rule") = Json::array();

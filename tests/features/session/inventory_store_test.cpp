@@ -1,5 +1,6 @@
 #include "features/session/inventory_store.h"
 
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -46,6 +47,26 @@ TEST_F(InventoryStoreTest, AddingFillsStacksThenOpensNewOnesUpToTheLimit) {
     ItemList list;
     EXPECT_EQ(InventoryStore::add(list, "item_missing", 3, 5, *catalog), 0);
     EXPECT_TRUE(list.empty());
+}
+
+TEST_F(InventoryStoreTest, WhatFitsIsWorkedOutBeforeAnyStackIsBuilt) {
+    constexpr std::int64_t HUGE = 2147483647;
+    // An unstackable item: one stack a unit. This count once built two billion stacks.
+    ItemList list;
+    EXPECT_EQ(InventoryStore::add(list, "item_bow", HUGE, InventoryStore::UNLIMITED, *catalog), 0);
+    EXPECT_TRUE(list.empty()) << "refused whole";
+    EXPECT_EQ(InventoryStore::add(list, "item_bow", HUGE, 4, *catalog), 4) << "a slot limit still takes what fits";
+    EXPECT_EQ(list.size(), 4u);
+    list.clear();
+    EXPECT_EQ(InventoryStore::add(list, "item_potion", std::numeric_limits<std::int64_t>::max(), 3, *catalog), 15);
+
+    // Up to MAX_STACKS stacks in all, then nothing more.
+    ItemList herbs(static_cast<std::size_t>(InventoryStore::MAX_STACKS - 2), ItemStack{"item_herb", 10});
+    EXPECT_EQ(InventoryStore::add(herbs, "item_bow", 3, InventoryStore::UNLIMITED, *catalog), 0);
+    EXPECT_EQ(herbs.size(), static_cast<std::size_t>(InventoryStore::MAX_STACKS - 2));
+    EXPECT_EQ(InventoryStore::add(herbs, "item_bow", 2, InventoryStore::UNLIMITED, *catalog), 2);
+    EXPECT_EQ(herbs.size(), static_cast<std::size_t>(InventoryStore::MAX_STACKS));
+    EXPECT_EQ(InventoryStore::add(herbs, "item_bow", 1, InventoryStore::UNLIMITED, *catalog), 0);
 }
 
 TEST_F(InventoryStoreTest, RemovingTakesFromTheEndOrChangesNothing) {

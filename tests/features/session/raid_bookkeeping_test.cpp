@@ -191,6 +191,26 @@ TEST_F(RaidBookkeepingTest, PickUpsFillTheBagAroundTheWornPieces) {
     EXPECT_EQ(session->add_loot("item_ghost", 1), 0);
 }
 
+TEST_F(RaidBookkeepingTest, APickUpWithNoRaidRunningReportsAFullBag) {
+    auto session = camp();
+    int changes = 0;
+    session->changed.connect([&] { ++changes; });
+    EXPECT_EQ(session->add_loot("item_herb", 1), 0) << "in the camp";
+    EXPECT_EQ(session->last_error(), "背包已满");
+    EXPECT_TRUE(session->raid.inventory.empty());
+
+    ASSERT_TRUE(session->begin_raid("map_forest")) << session->last_error();
+    files->fail_step(SaveFsStep::open);
+    ASSERT_FALSE(session->settle(true, "撤离成功"));
+    ASSERT_TRUE(session->raid.settling);
+    const ItemList carried = session->raid.inventory;
+    changes = 0;
+    EXPECT_EQ(session->add_loot("item_herb", 1), 0) << "while the settlement waits for its save";
+    EXPECT_EQ(session->last_error(), "背包已满");
+    EXPECT_EQ(session->raid.inventory, carried);
+    EXPECT_EQ(changes, 0);
+}
+
 TEST_F(RaidBookkeepingTest, DiscardingKeepsTheWornUnitAndThePotionInUse) {
     auto session = departed("map_forest", Json::array({stack("item_sword", 1), stack("item_regen_1", 2)}),
                             Json::array({stack("item_sword", 1), stack("item_regen_1", 2)}));

@@ -254,6 +254,22 @@ TEST_F(RaidPotionsTest, TheQuickPotionIsForgottenWithItsLastUnit) {
     expect_refused(*session, [&] { return session->set_quick_potion("item_potion"); }, "当前无法选择药水");
 }
 
+TEST_F(RaidPotionsTest, ReadingTheQuickPotionChangesNothing) {
+    auto session = carrying(Json::array({stack("item_potion", 1)}), 50);
+    ASSERT_TRUE(session->set_quick_potion("item_potion"));
+    // The raid world writes hp directly, with no `changed` yet.
+    session->raid.hp = 0;
+    const GameSession& reader = *session;
+    EXPECT_EQ(reader.quick_potion_id(), "") << "not usable at 0 hp";
+    EXPECT_EQ(session->raid.quick_potion_id, "item_potion") << "a read forgets nothing";
+    session->raid.hp = 40;
+    EXPECT_EQ(reader.quick_potion_id(), "item_potion");
+    session->raid.hp = 0;
+    EXPECT_FALSE(session->use_quick_potion());
+    EXPECT_EQ(session->last_error(), "请先选择快捷药水");
+    EXPECT_EQ(session->raid.quick_potion_id, "") << "the use forgets it";
+}
+
 TEST_F(RaidPotionsTest, FamiliesAndDescriptionsFollowTheStatusKind) {
     auto session = started();
     struct Case {

@@ -133,6 +133,30 @@ TEST_F(RosterTest, DuringARaidStatsUseTheRaidsEquipmentAndTheCards) {
     EXPECT_EQ(*session->player_stats(), (PlayerStats{182, 250.0, 0, 3}));
 }
 
+TEST_F(RosterTest, ATakenCardReachesTheRaidStatsAndNeverRaisesHp) {
+    auto session = started();
+    edit(*session, [](Json& p) {
+        p["pending_loot"] = Json::array();
+        p["equipment"] = {{"weapon", ""}, {"armor", ""}};
+    });
+    ASSERT_TRUE(session->begin_raid("map_forest")) << session->last_error();
+    EXPECT_TRUE(session->raid_available());
+    FixedDeck& deck = fixed_deck(*session);
+    session->raid.hp = 80;
+    deck.values = {{"health", 0.5}};
+    session->apply_rift_cards();
+    EXPECT_EQ(session->raid.max_hp, 150);
+    EXPECT_EQ(session->raid.stats.max_hp, 150);
+    EXPECT_EQ(session->raid.hp, 80) << "a larger maximum heals nothing";
+    deck.values = {{"health", -0.5}, {"speed", 0.5}};
+    session->apply_rift_cards();
+    EXPECT_EQ(session->raid.max_hp, 50);
+    EXPECT_EQ(session->raid.hp, 50) << "cut to the smaller maximum";
+    EXPECT_DOUBLE_EQ(session->raid.stats.move_speed, 300.0);
+    session->raid.settling = true;
+    EXPECT_FALSE(session->raid_available()) << "settling";
+}
+
 TEST_F(RosterTest, SkillDamageIsExactInTheCampAndScaledInARaid) {
     auto session = started();
     const auto slash = catalog->get<SkillDef>("skill_slash");  // effect amount 12

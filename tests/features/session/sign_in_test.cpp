@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "features/session/game_session.h"
@@ -223,6 +224,57 @@ TEST_F(SignInTest, ClaimRefusals) {
         *without_day_one, [&] { return without_day_one->claim_daily(); }, "签到奖励配置不存在");
     EXPECT_FALSE(without_day_one->sign_in_reward(1));
     EXPECT_EQ(without_day_one->sign_in_reward(7), (SignInDayReward{70, 5}));
+}
+
+TEST_F(SignInTest, AClockOutsideTheYearsADateCanHoldIsRefusedByName) {
+    constexpr std::int64_t ZONE = 8 * 3600;
+    constexpr std::int64_t LAST_SECOND = (SignInRules::LAST_DAY + 1) * 86400 - 1 - ZONE;
+    struct Case {
+        std::int64_t clock;
+        bool claims;
+        bool gem_ad_shown;  // its days run in UTC, eight hours behind the sign-in zone
+    };
+    const Case cases[] = {
+        {-ZONE, true, false},          {-ZONE - 1, false, false},  // 1970-01-01 00:00 in the zone, and before
+        {LAST_SECOND, true, true},     {LAST_SECOND + 1, false, true},  // 9999-12-31 23:59:59, then year 10000
+        {LAST_SECOND + ZONE + 1, false, false},
+        {std::numeric_limits<std::int64_t>::max(), false, false},
+        {std::numeric_limits<std::int64_t>::min(), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clock);
+        files = std::make_shared<MemorySaveFileSystem>();
+        now = NOW;
+        auto session = start();
+        now = c.clock;
+        if (c.claims) {
+            EXPECT_TRUE(session->claim_daily()) << session->last_error();
+            continue;
+        }
+        expect_refused(
+            *session, [&] { return session->claim_daily(); }, "设备日期无效，请检查时间");
+        if (c.gem_ad_shown) continue;
+        // No advertisement is shown for a reward that could not be saved.
+        EXPECT_EQ(session->begin_rewarded_ad("ad_gems"), "");
+        EXPECT_EQ(session->last_error(), "设备日期无效，请检查时间");
+        EXPECT_FALSE(session->ad_request_pending());
+    }
+}
+
+TEST_F(SignInTest, AnAdvertisementFinishedUnderAWrongClockStaysOwed) {
+    auto session = start();
+    ASSERT_TRUE(session->claim_daily());
+    on_day(TODAY + 2);
+    const std::string makeup = session->begin_rewarded_ad("ad_makeup", 2);
+    ASSERT_FALSE(makeup.empty()) << session->last_error();
+    now = std::numeric_limits<std::int64_t>::max();
+    expect_refused(
+        *session, [&] { return session->complete_rewarded_ad(makeup); }, "设备日期无效，请检查时间");
+    EXPECT_TRUE(session->ad_request_pending());
+    on_day(TODAY + 2);
+    ASSERT_TRUE(session->complete_rewarded_ad(makeup)) << session->last_error();
+    EXPECT_EQ(statuses(*session)[1], "makeup");
+    EXPECT_EQ(session->profile()["sign_in"]["high_day"], TODAY + 2);
 }
 
 TEST_F(SignInTest, AClaimOfTheOlderSchemeMadeTodayCounts) {
