@@ -1,5 +1,7 @@
 #include "engine/core/seeded_stream.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <locale>
 #include <sstream>
@@ -75,13 +77,26 @@ std::int64_t SeededStream::range_int(std::int64_t a, std::int64_t b) {
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + offset);
 }
 
-double SeededStream::next_unit() {
+std::uint64_t SeededStream::_bits53() {
     const std::uint64_t high = next_u32() >> 5;  // 27 bits
     const std::uint64_t low = next_u32() >> 6;   // 26 bits
-    return static_cast<double>((high << 26) | low) * (1.0 / 9007199254740992.0);
+    return (high << 26) | low;
 }
 
-double SeededStream::range_real(double a, double b) { return a + (b - a) * next_unit(); }
+double SeededStream::next_unit() { return static_cast<double>(_bits53()) * (1.0 / 9007199254740992.0); }
+
+double SeededStream::range_real(double a, double b) {
+    constexpr std::uint64_t TOP = (std::uint64_t{1} << 53) - 1;
+    const std::uint64_t bits = _bits53();
+    // The ends exactly, whatever the rounding of the blend.
+    if (bits == 0) return a;
+    if (bits == TOP) return b;
+    const double u = static_cast<double>(bits) / static_cast<double>(TOP);
+    const double span = b - a;
+    const double value = std::isfinite(span) ? a + span * u : a * (1.0 - u) + b * u;
+    if (!(a <= b) && !(b <= a)) return value;  // a NaN end: nothing to keep it within
+    return std::clamp(value, std::min(a, b), std::max(a, b));
+}
 
 std::string SeededStream::state_text() const {
     std::ostringstream out;

@@ -28,7 +28,8 @@ public:
     // Uniform in [0, 1) with 53 random bits: 27 from a first draw, 26 from a second.
     double next_unit();
 
-    // a + (b - a) * next_unit().
+    // Uniform in [a, b], both ends possible: the same 53 random bits as next_unit(), spread over
+    // 2^53 - 1 steps from a to b. Stays within the two ends, also when b - a exceeds a double.
     double range_real(double a, double b);
 
     // The whole generator state as text ("<multiplier> <increment> <state>" in decimal), for
@@ -39,6 +40,9 @@ public:
     bool set_state_text(std::string_view text);
 
 private:
+    // 27 bits of a first draw above 26 of a second.
+    std::uint64_t _bits53();
+
     pcg32 engine_;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/core/calendar.h"
@@ -32,6 +33,24 @@ TEST(CalendarTest, KnownDates) {
     for (const Case& c : cases) {
         EXPECT_EQ(Calendar::date_text(c.unix_seconds), c.date) << c.unix_seconds;
     }
+}
+
+TEST(CalendarTest, InstantsBeyondTheCalendarsYearsTakeTheNearestDate) {
+    constexpr std::int64_t MAX = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t MIN = std::numeric_limits<std::int64_t>::min();
+    EXPECT_EQ(Calendar::date_text(MAX), "32767-12-31");
+    EXPECT_EQ(Calendar::date_text(MIN), "-32767-01-01");
+    EXPECT_EQ(Calendar::date_text(Calendar::MAX_DAY * 86400), "32767-12-31");
+    EXPECT_EQ(Calendar::date_text(Calendar::MIN_DAY * 86400), "-32767-01-01");
+    EXPECT_EQ(Calendar::day_number(MAX), MAX / 86400);
+    EXPECT_EQ(Calendar::day_number(MIN), MIN / 86400 - 1);
+    std::int64_t y = 0;
+    unsigned m = 0;
+    unsigned d = 0;
+    Calendar::civil_from_days(Calendar::MAX_DAY + 1000, y, m, d);
+    EXPECT_EQ(y, 32767);
+    EXPECT_EQ(m, 12u);
+    EXPECT_EQ(d, 31u);
 }
 
 TEST(CalendarTest, ParseIsTheInverseOverManyDays) {

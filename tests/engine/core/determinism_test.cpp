@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <set>
@@ -148,6 +149,50 @@ TEST(SeededStreamTest, RealDrawsStayInRange) {
     b.next_u32();
     b.next_u32();
     EXPECT_EQ(a.next_u32(), b.next_u32());
+}
+
+// A stream whose next two draws are `first` and `second`, each 0 or 0xffffffff: the output of a
+// pcg32 state depends on its bits 27..58 after the xorshift, so those are set and the shift
+// undone; the increment joins the two states.
+SeededStream stream_drawing(bool first_ones, bool second_ones) {
+    constexpr std::uint64_t MULTIPLIER = 6364136223846793005ULL;
+    const auto state_for = [](bool ones, std::uint64_t low_bit) {
+        const std::uint64_t x = (ones ? 0x07FFFFFFF8000000ULL : 0) | low_bit;
+        return x ^ (x >> 18) ^ (x >> 36) ^ (x >> 54);
+    };
+    const std::uint64_t first = state_for(first_ones, 0);
+    std::uint64_t second = state_for(second_ones, 0);
+    if (((second - first * MULTIPLIER) & 1u) == 0) second = state_for(second_ones, 1);
+    SeededStream stream(0);
+    const std::string text = std::to_string(MULTIPLIER) + " " + std::to_string(second - first * MULTIPLIER) +
+                             " " + std::to_string(first);
+    EXPECT_TRUE(stream.set_state_text(text)) << text;
+    return stream;
+}
+
+TEST(SeededStreamTest, RealDrawsReachBothEnds) {
+    {
+        SeededStream probe = stream_drawing(true, true);
+        EXPECT_EQ(probe.next_u32(), 0xffffffffu);
+        EXPECT_EQ(probe.next_u32(), 0xffffffffu);
+    }
+    EXPECT_EQ(stream_drawing(true, true).range_real(-2.5, 4.0), 4.0) << "the top draw is b itself";
+    EXPECT_EQ(stream_drawing(false, false).range_real(-2.5, 4.0), -2.5);
+    EXPECT_LT(stream_drawing(true, true).next_unit(), 1.0) << "the unit draw still stops short of 1";
+    EXPECT_EQ(stream_drawing(true, true).range_real(0.1, 0.7), 0.7);
+
+    // Wider than a double, reversed, or a single point: always within the two ends.
+    constexpr double MAX = std::numeric_limits<double>::max();
+    SeededStream stream(3);
+    for (int i = 0; i < 1000; ++i) {
+        const double wide = stream.range_real(-MAX, MAX);
+        ASSERT_TRUE(std::isfinite(wide));
+        const double reversed = stream.range_real(4.0, -2.5);
+        ASSERT_GE(reversed, -2.5);
+        ASSERT_LE(reversed, 4.0);
+        ASSERT_EQ(stream.range_real(1.25, 1.25), 1.25);
+    }
+    EXPECT_EQ(stream_drawing(true, true).range_real(-MAX, MAX), MAX);
 }
 
 TEST(SeededStreamTest, StateTextResumesTheStream) {
