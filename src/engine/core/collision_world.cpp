@@ -15,8 +15,6 @@ constexpr double BACK_OFF = 1e-6;
 constexpr int MAX_BACK_OFF_STEPS = 12;
 // The grid never holds more cells than this; larger bounds get coarser cells.
 constexpr double MAX_GRID_CELLS = 1 << 20;
-// A shape covering more cells than this is kept aside and tested by every query.
-constexpr long MAX_SHAPE_CELLS = 1024;
 // Segment walks query one box per stretch of about a cell; very long segments use fewer, longer
 // stretches.
 constexpr double MAX_SEGMENT_PIECES = 4096;
@@ -191,6 +189,10 @@ BodyId CollisionWorld::add_static_body(std::span<const Rect2> rects, std::uint32
         last_error_ = "a static body needs at least one rectangle";
         return INVALID_BODY;
     }
+    if (rects.size() > MAX_SHAPES - shapes_.size()) {
+        last_error_ = "the world would hold more than " + std::to_string(MAX_SHAPES) + " rectangles";
+        return INVALID_BODY;
+    }
     for (std::size_t i = 0; i < rects.size(); ++i) {
         const Rect2& r = rects[i];
         if (!valid_point(r.position) || !valid_point(r.size) || !valid_point(r.end())) {
@@ -249,44 +251,74 @@ void CollisionWorld::_rebuild_grid() const {
     origin_ = lo;
     bounds_end_ = hi;
     cell_size_ = requested_cell_size_;
-    double columns = 0.0, rows = 0.0;
+    auto range_of = [this](const Rect2& r) { return _cells_of(r.position.x, r.position.y, r.end().x, r.end().y); };
+    auto cells_in = [](const CellRange& c) {
+        return static_cast<std::int64_t>(c.x1 - c.x0 + 1) * static_cast<std::int64_t>(c.y1 - c.y0 + 1);
+    };
+    // Coarser cells until both the grid and what it files are within bounds. One cell for the
+    // whole world files each shape once, and MAX_SHAPES is below MAX_FILED_CELLS, so this ends.
     for (;;) {
-        columns = std::floor((hi.x - lo.x) / cell_size_) + 1.0;
-        rows = std::floor((hi.y - lo.y) / cell_size_) + 1.0;
-        if (columns * rows <= MAX_GRID_CELLS) break;
+        const double columns = std::floor((hi.x - lo.x) / cell_size_) + 1.0;
+        const double rows = std::floor((hi.y - lo.y) / cell_size_) + 1.0;
+        if (columns * rows > MAX_GRID_CELLS) {
+            cell_size_ *= 2.0;
+            continue;
+        }
+        columns_ = static_cast<int>(columns);
+        rows_ = static_cast<int>(rows);
+        std::int64_t filed = 0;
+        for (const Shape& s : shapes_) {
+            const CellRange c = range_of(s.rect);
+            if (!_large(c)) filed += cells_in(c);
+        }
+        if (filed <= MAX_FILED_CELLS) break;
         cell_size_ *= 2.0;
     }
-    columns_ = static_cast<int>(columns);
-    rows_ = static_cast<int>(rows);
 
-    const std::size_t cell_count = static_cast<std::size_t>(columns_) * rows_;
+    const std::size_t cell_count = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
     cell_start_.assign(cell_count + 1, 0);
-    auto is_large = [](const CellRange& c) {
-        return static_cast<long>(c.x1 - c.x0 + 1) * (c.y1 - c.y0 + 1) > MAX_SHAPE_CELLS;
-    };
-    auto range_of = [this](const Rect2& r) {
-        return _cells_of(r.position.x, r.position.y, r.end().x, r.end().y);
-    };
     for (const Shape& s : shapes_) {
         const CellRange c = range_of(s.rect);
-        if (is_large(c)) continue;
+        if (_large(c)) continue;
         for (int y = c.y0; y <= c.y1; ++y)
             for (int x = c.x0; x <= c.x1; ++x) ++cell_start_[static_cast<std::size_t>(y) * columns_ + x + 1];
     }
     for (std::size_t i = 1; i <= cell_count; ++i) cell_start_[i] += cell_start_[i - 1];
-    cell_items_.resize(cell_start_[cell_count]);
-    std::vector<std::uint32_t> fill(cell_start_.begin(), cell_start_.end() - 1);
+    cell_items_.resize(static_cast<std::size_t>(cell_start_[cell_count]));
+    std::vector<std::uint64_t> fill(cell_start_.begin(), cell_start_.end() - 1);
     for (std::size_t i = 0; i < shapes_.size(); ++i) {
         const CellRange c = range_of(shapes_[i].rect);
-        if (is_large(c)) {
+        if (_large(c)) {
             large_shapes_.push_back(static_cast<std::uint32_t>(i));
             continue;
         }
         for (int y = c.y0; y <= c.y1; ++y)
             for (int x = c.x0; x <= c.x1; ++x)
-                cell_items_[fill[static_cast<std::size_t>(y) * columns_ + x]++] =
+                cell_items_[static_cast<std::size_t>(fill[static_cast<std::size_t>(y) * columns_ + x]++)] =
                     static_cast<std::uint32_t>(i);
     }
+}
+
+bool CollisionWorld::_large(const CellRange& c) const {
+    return static_cast<std::int64_t>(c.x1 - c.x0 + 1) * static_cast<std::int64_t>(c.y1 - c.y0 + 1) >
+           MAX_SHAPE_CELLS;
+}
+
+std::int64_t CollisionWorld::filed_cells() const {
+    if (grid_dirty_) _rebuild_grid();
+    return cell_start_.empty() ? 0 : static_cast<std::int64_t>(cell_start_.back());
+}
+
+bool CollisionWorld::_refuse_point(Vector2 p, const char* what) const {
+    if (valid_point(p)) return false;
+    last_error_ = std::string(what) + " is not finite or out of range";
+    return true;
+}
+
+bool CollisionWorld::_refuse_radius(double radius) const {
+    if (valid_radius(radius)) return false;
+    last_error_ = "the radius is not finite, out of range or negative";
+    return true;
 }
 
 int CollisionWorld::_column(double x) const {
@@ -326,8 +358,8 @@ void CollisionWorld::_visit_box(double min_x, double min_y, double max_x, double
     for (int y = c.y0; y <= c.y1; ++y) {
         for (int x = c.x0; x <= c.x1; ++x) {
             const std::size_t cell = static_cast<std::size_t>(y) * columns_ + x;
-            for (std::uint32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) {
-                const std::uint32_t i = cell_items_[k];
+            for (std::uint64_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) {
+                const std::uint32_t i = cell_items_[static_cast<std::size_t>(k)];
                 // Marked only once visited: a later box of the same walk may meet it.
                 if (stamps_[i] == stamp || !(shapes_[i].layer & mask) ||
                     !boxes_meet(shapes_[i].rect, min_x, min_y, max_x, max_y))
@@ -356,12 +388,14 @@ long CollisionWorld::_first_overlap(Vector2 center, double radius, std::uint32_t
 }
 
 bool CollisionWorld::intersect_circle(Vector2 center, double radius, std::uint32_t mask) const {
-    if (!valid_point(center) || !valid_radius(radius)) return false;
+    if (_refuse_point(center, "the centre") || _refuse_radius(radius)) return true;
+    last_error_.clear();
     return _first_overlap(center, radius, mask) >= 0;
 }
 
 bool CollisionWorld::intersect_point(Vector2 point, std::uint32_t mask) const {
-    if (!valid_point(point)) return false;
+    if (_refuse_point(point, "the point")) return true;
+    last_error_.clear();
     if (grid_dirty_) _rebuild_grid();
     for (const std::uint32_t i : large_shapes_)
         if ((shapes_[i].layer & mask) && closed_contains(shapes_[i].rect, point)) return true;
@@ -381,7 +415,11 @@ bool CollisionWorld::intersect_ray(Vector2 from, Vector2 to, std::uint32_t mask)
 bool CollisionWorld::intersect_ray(Vector2 from, Vector2 to, std::uint32_t mask,
                                    RayHit& out) const {
     out = {};
-    if (!valid_point(from) || !valid_point(to)) return false;
+    if (_refuse_point(from, "the start") || _refuse_point(to, "the end")) {
+        if (valid_point(from)) out.point = from;
+        return true;
+    }
+    last_error_.clear();
     if (grid_dirty_) _rebuild_grid();
     if (shapes_.empty()) return false;
     const Vector2 d = to - from;
@@ -428,10 +466,12 @@ double CollisionWorld::cast_circle(Vector2 from, Vector2 motion, double radius,
 double CollisionWorld::cast_circle(Vector2 from, Vector2 motion, double radius, std::uint32_t mask,
                                    CastHit& out) const {
     out = {};
-    if (!valid_point(from) || !valid_point(motion) || !valid_radius(radius) ||
-        !valid_point(from + motion)) {
+    if (_refuse_point(from, "the start") || _refuse_point(motion, "the motion") || _refuse_radius(radius) ||
+        _refuse_point(from + motion, "the end of the motion")) {
+        out.hit = true;
         return 0.0;
     }
+    last_error_.clear();
     const long inside = _first_overlap(from, radius, mask);
     if (inside >= 0) {
         const Shape& s = shapes_[static_cast<std::size_t>(inside)];
@@ -502,7 +542,11 @@ BodyMotion CollisionWorld::_move(Vector2 position, double radius, Vector2 motion
                                  std::uint32_t mask, int casts) const {
     BodyMotion result;
     result.position = position;
-    if (!valid_point(position) || !valid_point(motion) || !valid_radius(radius)) return result;
+    if (_refuse_point(position, "the position") || _refuse_point(motion, "the motion") || _refuse_radius(radius)) {
+        result.collided = true;
+        return result;
+    }
+    last_error_.clear();
     Vector2 remaining = motion;
     for (int i = 0; i < casts && remaining.length_squared() > 0.0; ++i) {
         CastHit hit;

@@ -47,8 +47,14 @@ struct BodyMotion {
 // of many rectangles sharing edges, and a sight line along such a seam must not see through.
 //
 // Inputs that are not finite, or whose magnitude exceeds MAX_COORDINATE (the end of a motion
-// included), are refused: the query answers "nothing there", a cast answers 0 and a motion leaves
-// the body where it was.
+// included), and negative or non-finite radii are refused, and a refusal never reads as "all
+// clear": the overlap and point queries answer true, a ray hits at fraction 0 with no body, a cast
+// answers 0 with a hit of no body, and a motion leaves the body where it was, collided. Every query
+// sets last_error() on a refusal and clears it otherwise.
+//
+// The broadphase is bounded whatever the input: at most MAX_SHAPES rectangles, a rectangle that
+// would cover more than MAX_SHAPE_CELLS cells is kept aside and tested by every query, and cells
+// grow coarser until the grid files at most MAX_FILED_CELLS entries (counted in 64 bits).
 //
 // Queries keep scratch state, so one world must not be queried from two threads at once.
 class CollisionWorld {
@@ -58,16 +64,26 @@ public:
     // Penetrations up to this depth (px) count as touching, not overlapping.
     static constexpr double CONTACT_SLOP = 1e-9;
     static constexpr int SLIDE_ITERATIONS = 4;
+    // Rectangles in the whole world; far beyond any map, and what a shape index holds.
+    static constexpr std::size_t MAX_SHAPES = std::size_t{1} << 20;
+    // Cells one rectangle may be filed in before it is kept aside.
+    static constexpr std::int64_t MAX_SHAPE_CELLS = 1024;
+    // Entries of all rectangles in all cells together.
+    static constexpr std::int64_t MAX_FILED_CELLS = std::int64_t{1} << 22;
 
     explicit CollisionWorld(double cell_size = DEFAULT_CELL_SIZE);
 
     // A static body on `layer` (a bit set) made of `rects`, each with a positive width and height.
-    // Returns its id, or INVALID_BODY with last_error set.
+    // Returns its id, or INVALID_BODY with last_error set (also when the world would pass
+    // MAX_SHAPES rectangles).
     BodyId add_static_body(std::span<const Rect2> rects, std::uint32_t layer);
     bool remove_body(BodyId id);
     bool has_body(BodyId id) const;
     std::size_t body_count() const { return bodies_.size(); }
+    std::size_t shape_count() const { return shapes_.size(); }
     const std::string& last_error() const { return last_error_; }
+    // Entries the broadphase grid holds now (rebuilt first when bodies changed).
+    std::int64_t filed_cells() const;
 
     // True when a circle at `center` overlaps a rectangle of a body whose layer meets `mask`.
     bool intersect_circle(Vector2 center, double radius, std::uint32_t mask) const;
@@ -124,6 +140,10 @@ private:
     int _column(double x) const;
     int _row(double y) const;
     std::uint32_t _next_stamp() const;
+    bool _large(const CellRange& cells) const;
+    // Refusal of a query: false for input it can answer, else true with last_error set.
+    bool _refuse_point(Vector2 p, const char* what) const;
+    bool _refuse_radius(double radius) const;
     // Calls visit(shape index) once per query stamp for each filed shape of a matching layer
     // whose rectangle meets the box.
     template <typename Visit>
@@ -138,7 +158,7 @@ private:
     std::vector<Body> bodies_;
     std::vector<Shape> shapes_;
     BodyId next_id_ = 1;
-    std::string last_error_;
+    mutable std::string last_error_;
 
     // Broadphase, rebuilt lazily after bodies change: a grid over the bounds of all shapes in
     // compressed rows (cell_start_ indexes cell_items_), plus shapes too big to file per cell.
@@ -148,7 +168,7 @@ private:
     mutable Vector2 bounds_end_;
     mutable int columns_ = 0;
     mutable int rows_ = 0;
-    mutable std::vector<std::uint32_t> cell_start_;
+    mutable std::vector<std::uint64_t> cell_start_;
     mutable std::vector<std::uint32_t> cell_items_;
     mutable std::vector<std::uint32_t> large_shapes_;
     // Visit marks so a shape filed in many cells is tested once per query.

@@ -253,27 +253,109 @@ TEST(CollisionWorldBroadphase, ShapesSpanningManyCellsAndOutsideTheGrid) {
     EXPECT_EQ(world.cast_circle({-1e6, -1e6}, {-500, 300}, 18, WALLS), 1.0);
 }
 
-TEST(CollisionWorldInput, NonFiniteInputIsRefused) {
+TEST(CollisionWorldInput, NonFiniteInputIsRefusedAndNeverReadsAsClear) {
     CollisionWorld world;
     add(world, {{100, 100, 200, 50}});
-    const Vector2 bad_points[] = {{NaN, 0}, {0, INF}, {-INF, 5}, {1e300, 0}};
+    const auto refused = [&](const char* what) {
+        EXPECT_FALSE(world.last_error().empty()) << what;
+        // The next sound query clears it.
+        EXPECT_FALSE(world.intersect_point({0, 0}, WALLS));
+        EXPECT_TRUE(world.last_error().empty()) << what;
+    };
+    // Far from the block, where a sound query answers "nothing there".
+    const Vector2 bad_points[] = {{NaN, 0}, {0, INF}, {-INF, 5}, {1e300, 0}, {NaN, NaN}};
     for (const Vector2& p : bad_points) {
-        EXPECT_FALSE(world.intersect_circle(p, 10, WALLS));
-        EXPECT_FALSE(world.intersect_point(p, WALLS));
-        EXPECT_FALSE(world.intersect_ray(p, {200, 125}, WALLS));
-        EXPECT_FALSE(world.intersect_ray({0, 125}, p, WALLS));
-        EXPECT_EQ(world.cast_circle(p, {10, 0}, 10, WALLS), 0.0);
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+        EXPECT_TRUE(world.intersect_circle(p, 10, WALLS));
+        refused("circle");
+        EXPECT_TRUE(world.intersect_point(p, WALLS));
+        refused("point");
+        RayHit hit;
+        EXPECT_TRUE(world.intersect_ray({0, 0}, p, WALLS, hit));
+        EXPECT_EQ(hit.fraction, 0.0);
+        EXPECT_EQ(hit.body, INVALID_BODY);
+        EXPECT_EQ(hit.point, Vector2(0, 0)) << "no NaN handed back";
+        refused("ray end");
+        EXPECT_TRUE(world.intersect_ray(p, {0, 0}, WALLS));
+        refused("ray start");
+        CastHit cast;
+        EXPECT_EQ(world.cast_circle(p, {10, 0}, 10, WALLS, cast), 0.0);
+        EXPECT_TRUE(cast.hit);
+        EXPECT_EQ(cast.body, INVALID_BODY);
+        refused("cast start");
         EXPECT_EQ(world.cast_circle({0, 0}, p, 10, WALLS), 0.0);
+        refused("cast motion");
         const BodyMotion m = world.slide({0, 0}, 10, p, WALLS);
         EXPECT_EQ(m.position, Vector2(0, 0));
-        EXPECT_FALSE(m.collided);
+        EXPECT_TRUE(m.collided);
+        refused("slide motion");
+        EXPECT_TRUE(world.move_until_contact(p, 10, {1, 0}, WALLS).collided);
+        refused("motion start");
     }
-    const double bad_radii[] = {NaN, INF, -1};
+    // A motion whose end leaves the range stops where it is.
+    EXPECT_EQ(world.cast_circle({5, 0}, {CollisionWorld::MAX_COORDINATE, 0}, 10, WALLS), 0.0);
+    refused("cast end");
+    const BodyMotion far = world.move_and_slide_once({-900, -5}, 10, {0, -CollisionWorld::MAX_COORDINATE}, WALLS);
+    EXPECT_EQ(far.position, Vector2(-900, -5));
+    EXPECT_TRUE(far.collided);
+    refused("motion end");
+
+    const double bad_radii[] = {NaN, INF, -INF, -1, 1e300};
     for (const double r : bad_radii) {
-        EXPECT_FALSE(world.intersect_circle({200, 125}, r, WALLS));
-        EXPECT_EQ(world.cast_circle({0, 0}, {10, 0}, r, WALLS), 0.0);
-        EXPECT_EQ(world.slide({0, 0}, r, {10, 0}, WALLS).position, Vector2(0, 0));
+        SCOPED_TRACE(r);
+        EXPECT_TRUE(world.intersect_circle({-900, -900}, r, WALLS));
+        refused("circle radius");
+        EXPECT_EQ(world.cast_circle({-900, -900}, {10, 0}, r, WALLS), 0.0);
+        refused("cast radius");
+        const BodyMotion m = world.slide({-900, -900}, r, {10, 0}, WALLS);
+        EXPECT_EQ(m.position, Vector2(-900, -900));
+        EXPECT_TRUE(m.collided);
+        refused("slide radius");
     }
+}
+
+TEST(CollisionWorldInput, NoPileOfRectanglesCanOverflowTheGrid) {
+    // 1,984 px rectangles on 64 px cells each cover 32 x 32 cells, just within what one shape
+    // may be filed in. 4.3 million of them once filed 4.4 billion entries in 32-bit counts and
+    // wrote past the grid.
+    CollisionWorld world;
+    const std::vector<Rect2> batch(4096, Rect2{0, 0, 1984, 1984});
+    std::size_t refused = 0;
+    for (std::size_t added = 0; added < 4300000; added += batch.size()) {
+        if (world.add_static_body(batch, WALLS) == INVALID_BODY) {
+            ++refused;
+            EXPECT_FALSE(world.last_error().empty());
+        }
+    }
+    EXPECT_EQ(world.shape_count(), CollisionWorld::MAX_SHAPES);
+    EXPECT_GT(refused, 0u);
+    EXPECT_LE(world.filed_cells(), CollisionWorld::MAX_FILED_CELLS) << "coarser cells instead";
+    EXPECT_GE(world.filed_cells(), static_cast<std::int64_t>(CollisionWorld::MAX_SHAPES));
+    EXPECT_TRUE(world.intersect_point({1000, 1000}, WALLS));
+    EXPECT_FALSE(world.intersect_point({1985, 1000}, WALLS));
+    EXPECT_TRUE(world.intersect_circle({2000, 1000}, 20, WALLS));
+    EXPECT_FALSE(world.intersect_circle({2010, 1000}, 20, WALLS));
+    EXPECT_EQ(world.cast_circle({3000, 3000}, {100, 0}, 10, WALLS), 1.0);
+    RayHit hit;
+    ASSERT_TRUE(world.intersect_ray({-100, 1000}, {3000, 1000}, WALLS, hit));
+    EXPECT_NEAR(hit.point.x, 0.0, 1e-9);
+
+    // Removing a body makes room again.
+    ASSERT_TRUE(world.remove_body(1));
+    EXPECT_NE(world.add_static_body(batch, WALLS), INVALID_BODY) << world.last_error();
+}
+
+TEST(CollisionWorldInput, OneHugeRectangleAmongSmallOnesIsKeptAside) {
+    CollisionWorld world;
+    add(world, {{-5e11, -5e11, 1e12, 1e12}});  // the whole range, far more cells than allowed
+    std::vector<Rect2> small;
+    for (int i = 0; i < 2000; ++i) small.push_back({i * 100.0, 0, 50, 50});
+    add(world, small);
+    EXPECT_LE(world.filed_cells(), CollisionWorld::MAX_FILED_CELLS);
+    EXPECT_TRUE(world.intersect_point({4e11, 4e11}, WALLS));
+    RayHit hit;
+    ASSERT_TRUE(world.intersect_ray({-6e11, 0}, {6e11, 0}, WALLS, hit));
+    EXPECT_EQ(hit.body, 1u);
 }
 
 // Walls of 64 px cells, each row's runs one rectangle, like the grid maps.
