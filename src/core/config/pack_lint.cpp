@@ -27,15 +27,20 @@ void add(std::vector<PackLint::Finding>& out, Severity severity, std::string mes
     out.push_back({severity, std::move(message)});
 }
 
+// Stacks `count` units of an item fill: the count cut by the item's stack size.
+std::int64_t stacks_of(const std::string& item_id, std::int64_t count, const RawRows::Index& items) {
+    if (count <= 0) return 0;
+    const Json* item = RawRows::find(items, item_id);
+    const std::int64_t stack = item ? std::max<std::int64_t>(1, RawRows::whole(*item, "max_stack")) : 1;
+    return count / stack + (count % stack != 0 ? 1 : 0);
+}
+
 // Stacks one chosen entry can burst into: its largest count cut by the item's stack size.
 std::int64_t entry_stacks(const Json& entry, const RawRows::Index& items) {
     if (RawRows::text(entry, "result_kind") != "item" || RawRows::is_null(entry, "item_id")) return 0;
     const std::int64_t count =
         std::max(RawRows::whole(entry, "min_count"), RawRows::whole(entry, "max_count"));
-    if (count <= 0) return 0;
-    const Json* item = RawRows::find(items, RawRows::text(entry, "item_id"));
-    const std::int64_t stack = item ? std::max<std::int64_t>(1, RawRows::whole(*item, "max_stack")) : 1;
-    return count / stack + (count % stack != 0 ? 1 : 0);
+    return stacks_of(RawRows::text(entry, "item_id"), count, items);
 }
 
 }  // namespace
@@ -47,6 +52,7 @@ std::vector<PackLint::Finding> PackLint::run(const RawTables& tables) {
     _tower_rules(tables, out);
     _upgrade_cycles(tables, out);
     _loot(tables, out);
+    _grants(tables, out);
     return out;
 }
 
@@ -228,6 +234,31 @@ void PackLint::_loot(const RawTables& tables, std::vector<Finding>& out) {
     for (const auto& monster : RawRows::table(tables, "monster")) {
         const auto found = per_kill.find(RawRows::id(monster));
         if (found != per_kill.end()) flood("monster/" + RawRows::id(monster), "one kill", found->second);
+    }
+}
+
+void PackLint::_grants(const RawTables& tables, std::vector<Finding>& out) {
+    const RawRows::Index rules = RawRows::index_by(RawRows::table(tables, "inventory_rule"), "id");
+    const auto& defaults = RawRows::table(tables, "profile_default");
+    const Json* stash = defaults.empty() || !defaults.front().is_object()
+                            ? nullptr
+                            : RawRows::find(rules, RawRows::text(defaults.front(), "stash_rule_id"));
+    if (!stash) return;  // the loader's own rules report a missing stash rule
+    const std::int64_t slots = RawRows::whole(*stash, "slot_count");
+    const RawRows::Index items = RawRows::index_by(RawRows::table(tables, "item"), "id");
+    const auto check = [&](const std::string& what, const Json& row) {
+        const std::string item_id = RawRows::text(row, "item_id");
+        const std::int64_t count = RawRows::whole(row, "count");
+        const std::int64_t stacks = stacks_of(item_id, count, items);
+        if (stacks > slots) {
+            add(out, Severity::error,
+                what + ": " + std::to_string(count) + " of " + item_id + " fill " + std::to_string(stacks) +
+                    " stacks, more than the " + std::to_string(slots) + " slots of the stash");
+        }
+    };
+    for (const auto& row : RawRows::table(tables, "starting_item")) check("starting_item/" + RawRows::id(row), row);
+    for (const auto& row : RawRows::table(tables, "summon_reward")) {
+        if (RawRows::text(row, "reward_kind") == "item") check("summon_reward/" + RawRows::id(row), row);
     }
 }
 

@@ -209,5 +209,31 @@ TEST(PackLintTest, LootCounts) {
     });
 }
 
+TEST(PackLintTest, StartingItemsAndSummonPrizesFitTheStash) {
+    // The stash has 60 slots; herbs stack by 20, bows not at all.
+    expect_findings({
+        {"a starting item of exactly the stash", set("starting_item", "start_heal", "count", 60 * 10), {}},
+        {"a starting item of one stack more",
+         [](F& f) {
+             f.row("starting_item", "start_heal")["item_id"] = "item_bow";
+             f.row("starting_item", "start_heal")["count"] = 61;
+         },
+         {"error: starting_item/start_heal: 61 of item_bow fill 61 stacks, more than the 60 slots of the stash"}},
+        {"the largest count an unstackable item can have",
+         [](F& f) {
+             f.row("starting_item", "start_heal")["item_id"] = "item_bow";
+             f.row("starting_item", "start_heal")["count"] = 2147483647;
+         },
+         {"error: starting_item/start_heal: 2147483647 of item_bow fill 2147483647 stacks, more than the 60 "
+          "slots of the stash"}},
+        {"a summon prize of the stash's herbs", set("summon_reward", "reward_herb", "count", 1200), {}},
+        {"a summon prize beyond it",
+         set("summon_reward", "reward_herb", "count", 1201),
+         {"error: summon_reward/reward_herb: 1201 of item_herb fill 61 stacks, more than the 60 slots of the "
+          "stash"}},
+        {"coins are no stacks", set("summon_reward", "reward_coins", "count", 2147483647), {}},
+    });
+}
+
 }  // namespace
 }  // namespace game
