@@ -37,6 +37,53 @@ bool same_pixels(const engine::ImageWriter::Image& a, const engine::ImageWriter:
     return true;
 }
 
+// What the game calls the thing each picture shows, by asset id: a row that points at the
+// asset through a field ending in "asset_id" lends its own localized name, or that of the first
+// row its other id fields name (an enemy's visuals take the monster's). Tables in name order,
+// rows in file order; the first name found stays.
+std::map<std::string, std::string> asset_names(const fs::path& tables) {
+    std::map<std::string, Json> rows_by_table;
+    std::error_code error;
+    for (const auto& file : fs::directory_iterator(tables, error)) {
+        if (file.path().extension() != ".json") continue;
+        engine::JsonReader reader;
+        Json rows;
+        if (reader.parse(read_or_empty(file.path()), file.path().string(), rows) && rows.is_array()) {
+            rows_by_table[file.path().stem().string()] = std::move(rows);
+        }
+    }
+    std::map<std::string, std::string> texts;
+    for (const Json& row : rows_by_table["localization"]) {
+        if (row.is_object()) texts[row.value("id", std::string())] = row.value("zh_cn", std::string());
+    }
+    std::map<std::string, std::string> names;  // row id -> localized name
+    for (const auto& [table, rows] : rows_by_table) {
+        for (const Json& row : rows) {
+            if (!row.is_object() || !row.contains("name_key") || !row["name_key"].is_string()) continue;
+            const auto text = texts.find(row["name_key"].get<std::string>());
+            if (text != texts.end() && !text->second.empty()) names.emplace(row.value("id", std::string()), text->second);
+        }
+    }
+    std::map<std::string, std::string> out;
+    for (const auto& [table, rows] : rows_by_table) {
+        for (const Json& row : rows) {
+            if (!row.is_object()) continue;
+            std::string name;
+            if (const auto own = names.find(row.value("id", std::string())); own != names.end()) name = own->second;
+            for (const auto& [key, value] : row.items()) {
+                if (!name.empty()) break;
+                if (key == "id" || !key.ends_with("_id") || key.ends_with("asset_id") || !value.is_string()) continue;
+                if (const auto named = names.find(value.get<std::string>()); named != names.end()) name = named->second;
+            }
+            if (name.empty()) continue;
+            for (const auto& [key, value] : row.items()) {
+                if (key.ends_with("asset_id") && value.is_string()) out.emplace(value.get<std::string>(), name);
+            }
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 int ArtGenerator::run(const Options& options) {
@@ -156,12 +203,15 @@ int ArtGenerator::_contact_sheet(const Options& options) {
         std::cerr << "artgen: " << (reader.last_error().empty() ? table.string() + ": not an array" : reader.last_error()) << "\n";
         return 1;
     }
+    const std::map<std::string, std::string> names = asset_names(options.root / "content/tables");
     for (const Json& row : rows) {
         if (!row.is_object() || row.value("kind", std::string()) != "texture") continue;
         const std::string path = row.value("path", std::string());
-        std::string label = row.value("id", path);
+        const std::string id = row.value("id", path);
+        std::string label = id;
         if (label.starts_with("asset_")) label.erase(0, 6);
-        entries.push_back({label, path});
+        const auto name = names.find(id);
+        entries.push_back({label, path, name == names.end() ? std::string() : name->second});
         seen.insert(path);
     }
     if (options.all) {
@@ -175,7 +225,7 @@ int ArtGenerator::_contact_sheet(const Options& options) {
             if (!options.only.empty() && !texture.out.starts_with(options.only)) continue;
             std::string label = texture.out;
             if (label.starts_with("assets/")) label.erase(0, 7);
-            entries.push_back({label, texture.out});
+            entries.push_back({label, texture.out, {}});
         }
     }
     if (!options.only.empty()) {

@@ -2,79 +2,64 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstdlib>
 
-#include "bitmap_font.h"
+#include "engine/sdl/screenshot.h"
+#include "engine/sdl/sdl_platform.h"
 
 namespace game {
 
-using Image = engine::ImageWriter::Image;
-
 namespace {
 
-// Box-filtered resize: fine for shrinking, plain sampling when growing.
-Image resized(const Image& source, int width, int height) {
-    Image out;
-    out.width = width;
-    out.height = height;
-    out.rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
-    const double sx = static_cast<double>(source.width) / width;
-    const double sy = static_cast<double>(source.height) / height;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int x0 = static_cast<int>(x * sx);
-            const int y0 = static_cast<int>(y * sy);
-            const int x1 = std::max(x0 + 1, static_cast<int>((x + 1) * sx));
-            const int y1 = std::max(y0 + 1, static_cast<int>((y + 1) * sy));
-            double sum[4] = {0, 0, 0, 0};
-            int count = 0;
-            for (int yy = y0; yy < y1 && yy < source.height; ++yy) {
-                for (int xx = x0; xx < x1 && xx < source.width; ++xx) {
-                    const std::uint8_t* p = source.rgba.data() + (static_cast<std::size_t>(yy) * source.width + xx) * 4;
-                    const double a = p[3] / 255.0;
-                    sum[0] += p[0] * a;
-                    sum[1] += p[1] * a;
-                    sum[2] += p[2] * a;
-                    sum[3] += p[3];
-                    ++count;
-                }
-            }
-            std::uint8_t* q = out.rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;
-            if (count == 0 || sum[3] <= 0) continue;
-            const double alpha = sum[3] / count;
-            for (int c = 0; c < 3; ++c) q[c] = static_cast<std::uint8_t>(std::clamp(sum[c] / count / (alpha / 255.0), 0.0, 255.0));
-            q[3] = static_cast<std::uint8_t>(std::clamp(alpha, 0.0, 255.0));
-        }
-    }
-    return out;
+using engine::Color;
+using engine::Rect2;
+using engine::Vector2;
+
+const Color INK = Color::from_hex("171629");
+const Color DARK = Color::from_hex("303452");
+const Color MID = Color::from_hex("3b4163");
+const Color PAPER = Color::from_hex("fff2d5");
+const Color GREY = Color::from_hex("a9a7c4");
+const Color RED = Color::from_hex("ff5c68");
+
+engine::TextStyle label_style(double size, Color color) {
+    engine::TextStyle style;
+    style.font.families = {"Noto Sans CJK SC", "Microsoft YaHei", "sans-serif"};
+    style.font.weight = 500;
+    style.font.size = size;
+    style.color = color;
+    return style;
 }
 
-void blend(Image& target, const Image& picture, int left, int top) {
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            const int tx = left + x;
-            const int ty = top + y;
-            if (tx < 0 || ty < 0 || tx >= target.width || ty >= target.height) continue;
-            const std::uint8_t* p = picture.rgba.data() + (static_cast<std::size_t>(y) * picture.width + x) * 4;
-            std::uint8_t* q = target.rgba.data() + (static_cast<std::size_t>(ty) * target.width + tx) * 4;
-            const double a = p[3] / 255.0;
-            for (int c = 0; c < 3; ++c) q[c] = static_cast<std::uint8_t>(std::lround(p[c] * a + q[c] * (1 - a)));
-            q[3] = 255;
-        }
+// As much of `text` as fits `width` on one line, cut after a '_' or '/' where one lies inside it;
+// the rest is returned in `rest`.
+std::string first_line(engine::FontLibrary& fonts, const std::string& text, const engine::TextStyle& style,
+                       double width, std::string& rest) {
+    std::size_t fit = 0;
+    while (fit < text.size() && fonts.line_width(text.substr(0, fit + 1), style) <= width) ++fit;
+    if (fit == text.size()) {
+        rest.clear();
+        return text;
     }
+    const std::size_t cut = text.find_last_of("_/", fit == 0 ? 0 : fit - 1);
+    const std::size_t end = cut != std::string::npos && cut > 0 ? cut + 1 : std::max<std::size_t>(fit, 1);
+    rest = text.substr(end);
+    return text.substr(0, end);
 }
 
-void fill(Image& target, int left, int top, int width, int height, const unsigned char rgb[3]) {
-    for (int y = top; y < top + height && y < target.height; ++y) {
-        for (int x = left; x < left + width && x < target.width; ++x) {
-            std::uint8_t* q = target.rgba.data() + (static_cast<std::size_t>(y) * target.width + x) * 4;
-            q[0] = rgb[0];
-            q[1] = rgb[1];
-            q[2] = rgb[2];
-            q[3] = 255;
-        }
+// `text` on one line of `width`, its end replaced by "…" when it does not fit; cut between
+// whole characters.
+std::string shortened(engine::FontLibrary& fonts, const std::string& text, const engine::TextStyle& style,
+                      double width) {
+    if (fonts.line_width(text, style) <= width) return text;
+    std::size_t end = 0;
+    while (end < text.size()) {
+        std::size_t next = end + 1;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+        if (fonts.line_width(text.substr(0, next) + "…", style) > width) break;
+        end = next;
     }
+    return text.substr(0, end) + "…";
 }
 
 }  // namespace
@@ -82,69 +67,74 @@ void fill(Image& target, int left, int top, int width, int height, const unsigne
 bool ContactSheet::render(const std::vector<Entry>& entries, const std::filesystem::path& root,
                           const std::filesystem::path& out) {
     missing_ = 0;
+    // Drawn into memory; no display is needed.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const int columns = std::max(1, std::min<int>(12, static_cast<int>(std::ceil(std::sqrt(entries.size() * 1.6)))));
     const int rows = std::max<int>(1, static_cast<int>((entries.size() + columns - 1) / columns));
-    const int label_height = LABEL_LINES * 9 + 4;
-    const int cell_height = CELL + label_height;
-    Image sheet;
-    sheet.width = columns * CELL;
-    sheet.height = rows * cell_height;
-    sheet.rgba.assign(static_cast<std::size_t>(sheet.width) * sheet.height * 4, 255);
-    const unsigned char ink[3] = {0x17, 0x16, 0x29};
-    const unsigned char dark[3] = {0x30, 0x34, 0x52};
-    const unsigned char mid[3] = {0x3b, 0x41, 0x63};
-    const unsigned char paper[3] = {0xff, 0xf2, 0xd5};
-    const unsigned char red[3] = {0xff, 0x5c, 0x68};
-    fill(sheet, 0, 0, sheet.width, sheet.height, ink);
-    engine::ImageWriter reader;
+    const int cell_height = CELL + LABEL_HEIGHT;
+
+    engine::SdlPlatform platform;
+    engine::SdlPlatform::Options options;
+    options.offscreen = true;
+    options.audio = false;
+    options.width = columns * CELL;
+    options.height = rows * cell_height;
+    options.package_root = root;
+    if (!platform.open(options)) {
+        last_error_ = platform.last_error();
+        return false;
+    }
+    engine::SdlCanvas& canvas = platform.canvas();
+    const engine::TextStyle name_style = label_style(NAME_SIZE, PAPER);
+    const engine::TextStyle id_style = label_style(LABEL_SIZE, GREY);
+    const double text_width = CELL - 6;
+
+    canvas.begin_frame(engine::Transform2D{}, INK);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const int left = static_cast<int>(i % columns) * CELL;
-        const int top = static_cast<int>(i / columns) * cell_height;
-        const int inset = (CELL - PICTURE) / 2;
+        const double left = static_cast<double>(i % columns) * CELL;
+        const double top = static_cast<double>(i / columns) * cell_height;
+        const double inset = (CELL - PICTURE) / 2.0;
         // A checker shows what is transparent.
         for (int cy = 0; cy < PICTURE; cy += 12) {
             for (int cx = 0; cx < PICTURE; cx += 12) {
-                fill(sheet, left + inset + cx, top + inset + cy, std::min(12, PICTURE - cx), std::min(12, PICTURE - cy),
-                     ((cx + cy) / 12) % 2 ? dark : mid);
+                canvas.draw_rect({left + inset + cx, top + inset + cy, std::min(12.0, PICTURE - cx * 1.0),
+                                  std::min(12.0, PICTURE - cy * 1.0)},
+                                 ((cx + cy) / 12) % 2 ? DARK : MID);
             }
         }
-        const std::filesystem::path file = root / entries[i].path;
-        Image picture;
-        bool ok = false;
-        if (file.extension() == ".svg") {
-            std::ifstream stream(file, std::ios::binary);
-            const std::string svg((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-            Image natural;
-            if (stream.good() || !svg.empty()) ok = reader.rasterize_svg(svg, natural);
-            if (ok) {
-                const double scale = std::min(static_cast<double>(PICTURE) / natural.width, static_cast<double>(PICTURE) / natural.height);
-                const int w = std::max(1, static_cast<int>(natural.width * scale));
-                const int h = std::max(1, static_cast<int>(natural.height * scale));
-                ok = reader.rasterize_svg(svg, w, h, picture);
-            }
-        } else {
-            ok = reader.read(file, picture);
-            if (ok) {
-                const double scale = std::min(static_cast<double>(PICTURE) / picture.width, static_cast<double>(PICTURE) / picture.height);
-                picture = resized(picture, std::max(1, static_cast<int>(picture.width * scale)), std::max(1, static_cast<int>(picture.height * scale)));
-            }
-        }
-        if (ok && !picture.empty()) {
-            blend(sheet, picture, left + inset + (PICTURE - picture.width) / 2, top + inset + (PICTURE - picture.height) / 2);
+        const auto texture = platform.textures().has(entries[i].path) ? platform.textures().get(entries[i].path)
+                                                                       : nullptr;
+        const Vector2 size = texture ? texture->size() : Vector2{};
+        if (size.x > 0.0 && size.y > 0.0) {
+            // Shrunk to the cell, never grown: small icons show at their own size.
+            const double scale = std::min({1.0, PICTURE / size.x, PICTURE / size.y});
+            const Vector2 drawn = size * scale;
+            const Vector2 at{left + inset + (PICTURE - drawn.x) / 2.0, top + inset + (PICTURE - drawn.y) / 2.0};
+            canvas.draw_texture(texture, Rect2{at, drawn}, Rect2{}, Color{});
         } else {
             ++missing_;
-            fill(sheet, left + inset, top + inset, PICTURE, PICTURE, red);
+            canvas.draw_rect({left + inset, top + inset, PICTURE, PICTURE}, RED);
         }
-        const std::string& label = entries[i].label;
-        const std::size_t per_line = static_cast<std::size_t>((CELL - 4) / BitmapFont::ADVANCE);
-        for (int line = 0; line < LABEL_LINES; ++line) {
-            const std::size_t from = line * per_line;
-            if (from >= label.size()) break;
-            BitmapFont::draw(sheet, std::string_view(label).substr(from, per_line), left + 3, top + CELL + line * 9, 1, paper);
+
+        canvas.push_clip_rect({left + 2, top + CELL - 4, CELL - 4.0, LABEL_HEIGHT + 2.0});
+        const Vector2 first{left + 3, top + CELL - 3};
+        const Vector2 second{left + 3, top + CELL + 16};
+        std::string rest;
+        if (!entries[i].name.empty()) {
+            canvas.draw_text(shortened(platform.fonts(), entries[i].name, name_style, text_width), first, name_style);
+            canvas.draw_text(shortened(platform.fonts(), entries[i].label, id_style, text_width), second, id_style);
+        } else {
+            canvas.draw_text(first_line(platform.fonts(), entries[i].label, id_style, text_width, rest), first,
+                             id_style);
+            if (!rest.empty()) canvas.draw_text(shortened(platform.fonts(), rest, id_style, text_width), second, id_style);
         }
+        canvas.pop_clip_rect();
     }
-    if (!reader.write_png(sheet, out)) {
-        last_error_ = reader.last_error();
+    canvas.end_frame();
+
+    std::string error;
+    if (!engine::Screenshot::save_png(platform.window().device()->renderer(), out.string(), error)) {
+        last_error_ = error;
         return false;
     }
     return true;
