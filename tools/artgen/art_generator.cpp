@@ -48,7 +48,7 @@ std::map<std::string, std::string> asset_names(const fs::path& tables) {
         if (file.path().extension() != ".json") continue;
         engine::JsonReader reader;
         Json rows;
-        if (reader.parse(read_or_empty(file.path()), file.path().string(), rows) && rows.is_array()) {
+        if (reader.parse(engine::PackageFiles::read_file_or_empty(file.path()), file.path().string(), rows) && rows.is_array()) {
             rows_by_table[file.path().stem().string()] = std::move(rows);
         }
     }
