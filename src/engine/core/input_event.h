@@ -15,6 +15,7 @@ enum class Key : std::uint8_t {
     DIGIT_0, DIGIT_1, DIGIT_2, DIGIT_3, DIGIT_4, DIGIT_5, DIGIT_6, DIGIT_7, DIGIT_8, DIGIT_9,
     UP, DOWN, LEFT, RIGHT,
     SPACE, ESCAPE, ENTER, TAB, BACKSPACE,
+    PAGE_UP, PAGE_DOWN,
 };
 
 enum class MouseButton : std::uint8_t { NONE, LEFT, RIGHT, MIDDLE, WHEEL_UP, WHEEL_DOWN };

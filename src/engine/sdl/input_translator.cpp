@@ -71,6 +71,8 @@ Key InputTranslator::key_for_scancode(SDL_Scancode sc) {
         case SDL_SCANCODE_KP_ENTER: return Key::ENTER;
         case SDL_SCANCODE_TAB: return Key::TAB;
         case SDL_SCANCODE_BACKSPACE: return Key::BACKSPACE;
+        case SDL_SCANCODE_PAGEUP: return Key::PAGE_UP;
+        case SDL_SCANCODE_PAGEDOWN: return Key::PAGE_DOWN;
         default: return Key::UNKNOWN;
     }
 }

@@ -196,6 +196,8 @@ TEST_F(InputTest, KeysGoByPhysicalPosition) {
     EXPECT_FALSE(control->events[2].pressed);
     EXPECT_EQ(InputTranslator::key_for_scancode(SDL_SCANCODE_0), Key::DIGIT_0);
     EXPECT_EQ(InputTranslator::key_for_scancode(SDL_SCANCODE_KP_ENTER), Key::ENTER);
+    EXPECT_EQ(InputTranslator::key_for_scancode(SDL_SCANCODE_PAGEUP), Key::PAGE_UP);
+    EXPECT_EQ(InputTranslator::key_for_scancode(SDL_SCANCODE_PAGEDOWN), Key::PAGE_DOWN);
 }
 
 TEST_F(InputTest, LifecycleEventsBecomeTreeNotifications) {
