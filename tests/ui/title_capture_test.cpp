@@ -1,0 +1,210 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/page_layout.h"
+#include "core/config/config_catalog.h"
+#include "engine/core/scene_tree.h"
+#include "engine/sdl/frame_loop.h"
+#include "engine/sdl/sdl_platform.h"
+#include "kit/kit_fixture.h"
+#include "ui/kit/button.h"
+#include "ui/kit/drag_scroll.h"
+#include "engine/core/text_measure.h"
+#include "ui/kit/kit.h"
+#include "ui/kit/label.h"
+#include "ui/link_button.h"
+#include "ui/privacy_reader.h"
+#include "ui/title_screen.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+    int r, g, b;
+};
+
+int distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+Rgb rgb(engine::Color c) {
+    return {static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f), static_cast<int>(c.b * 255 + 0.5f)};
+}
+
+// The title on the shipped package, drawn by the SDL backend (offscreen driver, software
+// renderer) in a window of the given size, placed as the shell places it: a child of the page
+// covering the whole viewport. The captures stay in the build folder to be looked at.
+class TitleCapture {
+public:
+    TitleCapture(int width, int height, double copy_scale) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        EXPECT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::ok) << catalog.last_error();
+        engine::SdlPlatform::Options options;
+        options.width = width;
+        options.height = height;
+        options.software = true;
+        options.offscreen = true;
+        options.audio = false;
+        options.package_root = SLIME_SOURCE_ROOT;
+        ok = platform.open(options);
+        if (!ok) return;
+        KitServices services;
+        services.textures = &platform.textures();
+        services.text = &platform.fonts();
+        services.log = [this](std::string_view line) { missing.emplace_back(line); };
+        Kit::install(services);
+
+        loop = &platform.attach(tree);
+        const PageLayout layout = PageLayout::for_viewport(tree.get_viewport_size());
+        host = tree.get_root()->add<kit_test::FakeHost>();
+        host->set_rect(layout.viewport);
+        page = host->add<engine::Control>("Page");
+        page->set_rect(layout.page);
+        page->set_mouse_filter(engine::MouseFilter::IGNORE);
+        host->active = page;
+        title = page->add<TitleScreen>();
+        title->set_rect(layout.full_screen_child);
+        title->set_copy_scale(copy_scale);
+        title->setup(catalog, false, host);
+        loop->step(1.0 / 60.0);
+    }
+    ~TitleCapture() {
+        if (shot) SDL_FreeSurface(shot);
+        Kit::install(KitServices{});
+    }
+
+    bool capture(const std::string& name) {
+        const fs::path path = fs::current_path() / name;
+        bool saved = false;
+        loop->capture_next_frame(path.string(), [&](const engine::FrameLoop::Capture& c) {
+            saved = c.ok;
+            EXPECT_TRUE(c.ok) << c.error;
+        });
+        loop->step(0.0);
+        if (!saved) return false;
+        if (shot) SDL_FreeSurface(shot);
+        SDL_Surface* raw = IMG_Load(path.string().c_str());
+        if (!raw) return false;
+        shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(raw);
+        return shot != nullptr;
+    }
+
+    Rgb at(int x, int y) const {
+        const Uint32 p = static_cast<const Uint32*>(shot->pixels)[y * (shot->pitch / 4) + x];
+        return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)};
+    }
+    // Pixels within `tolerance` of a colour inside a rectangle of window pixels.
+    int count_near(engine::Color color, int x0, int y0, int x1, int y1, int tolerance = 40) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) n += distance(at(x, y), rgb(color)) <= tolerance ? 1 : 0;
+        }
+        return n;
+    }
+
+    ConfigCatalog catalog{SLIME_SOURCE_ROOT};
+    engine::SdlPlatform platform;
+    engine::SceneTree tree;
+    engine::FrameLoop* loop = nullptr;
+    kit_test::FakeHost* host = nullptr;
+    engine::Control* page = nullptr;
+    TitleScreen* title = nullptr;
+    SDL_Surface* shot = nullptr;
+    std::vector<std::string> missing;
+    bool ok = false;
+};
+
+TEST(TitleCapture, TheTitleFillsNarrowAndWideWindows) {
+    struct Case {
+        int width, height;
+        double scale;
+        const char* name;
+        int content_x;  // window pixels of the content layer's left edge
+        double pixels_per_unit;
+    };
+    for (const Case c : {Case{960, 540, 1.0, "title_960x540.png", 0, 1.0}, Case{1440, 648, 1.0, "title_1440x648.png", 144, 1.2},
+                         Case{960, 540, 1.5, "title_large_copy_960x540.png", 0, 1.0}}) {
+        SCOPED_TRACE(c.name);
+        TitleCapture run(c.width, c.height, c.scale);
+        ASSERT_TRUE(run.ok) << run.platform.last_error();
+        ASSERT_TRUE(run.capture(c.name));
+        EXPECT_EQ(run.shot->w, c.width);
+        EXPECT_EQ(run.shot->h, c.height);
+        EXPECT_TRUE(run.missing.empty()) << run.missing.front();
+        auto px = [&](double units) { return static_cast<int>(units * c.pixels_per_unit); };
+        // The illustration reaches every edge of the window.
+        EXPECT_GT(distance(run.at(1, 1), {0, 0, 0}), 60);
+        EXPECT_GT(distance(run.at(c.width - 2, c.height - 2), {0, 0, 0}), 60);
+        // The green bottom name line, and the paper prompt with its ink outline.
+        EXPECT_GT(run.count_near(Kit::GREEN, c.content_x + px(60), px(190), c.content_x + px(400), px(340)), 2000);
+        EXPECT_GT(run.count_near(Kit::PAPER, c.content_x + px(330), px(436), c.content_x + px(630), px(480), 30), 300);
+        // The consent row's box, unticked, and its cyan link.
+        EXPECT_GT(run.count_near(Kit::CYAN, c.content_x + px(444), px(490), c.content_x + px(560), px(530)), 100);
+
+        // With the real fonts the copy keeps to its place: the tagline in at most two lines that
+        // fit its width and stay clear of the prompt's text, the genre line in one.
+        Label* tagline = run.title->copy_label(0);
+        const engine::TextStyle style = tagline->text_style();
+        const auto lines = Kit::services().text->wrap_lines(tagline->get_text(), style);
+        EXPECT_LE(lines.size(), 2u);
+        const engine::Vector2 block = Kit::measure(tagline->get_text(), style);
+        EXPECT_LE(block.x, tagline->get_size().x);
+        const engine::Rect2 tagline_text{tagline->get_position(), block};
+        Label* prompt = run.title->prompt();
+        const engine::Rect2 prompt_text{prompt->get_position() + prompt->text_rect().position, prompt->text_rect().size};
+        EXPECT_FALSE(tagline_text.intersects(prompt_text));
+        Label* genre = run.title->copy_label(1);
+        EXPECT_EQ(Kit::services().text->wrap_lines(genre->get_text(), genre->text_style()).size(), 1u);
+    }
+}
+
+TEST(TitleCapture, TheTickedBoxAndTheFocusedLink) {
+    TitleCapture run(960, 540, 1.0);
+    ASSERT_TRUE(run.ok) << run.platform.last_error();
+    run.tree.push_input(engine::InputEvent::make_touch(0, true, {340, 509}));
+    run.tree.push_input(engine::InputEvent::make_touch(0, false, {340, 509}));
+    ASSERT_TRUE(run.title->consent_given());
+    for (int i = 0; i < 2; ++i) run.tree.push_input(engine::InputEvent::make_key(engine::Key::TAB, true));
+    ASSERT_TRUE(run.title->policy_link()->has_focus());
+    run.loop->step(1.0 / 60.0);
+    ASSERT_TRUE(run.capture("title_ticked_960x540.png"));
+}
+
+TEST(TitleCapture, TheConsentReaderShowsThePolicy) {
+    TitleCapture run(960, 540, 1.0);
+    ASSERT_TRUE(run.ok) << run.platform.last_error();
+    run.tree.push_input(engine::InputEvent::make_touch(0, true, {480, 250}));
+    run.tree.push_input(engine::InputEvent::make_touch(0, false, {480, 250}));
+    PrivacyReader* reader = run.title->reader();
+    ASSERT_TRUE(reader);
+    EXPECT_FALSE(reader->read_failed());
+    run.loop->step(1.0 / 60.0);
+    ASSERT_TRUE(run.capture("title_reader_960x540.png"));
+    EXPECT_TRUE(run.missing.empty()) << run.missing.front();
+    // The shade darkens the illustration at the corners; the primary button is bright.
+    EXPECT_LT(distance(run.at(4, 4), rgb(Kit::INK)), 60);
+    EXPECT_GT(run.count_near(Kit::CYAN, 90, 100, 880, 420), 300) << "cyan headings";
+
+    // Scrolled to the end, for the rest of the text.
+    reader->scroll()->set_scroll_vertical(1e9);
+    run.loop->step(1.0 / 60.0);
+    ASSERT_TRUE(run.capture("title_reader_end_960x540.png"));
+
+    TitleCapture wide(1440, 648, 1.5);
+    ASSERT_TRUE(wide.ok);
+    wide.tree.push_input(engine::InputEvent::make_key(engine::Key::ENTER, true));
+    wide.tree.push_input(engine::InputEvent::make_key(engine::Key::ENTER, false));
+    ASSERT_TRUE(wide.title->reader());
+    wide.loop->step(1.0 / 60.0);
+    ASSERT_TRUE(wide.capture("title_reader_1440x648.png"));
+}
+
+}  // namespace
+}  // namespace game
