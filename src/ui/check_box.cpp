@@ -19,7 +19,6 @@ std::string control_art(std::string_view key) {
 
 CheckBox::CheckBox(std::string name)
     : FocusButton(std::move(name)),
-      font_color_(Kit::PAPER),
       unchecked_(control_art(UNCHECKED_KEY)),
       checked_picture_(control_art(CHECKED_KEY)) {
     pressed.connect(sigc::mem_fun(*this, &CheckBox::toggle));
@@ -37,7 +36,7 @@ engine::Rect2 CheckBox::icon_rect() const {
 }
 
 engine::Vector2 CheckBox::text_position() const {
-    const engine::Vector2 block = Kit::measure(text_, Kit::text_style(font_size_, font_color_));
+    const engine::Vector2 block = Kit::measure(get_text(), text_style());
     const engine::Rect2 icon = icon_rect();
     return {icon.end().x + ICON_SEPARATION, (get_size().y - block.y) * 0.5};
 }
@@ -46,7 +45,7 @@ void CheckBox::_draw(engine::Canvas& canvas) {
     if (const auto picture = (checked_ ? checked_picture_ : unchecked_).get()) {
         canvas.draw_texture(picture, icon_rect(), {}, engine::Color());
     }
-    if (!text_.empty()) canvas.draw_text(text_, text_position(), Kit::text_style(font_size_, font_color_));
+    if (!get_text().empty()) canvas.draw_text(get_text(), text_position(), text_style());
     _draw_focus(canvas);
 }
 

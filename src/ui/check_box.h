@@ -4,7 +4,6 @@
 
 #include <sigc++/sigc++.h>
 
-#include "engine/core/color.h"
 #include "ui/focus_button.h"
 #include "ui/kit/kit_picture.h"
 
@@ -29,13 +28,6 @@ public:
     void set_checked(bool checked);
     void toggle() { set_checked(!checked_); }
 
-    const std::string& get_text() const { return text_; }
-    void set_text(std::string text) { text_ = std::move(text); }
-    double get_font_size() const { return font_size_; }
-    void set_font_size(double size) { font_size_ = size; }
-    engine::Color get_font_color() const { return font_color_; }
-    void set_font_color(engine::Color color) { font_color_ = color; }
-
     // Where the picture and the text are drawn, in local units.
     engine::Rect2 icon_rect() const;
     engine::Vector2 text_position() const;
@@ -46,9 +38,6 @@ protected:
     void _draw(engine::Canvas& canvas) override;
 
 private:
-    std::string text_;
-    double font_size_ = 18.0;
-    engine::Color font_color_;
     bool checked_ = false;
     KitPicture unchecked_;
     KitPicture checked_picture_;

@@ -6,9 +6,11 @@
 
 namespace game {
 
-FocusButton::FocusButton(std::string name) : BaseButton(std::move(name)) {
+FocusButton::FocusButton(std::string name) : BaseButton(std::move(name)), font_color_(Kit::PAPER) {
     set_focus_mode(engine::FocusMode::ALL);
 }
+
+engine::TextStyle FocusButton::text_style() const { return Kit::text_style(font_size_, font_color_); }
 
 void FocusButton::_gui_input(const engine::InputEvent& event) {
     if (!event.is_key()) {

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/core/color.h"
 #include "ui/focus_button.h"
 
 namespace game {
@@ -20,13 +19,6 @@ public:
 
     std::string_view get_class_name() const override { return "LinkButton"; }
 
-    const std::string& get_text() const { return text_; }
-    void set_text(std::string text) { text_ = std::move(text); }
-    double get_font_size() const { return font_size_; }
-    void set_font_size(double size) { font_size_ = size; }
-    engine::Color get_font_color() const { return font_color_; }
-    void set_font_color(engine::Color color) { font_color_ = color; }
-
     // The laid-out size of the text.
     engine::Vector2 text_size() const;
     // Sizes the link to its text, keeping its position.
@@ -34,11 +26,6 @@ public:
 
 protected:
     void _draw(engine::Canvas& canvas) override;
-
-private:
-    std::string text_;
-    double font_size_ = 18.0;
-    engine::Color font_color_;
 };
 
 }  // namespace game

@@ -1,5 +1,3 @@
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "captured_frame.h"
 #include "engine/core/scene_tree.h"
 #include "engine/sdl/frame_loop.h"
 #include "engine/sdl/sdl_platform.h"
@@ -18,9 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Rgb {
-    int r, g, b;
-};
+using ui_test::distance;
+using ui_test::Rgb;
 
 // The captures land in the build folder, where they can be looked at after the run.
 class IntroCapture {
@@ -38,43 +36,19 @@ public:
         intro->setup(reduce_motion);
         platform.attach(tree);
     }
-    ~IntroCapture() {
-        if (shot) SDL_FreeSurface(shot);
-    }
-
     // Runs one frame of `delta` and saves it.
     bool capture(const std::string& name, double delta) {
-        path = fs::current_path() / name;
-        bool saved = false;
-        platform.loop()->capture_next_frame(path.string(), [&](const engine::FrameLoop::Capture& c) {
-            saved = c.ok;
-            EXPECT_TRUE(c.ok) << c.error;
-        });
-        platform.loop()->step(delta);
-        if (!saved) return false;
-        if (shot) SDL_FreeSurface(shot);
-        SDL_Surface* raw = IMG_Load(path.string().c_str());
-        if (!raw) return false;
-        shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(raw);
-        return shot != nullptr;
+        return frame.take(*platform.loop(), fs::current_path() / name, delta);
     }
-
-    Rgb at(int x, int y) const {
-        const Uint32 p = static_cast<const Uint32*>(shot->pixels)[y * (shot->pitch / 4) + x];
-        return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)};
-    }
+    Rgb at(int x, int y) const { return frame.at(x, y); }
 
     engine::SdlPlatform platform;
     engine::SceneTree tree;
     StudioIntro* intro = nullptr;
-    SDL_Surface* shot = nullptr;
-    fs::path path;
+    ui_test::CapturedFrame frame;
     int completions = 0;
     bool ok = false;
 };
-
-int distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
 const Rgb PAPER{0xfe, 0xf8, 0xef};
 
@@ -86,8 +60,8 @@ TEST(StudioIntroCapture, TheVideoPlaysFromItsFirstFrameOnThePaperBackground) {
         EXPECT_TRUE(run.platform.audio()->has_bus("Environment"));
     }
     ASSERT_TRUE(run.capture("studio_intro_video_first.png", 0.0));
-    EXPECT_EQ(run.shot->w, 960);
-    EXPECT_EQ(run.shot->h, 540);
+    EXPECT_EQ(run.frame.width(), 960);
+    EXPECT_EQ(run.frame.height(), 540);
     // The corners are the background (through the video's colour conversion); the logo is a
     // faint shape in the middle as it begins to swell in.
     for (const auto& [x, y] : {std::pair{2, 2}, std::pair{957, 2}, std::pair{2, 537}, std::pair{957, 537}}) {

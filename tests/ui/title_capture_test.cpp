@@ -1,5 +1,3 @@
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "app/page_layout.h"
+#include "captured_frame.h"
 #include "core/config/config_catalog.h"
 #include "engine/core/scene_tree.h"
 #include "engine/sdl/frame_loop.h"
@@ -27,11 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Rgb {
-    int r, g, b;
-};
+using ui_test::distance;
+using ui_test::Rgb;
 
-int distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 Rgb rgb(engine::Color c) {
     return {static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f), static_cast<int>(c.b * 255 + 0.5f)};
 }
@@ -74,32 +71,10 @@ public:
         title->setup(catalog, false, host);
         loop->step(1.0 / 60.0);
     }
-    ~TitleCapture() {
-        if (shot) SDL_FreeSurface(shot);
-        Kit::install(KitServices{});
-    }
+    ~TitleCapture() { Kit::install(KitServices{}); }
 
-    bool capture(const std::string& name) {
-        const fs::path path = fs::current_path() / name;
-        bool saved = false;
-        loop->capture_next_frame(path.string(), [&](const engine::FrameLoop::Capture& c) {
-            saved = c.ok;
-            EXPECT_TRUE(c.ok) << c.error;
-        });
-        loop->step(0.0);
-        if (!saved) return false;
-        if (shot) SDL_FreeSurface(shot);
-        SDL_Surface* raw = IMG_Load(path.string().c_str());
-        if (!raw) return false;
-        shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(raw);
-        return shot != nullptr;
-    }
-
-    Rgb at(int x, int y) const {
-        const Uint32 p = static_cast<const Uint32*>(shot->pixels)[y * (shot->pitch / 4) + x];
-        return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)};
-    }
+    bool capture(const std::string& name) { return frame.take(*loop, fs::current_path() / name, 0.0); }
+    Rgb at(int x, int y) const { return frame.at(x, y); }
     // Pixels within `tolerance` of a colour inside a rectangle of window pixels.
     int count_near(engine::Color color, int x0, int y0, int x1, int y1, int tolerance = 40) const {
         int n = 0;
@@ -116,7 +91,7 @@ public:
     kit_test::FakeHost* host = nullptr;
     engine::Control* page = nullptr;
     TitleScreen* title = nullptr;
-    SDL_Surface* shot = nullptr;
+    ui_test::CapturedFrame frame;
     std::vector<std::string> missing;
     bool ok = false;
 };
@@ -135,8 +110,8 @@ TEST(TitleCapture, TheTitleFillsNarrowAndWideWindows) {
         TitleCapture run(c.width, c.height, c.scale);
         ASSERT_TRUE(run.ok) << run.platform.last_error();
         ASSERT_TRUE(run.capture(c.name));
-        EXPECT_EQ(run.shot->w, c.width);
-        EXPECT_EQ(run.shot->h, c.height);
+        EXPECT_EQ(run.frame.width(), c.width);
+        EXPECT_EQ(run.frame.height(), c.height);
         EXPECT_TRUE(run.missing.empty()) << run.missing.front();
         auto px = [&](double units) { return static_cast<int>(units * c.pixels_per_unit); };
         // The illustration reaches every edge of the window.
