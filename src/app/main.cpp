@@ -1,19 +1,53 @@
-// The game's entry point. For now it serves the pack check alone: with --verify-config it loads
-// the configuration pack headless (no window, no audio device), prints one line and exits 0 when
-// the pack loaded, 1 when it failed. Anything else exits 0 until the shell arrives.
+// The game's entry point. The pack is checked before any device opens, so --verify-config runs
+// headless; otherwise the platform opens and the shell runs until it quits.
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
 
 #include "app/command_line.h"
-#include "core/config/config_catalog.h"
+#include "app/game_app.h"
+#include "app/quit_signals.h"
+#include "app/sdl_shell_platform.h"
+#include "app/shell_builders.h"
+#include "engine/core/package_files.h"
+#include "engine/core/scene_tree.h"
+#include "engine/sdl/sdl_platform.h"
+
+namespace {
+
+// Headless drivers have no accelerated renderer; ask for the software one at once.
+bool wants_software_renderer() {
+    const char* video = std::getenv("SDL_VIDEODRIVER");
+    const char* render = std::getenv("SDL_RENDER_DRIVER");
+    const std::string_view driver = video ? video : "";
+    return driver == "offscreen" || driver == "dummy" || (render && std::string_view(render) == "software");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (!game::CommandLine::from_main(argc, argv).verify_config()) return 0;
-    game::ConfigCatalog catalog;
-    if (catalog.load_pack() != game::ConfigCatalog::LoadStatus::ok) {
-        std::fprintf(stderr, "PACKAGED_CONFIG_FAILED: %s\n", catalog.last_error().c_str());
+    // Before SDL starts, so it keeps these handlers instead of turning the signals into a close.
+    game::QuitSignals::install();
+    const std::filesystem::path package_root = engine::PackageFiles::default_root();
+    auto app = std::make_unique<game::GameApp>(game::CommandLine::from_main(argc, argv), package_root);
+    app->load_pack();
+    if (app->command_line().verify_config()) return app->verify_config();
+
+    engine::SdlPlatform platform;
+    engine::SdlPlatform::Options options;
+    options.software = wants_software_renderer();
+    options.package_root = package_root;
+    if (!platform.open(options)) {
+        std::fprintf(stderr, "%s\n", platform.last_error().c_str());
         return 1;
     }
-    std::printf("PACKAGED_CONFIG_OK tables=%lld rows=%lld version=%s\n", static_cast<long long>(catalog.table_count()),
-                static_cast<long long>(catalog.row_count()), catalog.config_version().c_str());
-    return 0;
+    game::SdlShellPlatform shell(platform, package_root);
+    app->set_platform(&shell);
+    game::ShellBuilders::install(*app);
+
+    engine::SceneTree tree;
+    platform.attach(tree);
+    tree.get_root()->add_child(std::move(app));
+    return platform.run(tree);
 }

@@ -1,0 +1,443 @@
+// Start-up, theme, layout and the screenshot mode of the shell.
+#include "app/game_app.h"
+
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "app/backdrop.h"
+#include "app/key_state.h"
+#include "app/page_layout.h"
+#include "app/quit_signals.h"
+#include "audio/audio_director.h"
+#include "engine/core/canvas_layer.h"
+#include "engine/core/package_files.h"
+#include "engine/core/scene_tree.h"
+#include "engine/core/scene_tree_timer.h"
+#include "engine/core/tween.h"
+#include "platform/ads/rewarded_ad_service.h"
+#include "ui/kit/kit.h"
+#include "ui/kit/label.h"
+
+namespace game {
+
+namespace {
+
+constexpr std::string_view NO_PROFILE_FOLDER = "无法确定档案目录";
+constexpr std::string_view CAPTURE_LOADOUT_ITEM = "item_heal_small";
+constexpr std::int64_t CAPTURE_LOADOUT_COUNT = 2;
+constexpr double CAPTURE_PREPARE_SECONDS = 0.6;
+constexpr double CAPTURE_SETTLE_SECONDS = 0.3;
+constexpr int CAPTURE_WIDE_FRAMES = 2;
+
+// A logical size as the capture line shows it: whole numbers without a fraction.
+std::string size_text(double value) {
+    char buffer[64];
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15) {
+        std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(value));
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%.2f", value);
+    }
+    return buffer;
+}
+
+std::filesystem::path package_or_default(std::filesystem::path root) {
+    return root.empty() ? engine::PackageFiles::default_root() : std::move(root);
+}
+
+}  // namespace
+
+GameApp::GameApp(CommandLine command_line, std::filesystem::path package_root)
+    : engine::Control(std::string(NODE_NAME)),
+      command_line_(std::move(command_line)),
+      catalog_(package_or_default(std::move(package_root))),
+      resources_(catalog_.package_root()) {
+    set_mouse_filter(engine::MouseFilter::IGNORE);
+    // The shell keeps running (notices, captures, lifecycle) whatever is paused below it.
+    set_process_mode(engine::ProcessMode::ALWAYS);
+}
+
+GameApp::~GameApp() {
+    _disconnect_tree();
+    settled_connection_.disconnect();
+    // The kit's services belong to the platform, which may go before the kit's next user.
+    if (kit_installed_) Kit::install(KitServices{});
+}
+
+void GameApp::register_page(std::string kind, PageBuilder builder) {
+    page_builders_[std::move(kind)] = std::move(builder);
+}
+
+void GameApp::register_window(std::string kind, WindowBuilder builder) {
+    window_builders_[std::move(kind)] = std::move(builder);
+}
+
+engine::Control* GameApp::backdrop() const { return backdrop_.get(); }
+
+AudioDirector* GameApp::audio() const { return audio_.get(); }
+
+RewardedAdService* GameApp::ads() const { return ads_.get(); }
+
+void GameApp::_print(bool error, std::string_view line) const {
+    if (console_) {
+        console_(error, line);
+        return;
+    }
+    std::FILE* stream = error ? stderr : stdout;
+    std::fwrite(line.data(), 1, line.size(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+// ---------------------------------------------------------------- start-up
+
+ConfigCatalog::LoadStatus GameApp::load_pack() {
+    if (!pack_status_) pack_status_ = catalog_.load_pack();
+    return *pack_status_;
+}
+
+int GameApp::verify_config() {
+    if (load_pack() != ConfigCatalog::LoadStatus::ok) {
+        _print(true, "PACKAGED_CONFIG_FAILED: " + catalog_.last_error());
+        return 1;
+    }
+    char line[256];
+    std::snprintf(line, sizeof line, "PACKAGED_CONFIG_OK tables=%lld rows=%lld version=",
+                  static_cast<long long>(catalog_.table_count()), static_cast<long long>(catalog_.row_count()));
+    _print(false, std::string(line) + catalog_.config_version());
+    return 0;
+}
+
+void GameApp::_enter_tree() {
+    set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+}
+
+void GameApp::_exit_tree() { _disconnect_tree(); }
+
+void GameApp::_ready() {
+    if (started_) return;
+    started_ = true;
+    _start_up();
+}
+
+void GameApp::_start_up() {
+    engine::SceneTree* tree = get_tree();
+    // 1-2. The pack, and the check that stops before anything else is made.
+    load_pack();
+    if (command_line_.verify_config()) {
+        tree->quit(verify_config());
+        return;
+    }
+
+    // 3-4. The UI layer and its root, with the theme.
+    auto* layer = add<engine::CanvasLayer>("UI", UI_LAYER);
+    ui_layer_ = layer;
+    auto* root = layer->add<engine::Control>("UIRoot");
+    root->set_mouse_filter(engine::MouseFilter::IGNORE);
+    root->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+    ui_root_ = root;
+    _install_theme();
+
+    // 5. A pack that failed leaves only its message.
+    if (*pack_status_ != ConfigCatalog::LoadStatus::ok) {
+        _show_failure(CONFIG_FAILED, catalog_.last_error());
+        return;
+    }
+
+    // 6-7. The profile.
+    std::string path;
+    std::string path_error;
+    if (!_guarded_profile_path(path, path_error)) {
+        _show_failure(PROFILE_FAILED, path_error);
+        return;
+    }
+    session_ = std::make_unique<GameSession>(save_files_);
+    if (!session_->setup(catalog_, path)) {
+        const std::string message = session_->last_error();
+        session_.reset();
+        _show_failure(PROFILE_FAILED, message);
+        return;
+    }
+
+    // 8-9.
+    selected_map_id = session_->selected_map();
+    _connect_session();
+
+    // 10. Close and back requests are decided by the shell from now on.
+    tree->set_auto_accept_quit(false);
+    tree->set_quit_on_go_back(false);
+
+    // 11. Audio.
+    auto* audio = add<AudioDirector>(platform_ ? platform_->audio() : nullptr);
+    audio_ = audio;
+    audio->setup(catalog_);
+    session_->purchase_completed.connect(sigc::mem_fun(*audio, &AudioDirector::play_purchase));
+    session_->reward_claimed.connect(sigc::mem_fun(*audio, &AudioDirector::play_reward));
+
+    // 12. Rewarded ads: every status is a notice, then the page shows the new state.
+    auto* ads = add<RewardedAdService>();
+    ads_ = ads;
+    ads->set_session(session_.get());
+    ads->updated.connect(sigc::track_object(
+        [this](const std::string& message) {
+            toast(message);
+            refresh_page();
+        },
+        *this));
+
+    // 13.
+    apply_settings();
+
+    // 14-15. Backdrop, page, windows, notices, bottom to top.
+    auto* backdrop = root->add<Backdrop>("Backdrop", std::string(BACKDROP_PICTURE));
+    backdrop_ = backdrop;
+    for (auto* slot : {&page_, &overlay_root_, &notice_root_}) {
+        const char* name = slot == &page_ ? "Page" : slot == &overlay_root_ ? "OverlayRoot" : "NoticeRoot";
+        auto* control = root->add<engine::Control>(name);
+        control->set_mouse_filter(engine::MouseFilter::IGNORE);
+        *slot = control;
+    }
+
+    // 16-17. Keys are read by the node that sees input first.
+    keys_ = add<KeyState>();
+    _connect_tree();
+    _resize();
+    initialized_ = true;
+
+    // 18-19.
+    show_page(startup_page, true);
+    _at_end_of_frame([this] { _capture_requested(); });
+}
+
+bool GameApp::_guarded_profile_path(std::string& path, std::string& error) const {
+    if (const std::optional<std::string> given = command_line_.profile_path()) {
+        // An empty value is a path that fails here: the session would otherwise write its
+        // temporary file into the working folder.
+        if (given->empty()) {
+            error = std::string(PROFILE_PATH_EMPTY);
+            return false;
+        }
+        path = *given;
+        return true;
+    }
+    if (engine::PackageFiles::user_data_dir().empty()) {
+        error = std::string(NO_PROFILE_FOLDER);
+        return false;
+    }
+    path = GameSession::default_profile_path();
+    return true;
+}
+
+void GameApp::_install_theme() {
+    KitServices services;
+    if (platform_) {
+        services.textures = platform_->textures();
+        services.text = platform_->text();
+    }
+    services.font.families = {"Microsoft YaHei", "Noto Sans CJK SC", "sans-serif"};
+    services.font.weight = FONT_WEIGHT;
+    services.font.size = Kit::DEFAULT_FONT_SIZE;
+    services.font.file = resources_.exists(PACKAGED_FONT) ? std::string(PACKAGED_FONT) : std::string();
+    Kit::install(std::move(services));
+    kit_installed_ = true;
+}
+
+void GameApp::_show_failure(std::string_view heading, std::string_view message) {
+    std::string text(heading);
+    text += "\n";
+    text += message;
+    Label* label = Kit::paragraph(ui_root_.get(), text, {{50.0, 50.0}, {860.0, 430.0}}, 24.0, Kit::PAPER);
+    if (label) label->set_name("StartupFailure");
+}
+
+void GameApp::_connect_session() {
+    settled_connection_ = session_->settled.connect(sigc::mem_fun(*this, &GameApp::_on_settled));
+    session_->bestiary_discovered.connect(sigc::track_object(
+        [this](const std::string& monster_id) {
+            const auto monster = catalog_.get_monster(monster_id);
+            toast(std::string(BESTIARY_DISCOVERED) + (monster ? catalog_.text(monster->name_key()) : monster_id));
+        },
+        *this));
+    session_->bestiary_save_failed.connect(sigc::track_object(
+        [this](const std::string& message) { toast(std::string(BESTIARY_NOT_SAVED) + message); }, *this));
+}
+
+void GameApp::_connect_tree() {
+    engine::SceneTree* tree = get_tree();
+    if (!tree) return;
+    _disconnect_tree();
+    tree_connections_.push_back(tree->size_changed.connect(sigc::mem_fun(*this, &GameApp::_resize)));
+    tree_connections_.push_back(tree->focus_out.connect(sigc::mem_fun(*this, &GameApp::_on_focus_lost)));
+    tree_connections_.push_back(tree->app_paused.connect(sigc::mem_fun(*this, &GameApp::_on_focus_lost)));
+    tree_connections_.push_back(tree->focus_in.connect(sigc::mem_fun(*this, &GameApp::_on_focus_regained)));
+    tree_connections_.push_back(tree->app_resumed.connect(sigc::mem_fun(*this, &GameApp::_on_focus_regained)));
+    tree_connections_.push_back(tree->close_request.connect(sigc::mem_fun(*this, &GameApp::_on_close_request)));
+    tree_connections_.push_back(tree->go_back_request.connect(sigc::mem_fun(*this, &GameApp::_on_go_back_request)));
+}
+
+void GameApp::_disconnect_tree() {
+    for (sigc::connection& c : tree_connections_) c.disconnect();
+    tree_connections_.clear();
+}
+
+// ---------------------------------------------------------------- layout
+
+void GameApp::_resize() {
+    if (!page_) return;
+    engine::SceneTree* tree = get_tree();
+    if (!tree) return;
+    const PageLayout layout = PageLayout::for_viewport(tree->get_viewport_size());
+    if (Backdrop* backdrop = backdrop_.get()) backdrop->set_rect(layout.viewport);
+    page_->set_rect(layout.page);
+    overlay_root_->set_rect(layout.page);
+    notice_root_->set_rect(layout.viewport);
+    if (engine::Control* intro = studio_intro_.get()) intro->set_rect(layout.full_screen_child);
+    if (engine::Control* title = title_screen_.get()) {
+        // Lifted onto the UI root for its fade out, it covers the viewport from the origin.
+        title->set_rect(title->get_parent() == ui_root_.get() ? layout.viewport : layout.full_screen_child);
+    }
+    if (page_name_ == "raid" && hud_) _rebuild_hud();
+}
+
+// ---------------------------------------------------------------- frames
+
+void GameApp::_process(double delta) {
+    if (const int signal_number = QuitSignals::pending()) {
+        QuitSignals::clear();
+        forced_quit(signal_number);
+        return;
+    }
+    if (!frame_tasks_.empty()) {
+        std::vector<FrameTask> due;
+        std::vector<FrameTask> waiting;
+        for (FrameTask& task : frame_tasks_) {
+            if (task.frames <= 0) {
+                due.push_back(std::move(task));
+            } else {
+                --task.frames;
+                waiting.push_back(std::move(task));
+            }
+        }
+        frame_tasks_ = std::move(waiting);
+        for (FrameTask& task : due) task.task();
+    }
+    if (!initialized_ || !session_) return;
+    session_->tick_bestiary(delta);
+    _age_notice(delta);
+    _watch_bag();
+}
+
+void GameApp::_physics_process(double /*delta*/) {
+    if (initialized_) _map_inputs();
+}
+
+void GameApp::_after_frames(int frames, std::function<void()> task) {
+    frame_tasks_.push_back({frames, std::move(task)});
+}
+
+void GameApp::_after_seconds(double seconds, std::function<void()> task) {
+    // Bound to the app, so it ends with it.
+    auto tween = create_tween();
+    tween->tween_interval(seconds);
+    tween->tween_callback(std::move(task));
+}
+
+bool GameApp::_at_end_of_frame(std::function<void()> task) {
+    engine::SceneTree* tree = get_tree();
+    if (!tree) return false;
+    auto timer = tree->create_timer(0.0, true);
+    timer->timeout.connect(sigc::track_object([task = std::move(task)] { task(); }, *this));
+    return true;
+}
+
+// ---------------------------------------------------------------- screenshot mode
+
+void GameApp::_capture_requested() {
+    const std::optional<std::string> target = command_line_.capture_target();
+    if (!target) return;
+    const std::string kind = command_line_.capture_page();
+    // Each wide switch widens the window, then lets two frames pass for the viewport to follow.
+    std::function<void()> prepare = [this, kind, target = *target] { _capture_prepare(kind, target); };
+    for (int i = 0; i < command_line_.capture_wide_count(); ++i) {
+        prepare = [this, next = std::move(prepare)] {
+            if (platform_) {
+                platform_->set_window_size(static_cast<int>(CAPTURE_WIDE_WIDTH), static_cast<int>(CAPTURE_WIDE_HEIGHT));
+            }
+            _after_frames(CAPTURE_WIDE_FRAMES - 1, next);
+        };
+    }
+    prepare();
+}
+
+void GameApp::_capture_prepare(const std::string& kind, const std::string& target) {
+    if (kind == "raid" || kind == "bag" || kind == "bag_item" || kind == "map") {
+        if (!session_->set_loadout(CAPTURE_LOADOUT_ITEM, CAPTURE_LOADOUT_COUNT)) toast(session_->last_error());
+        start_raid("map_forest");
+    } else if (kind == "settings" || kind == "profile" || kind == "daily") {
+        show_page("lobby", true);
+        open_window(kind);
+    } else if (kind == "stash_item") {
+        show_page("stash", true);
+        open_item(std::string(CAPTURE_LOADOUT_ITEM), "stash");
+    } else if (kind == "result") {
+        if (!_capture_result_raid()) return;
+    } else {
+        show_page(kind, true);
+    }
+    _after_seconds(CAPTURE_PREPARE_SECONDS, [this, kind, target] { _capture_after_wait(kind, target); });
+}
+
+bool GameApp::_capture_result_raid() {
+    // A synthetic raid settled here, shown without the router's own switch to the result page.
+    settled_connection_.disconnect();
+    GameSession& session = *session_;
+    if (!session.set_loadout(CAPTURE_LOADOUT_ITEM, CAPTURE_LOADOUT_COUNT)) toast(session.last_error());
+    if (!session.begin_raid("map_test")) {
+        get_tree()->quit(1);
+        return false;
+    }
+    session.add_loot("item_gel", 3);
+    session.record_kill();
+    session.raid.elapsed = 45.0;
+    if (!session.settle(true, "平安返回营地") || !session.raid.result) {
+        get_tree()->quit(1);
+        return false;
+    }
+    last_result = *session.raid.result;
+    show_page("result", true);
+    return true;
+}
+
+void GameApp::_capture_after_wait(const std::string& kind, const std::string& target) {
+    if (kind == "map") {
+        open_window("map");
+    } else if (kind == "bag" || kind == "bag_item") {
+        clear_overlays();
+        open_bag();
+        if (kind == "bag_item") open_item(std::string(CAPTURE_LOADOUT_ITEM), "raid");
+    }
+    _after_seconds(CAPTURE_SETTLE_SECONDS, [this, target] { _capture_save(target); });
+}
+
+void GameApp::_capture_save(const std::string& target) {
+    auto report = [this, target](const ShellPlatform::Capture& capture) {
+        if (capture_done_) return;
+        capture_done_ = true;
+        const engine::Vector2 logical = get_tree() ? get_tree()->get_viewport_size() : engine::Vector2{};
+        char head[64];
+        std::snprintf(head, sizeof head, "UI_CAPTURE %d ", capture.ok ? 0 : 1);
+        char pixels[96];
+        std::snprintf(pixels, sizeof pixels, " pixels=(%d, %d) logical=(", capture.width, capture.height);
+        _print(false, head + target + pixels + size_text(logical.x) + ", " + size_text(logical.y) + ")");
+        if (engine::SceneTree* tree = get_tree()) tree->quit(capture.ok ? 0 : 1);
+    };
+    if (!platform_) {
+        ShellPlatform::Capture none;
+        none.error = "no platform";
+        report(none);
+        return;
+    }
+    platform_->capture_next_frame(target, report);
+}
+
+}  // namespace game

@@ -1,0 +1,337 @@
+// The page router and the road of a raid through the shell.
+#include <cstdio>
+#include <utility>
+
+#include "app/backdrop.h"
+#include "app/game_app.h"
+#include "audio/audio_director.h"
+#include "engine/core/scene_tree.h"
+#include "engine/core/tween.h"
+#include "platform/ads/rewarded_ad_service.h"
+#include "ui/kit/kit.h"
+#include "ui/studio_intro.h"
+
+#if __has_include("features/raid/views/raid_world_node.h")
+#include "features/raid/views/raid_world_node.h"
+#define SHELL_HAS_RAID_WORLD 1
+#endif
+
+namespace game {
+
+namespace {
+
+constexpr std::string_view CONFIRM_DEPARTURE = "%s · 本次消耗 %lld 金币\n当前持有 %lld 金币，是否确认出发？";
+
+void set_opacity(engine::CanvasItem* item, double alpha) {
+    if (!item) return;
+    engine::Color color = item->get_modulate();
+    color.a = static_cast<float>(alpha);
+    item->set_modulate(color);
+}
+
+bool shows_backdrop(std::string_view kind) { return kind != "raid" && kind != "title" && kind != "studio"; }
+
+}  // namespace
+
+#ifdef SHELL_HAS_RAID_WORLD
+RaidWorldNode* GameApp::world_node() const { return static_cast<RaidWorldNode*>(world_.get()); }
+RaidWorld* GameApp::world() const { return world_ ? &world_node()->world() : nullptr; }
+#else
+RaidWorldNode* GameApp::world_node() const { return nullptr; }
+RaidWorld* GameApp::world() const { return nullptr; }
+#endif
+
+// ---------------------------------------------------------------- switching pages
+
+void GameApp::show_page(const std::string& kind, bool immediate) {
+    if (!initialized_) return;
+    if (transitioning_) {
+        // Shown once the running switch ends; a later request replaces an earlier one.
+        queued_page_ = std::make_pair(kind, immediate);
+        return;
+    }
+    transitioning_ = true;
+    switch_target_ = kind;
+    release_inputs();
+    clear_overlays();
+    if (!immediate && !reduced_motion() && !page_name_.empty()) {
+        auto tween = page_->create_tween();
+        engine::Control* page = page_.get();
+        tween->tween_method([page](double alpha) { set_opacity(page, alpha); }, page->get_modulate().a, 0.0,
+                            PAGE_FADE_OUT_SECONDS);
+        tween->tween_callback([this, kind, immediate] { _switch_page(kind, immediate); });
+        return;
+    }
+    _switch_page(kind, immediate);
+}
+
+void GameApp::_switch_page(const std::string& kind, bool immediate) {
+    page_name_ = kind;
+    if (kind != "studio" && audio_) audio_->set_page(kind, kind == "raid" ? world() : nullptr, last_result);
+    if (kind != "raid") _free_world();
+    _free_hud();
+    _clear_page();
+    if (Backdrop* backdrop = backdrop_.get()) backdrop->set_visible(shows_backdrop(kind));
+    title_screen_.reset();
+    studio_intro_.reset();
+    _build_page(kind);
+
+    if (!immediate && !reduced_motion()) {
+        set_opacity(page_.get(), 0.0);
+        auto tween = page_->create_tween();
+        engine::Control* page = page_.get();
+        tween->tween_method([page](double alpha) { set_opacity(page, alpha); }, 0.0, 1.0, PAGE_FADE_IN_SECONDS);
+        tween->tween_callback([this] { _finish_switch(); });
+        return;
+    }
+    set_opacity(page_.get(), 1.0);
+    _finish_switch();
+}
+
+void GameApp::_finish_switch() {
+    transitioning_ = false;
+    switch_target_.clear();
+    _sync_input_lock();
+    const bool raid = page_name_ == "raid";
+#ifdef SHELL_HAS_RAID_WORLD
+    if (raid && world_) {
+        RaidWorld& w = world_node()->world();
+        if (w.is_rift && w.random_map && w.random_map->state() == "choosing") _open_rift_choice();
+    }
+#endif
+    // Only the raid page takes up a focus loss from its own switch; anywhere else it is stale.
+    const bool reopen_settings = pause_after_transition_ && raid;
+    pause_after_transition_ = false;
+    if (reopen_settings && !has_window("settings")) open_window("settings");
+
+    if (queued_page_) {
+        const auto [kind, immediate] = std::move(*queued_page_);
+        queued_page_.reset();
+        show_page(kind, immediate);
+        return;
+    }
+    // Without a title screen the road goes on to the lobby.
+    if (page_name_ == "title" && !title_screen_) {
+        _at_end_of_frame([this] { _enter_from_title(); });
+    }
+}
+
+void GameApp::_clear_page() {
+    if (!page_) return;
+    for (engine::Node* child : page_->get_children()) _retire(child);
+}
+
+void GameApp::_retire(engine::Node* node) {
+    if (!node) return;
+    engine::Node* parent = node->get_parent();
+    if (!parent) return;
+    std::unique_ptr<engine::Node> detached = parent->remove_child(node);
+    if (!detached) return;
+    retired_.push_back(std::move(detached));
+    if (retire_scheduled_) return;
+    retire_scheduled_ = _at_end_of_frame([this] {
+        retire_scheduled_ = false;
+        std::vector<std::unique_ptr<engine::Node>> doomed = std::move(retired_);
+        retired_.clear();
+    });
+}
+
+void GameApp::_build_page(const std::string& kind) {
+    engine::Control& page = *page_;
+    if (kind == "studio") {
+        auto* intro = page.add<StudioIntro>(platform_ ? platform_->textures() : nullptr,
+                                            platform_ ? platform_->videos() : nullptr);
+        studio_intro_ = intro;
+        intro->completed.connect(sigc::mem_fun(*this, &GameApp::_enter_from_studio));
+        _resize();
+        intro->setup(reduced_motion());
+    } else if (kind == "title") {
+        if (title_builder_) title_screen_ = title_builder_(*this, page);
+        _resize();
+    } else if (kind == "raid") {
+        _make_hud();
+    } else {
+        const auto builder = page_builders_.find(kind);
+        if (builder != page_builders_.end() && builder->second) builder->second(*this, page, kind);
+    }
+}
+
+void GameApp::refresh_page() {
+    if (!initialized_ || transitioning_) return;
+    if (page_name_ == "raid" || page_name_ == "title" || page_name_ == "studio" || page_name_.empty()) return;
+    _clear_page();
+    _build_page(page_name_);
+}
+
+void GameApp::_enter_from_studio() {
+    if (page_name_ != "studio" || transitioning_) return;
+    show_page("title", true);
+}
+
+void GameApp::_enter_from_title() {
+    if (page_name_ != "title" || transitioning_) return;
+    engine::Control* title = title_screen_.get();
+    // Already lifted and on its way out.
+    if (title && title->get_parent() != page_.get()) return;
+    auto go_to_lobby = [this](engine::NodeRef<engine::Control> lifted) {
+        show_page("lobby", true);
+        // One frame later, so the lobby is drawn before the title goes.
+        _after_frames(0, [this, lifted] {
+            if (lifted) _retire(lifted.get());
+        });
+    };
+    if (!title) {
+        go_to_lobby({});
+        return;
+    }
+    // Lifted above everything for its fade, so the lobby builds beneath it.
+    std::unique_ptr<engine::Node> detached = page_->remove_child(title);
+    ui_root_->add_child(std::move(detached));
+    title_screen_ = title;
+    _resize();
+    engine::NodeRef<engine::Control> lifted = title;
+    if (reduced_motion()) {
+        go_to_lobby(lifted);
+        return;
+    }
+    auto tween = title->create_tween();
+    tween->tween_method([title](double alpha) { set_opacity(title, alpha); }, title->get_modulate().a, 0.0,
+                        TITLE_FADE_SECONDS);
+    tween->tween_callback([go_to_lobby, lifted] { go_to_lobby(lifted); });
+}
+
+// ---------------------------------------------------------------- the HUD
+
+void GameApp::_make_hud() {
+    if (!hud_builder_ || !ui_root_ || !overlay_root_) return;
+    engine::SceneTree* tree = get_tree();
+    const engine::Vector2 size = tree ? tree->get_viewport_size() : engine::Vector2{};
+    RaidHudParts parts = hud_builder_(*this, size);
+    if (!parts.node) return;
+    engine::Control* node = parts.node.get();
+    ui_root_->add_child(std::move(parts.node));
+    ui_root_->move_child(node, overlay_root_->get_index());
+    node->set_rect({{}, size});
+    hud_ = node;
+    hud_port_ = std::move(parts.port);
+}
+
+void GameApp::_free_hud() {
+    if (engine::Control* node = hud_.get()) {
+        if (hud_port_) hud_port_->release_inputs();
+        _retire(node);
+    }
+    hud_.reset();
+    hud_port_.reset();
+}
+
+void GameApp::_rebuild_hud() {
+    release_inputs();
+    _free_hud();
+    _make_hud();
+    _sync_input_lock();
+}
+
+// ---------------------------------------------------------------- the raid
+
+std::string GameApp::_raid_map(const std::string& chosen) const {
+    return command_line_.raid_map().value_or(chosen);
+}
+
+void GameApp::request_departure() {
+    if (!session_ || transitioning_ || !overlays_.empty() || world_) return;
+    const std::string map_id = _raid_map(selected_map_id);
+    const std::int64_t fee = session_->raid_entry_cost(map_id);
+    const auto map = catalog_.get<MapDef>(map_id);
+    const std::string map_name = map ? catalog_.text(map->name_key()) : map_id;
+    const std::int64_t coins = session_->profile().value("coins", std::int64_t{0});
+    std::vector<char> message(map_name.size() + 256);
+    std::snprintf(message.data(), message.size(), std::string(CONFIRM_DEPARTURE).c_str(), map_name.c_str(),
+                  static_cast<long long>(fee), static_cast<long long>(coins));
+    auto started = std::make_shared<bool>(false);
+    confirm_action(std::string(DEPART_TITLE), message.data(), [this, map_id, started] {
+        if (*started) return;
+        *started = true;
+        start_raid(map_id);
+    });
+}
+
+void GameApp::start_raid(const std::string& map_id) {
+    if (!session_ || transitioning_ || world_) return;
+    if (ads_ && ads_->stage() != RewardedAdService::Stage::idle) {
+        toast(std::string(AD_BUSY));
+        return;
+    }
+    if (preparing_refund_pending_) {
+        if (!session_->cancel_preparing()) {
+            toast(std::string(REFUND_PENDING) + session_->last_error());
+            return;
+        }
+        preparing_refund_pending_ = false;
+    }
+    const std::string map = _raid_map(map_id);
+    const std::string seed = command_line_.map_seed();
+    if (!session_->begin_raid(map)) {
+        toast(session_->last_error());
+        return;
+    }
+    std::string failure;
+#ifdef SHELL_HAS_RAID_WORLD
+    engine::TextureSource* textures = platform_ ? platform_->textures() : nullptr;
+    if (textures) {
+        auto* node = add<RaidWorldNode>(resources_, *textures);
+        world_ = node;
+        _keep_keys_last();
+        RaidWorld& w = node->world();
+        w.notice.connect(sigc::mem_fun(*this, &GameApp::_on_world_notice));
+        w.rift_choice_requested.connect(sigc::mem_fun(*this, &GameApp::_open_rift_choice));
+        node->setup(*session_, map, seed);
+        if (!w.is_ready) {
+            failure = w.last_error;
+            _free_world();
+        }
+    } else {
+        failure = "no pictures";
+    }
+#else
+    failure = "no raid world";
+#endif
+    if (!world_) {
+        if (!session_->cancel_preparing()) {
+            preparing_refund_pending_ = true;
+            failure += REFUND_FAILED;
+        }
+        toast(failure);
+        return;
+    }
+    show_page("raid");
+}
+
+void GameApp::_free_world() {
+#ifdef SHELL_HAS_RAID_WORLD
+    if (RaidWorldNode* node = world_node()) {
+        // The simulation must not reach the shell or the session once it is gone.
+        node->world().notice.clear();
+        node->world().rift_choice_requested.clear();
+        node->queue_free();
+    }
+#endif
+    world_.reset();
+}
+
+void GameApp::_on_world_notice(const std::string& message) { toast(message); }
+
+void GameApp::_open_rift_choice() {
+#ifdef SHELL_HAS_RAID_WORLD
+    if (!world_ || !world_node()->world().is_rift || has_window("rift_choice")) return;
+    open_window("rift_choice");
+#endif
+}
+
+void GameApp::_on_settled(const RaidResult& result) {
+    last_result = result;
+    if (audio_) audio_->set_page("result", nullptr, last_result);
+    _at_end_of_frame([this] { show_page("result"); });
+}
+
+}  // namespace game

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace game {
+
+class GameApp;
+
+// Where the game's page, window, title and HUD builders are registered on the shell, by kind.
+// A kind without a builder shows an empty camp page, or an empty window that a tap closes.
+class ShellBuilders {
+public:
+    ShellBuilders() = delete;
+
+    static void install(GameApp& app);
+};
+
+}  // namespace game

@@ -1,0 +1,171 @@
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "app/page_layout.h"
+#include "audio/audio_director.h"
+#include "engine/core/canvas_layer.h"
+#include "platform/ads/rewarded_ad_service.h"
+#include "shell_fixture.h"
+#include "ui/kit/kit.h"
+#include "ui/kit/label.h"
+#include "ui/studio_intro.h"
+
+namespace game::shell_test {
+namespace {
+
+using StartUpTest = ShellTest;
+
+TEST_F(StartUpTest, BuildsTheLayersInOrderAndShowsTheIntroAtOnce) {
+    GameApp& shell = start();
+    ASSERT_TRUE(shell.initialized());
+    ASSERT_NE(shell.session(), nullptr);
+    EXPECT_EQ(shell.session()->save_path(), profile_path().string());
+    EXPECT_TRUE(fs::exists(profile_path()));
+    EXPECT_EQ(shell.selected_map_id, shell.session()->selected_map());
+
+    auto* layer = dynamic_cast<engine::CanvasLayer*>(shell.get_node("UI"));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->get_layer(), GameApp::UI_LAYER);
+    ASSERT_EQ(shell.ui_root()->get_parent(), layer);
+    std::vector<std::string> order;
+    for (engine::Node* child : shell.ui_root()->get_children()) order.push_back(child->get_name());
+    EXPECT_EQ(order, (std::vector<std::string>{"Backdrop", "Page", "OverlayRoot", "NoticeRoot"}));
+    EXPECT_EQ(shell.audio()->get_name(), "AudioDirector");
+    EXPECT_EQ(shell.audio()->get_parent(), &shell);
+    EXPECT_EQ(shell.ads()->get_parent(), &shell);
+    EXPECT_EQ(shell.ads()->session(), shell.session());
+
+    // The first page without a fade, the intro over the whole viewport and no camp art behind it.
+    EXPECT_EQ(shell.page_name(), "studio");
+    EXPECT_FALSE(shell.transitioning());
+    ASSERT_NE(shell.studio_intro(), nullptr);
+    EXPECT_EQ(shell.studio_intro()->get_name(), StudioIntro::NODE_NAME);
+    EXPECT_EQ(shell.studio_intro()->get_parent(), shell.page());
+    EXPECT_FALSE(shell.backdrop()->is_visible());
+    EXPECT_FLOAT_EQ(opacity(shell.page()), 1.0f);
+
+    // The theme: the system families at weight 650 and size 18, as the package has no font file.
+    const engine::FontDescription& font = Kit::services().font;
+    EXPECT_EQ(font.file, "");
+    EXPECT_EQ(font.families, (std::vector<std::string>{"Microsoft YaHei", "Noto Sans CJK SC", "sans-serif"}));
+    EXPECT_EQ(font.weight, 650);
+    EXPECT_DOUBLE_EQ(font.size, 18.0);
+    EXPECT_EQ(Kit::services().textures, platform.textures());
+}
+
+TEST_F(StartUpTest, TheLastProfilePathWins) {
+    const fs::path first = home / "first.json";
+    GameApp& shell = start({"--profile-path=" + first.string(), "--profile-path=" + (home / "second.json").string()});
+    ASSERT_NE(shell.session(), nullptr);
+    EXPECT_EQ(shell.session()->save_path(), (home / "second.json").string());
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_FALSE(fs::exists(profile_path()));
+    EXPECT_TRUE(fs::exists(home / "second.json"));
+}
+
+TEST_F(StartUpTest, VerifyConfigPrintsOneLineAndBuildsNothing) {
+    GameApp& shell = start({"--verify-config"});
+    ConfigCatalog catalog(SLIME_SOURCE_ROOT);
+    ASSERT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::ok);
+    EXPECT_EQ(out, (std::vector<std::string>{"PACKAGED_CONFIG_OK tables=73 rows=" + std::to_string(catalog.row_count()) +
+                                             " version=" + catalog.config_version()}));
+    EXPECT_TRUE(err.empty());
+    EXPECT_TRUE(tree.is_quit_requested());
+    EXPECT_EQ(tree.get_exit_code(), 0);
+    EXPECT_EQ(shell.get_child_count(), 0);
+    EXPECT_EQ(shell.session(), nullptr);
+    EXPECT_FALSE(fs::exists(profile_path()));
+}
+
+// The failure screen: the heading and the owner's message, and nothing else.
+class FailureScreenTest : public ShellTest {
+protected:
+    void expect_failure_screen(const std::string& text) {
+        ASSERT_NE(app, nullptr);
+        EXPECT_FALSE(app->initialized());
+        EXPECT_EQ(app->session(), nullptr);
+        EXPECT_EQ(app->page(), nullptr);
+        EXPECT_EQ(app->overlay_root(), nullptr);
+        EXPECT_EQ(app->notice_root(), nullptr);
+        EXPECT_EQ(app->audio(), nullptr);
+        EXPECT_EQ(app->ads(), nullptr);
+        ASSERT_EQ(app->ui_root()->get_child_count(), 1);
+        auto* label = dynamic_cast<Label*>(app->ui_root()->get_child(0));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->get_text(), text);
+        EXPECT_EQ(label->get_rect(), (engine::Rect2{{50.0, 50.0}, {860.0, 430.0}}));
+        EXPECT_DOUBLE_EQ(label->get_font_size(), 24.0);
+        EXPECT_EQ(label->get_color(), Kit::PAPER);
+        EXPECT_TRUE(label->is_autowrap());
+        // Keys are ignored and a close request quits at once.
+        tap_key(engine::Key::ESCAPE);
+        EXPECT_FALSE(tree.is_quit_requested());
+        tree.notify_close_request();
+        EXPECT_TRUE(tree.is_quit_requested());
+    }
+};
+
+TEST_F(FailureScreenTest, APackThatFailsShowsTheCatalogsMessage) {
+    fixture::TempDir empty_package;
+    ConfigCatalog expected(empty_package.path());
+    ASSERT_NE(expected.load_pack(), ConfigCatalog::LoadStatus::ok);
+    auto made = std::make_unique<GameApp>(CommandLine({"--profile-path=" + profile_path().string()}), empty_package.path());
+    made->set_platform(&platform);
+    app = made.get();
+    tree.get_root()->add_child(std::move(made));
+    frames(1);
+    expect_failure_screen(std::string(GameApp::CONFIG_FAILED) + "\n" + expected.last_error());
+    EXPECT_FALSE(fs::exists(profile_path()));
+}
+
+TEST_F(FailureScreenTest, AnEmptyProfilePathFailsWithoutTouchingTheWorkingFolder) {
+    fixture::TempDir working;
+    const fs::path before = fs::current_path();
+    fs::current_path(working.path());
+    auto made = std::make_unique<GameApp>(CommandLine({"--profile-path="}), SLIME_SOURCE_ROOT);
+    made->set_platform(&platform);
+    app = made.get();
+    tree.get_root()->add_child(std::move(made));
+    frames(3);
+    const bool untouched = fs::is_empty(working.path());
+    fs::current_path(before);
+    EXPECT_TRUE(untouched) << "nothing may be written where the game was started";
+    expect_failure_screen(std::string(GameApp::PROFILE_FAILED) + "\n" + std::string(GameApp::PROFILE_PATH_EMPTY));
+}
+
+TEST_F(FailureScreenTest, AProfileThatCannotBeReadShowsTheSessionsMessage) {
+    ASSERT_TRUE(fixture::TempDir::write_file(profile_path(), "not a profile"));
+    ConfigCatalog catalog(SLIME_SOURCE_ROOT);
+    ASSERT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::ok);
+    std::string message;
+    {
+        GameSession session;
+        ASSERT_FALSE(session.setup(catalog, profile_path().string()));
+        message = session.last_error();
+    }
+    start();
+    expect_failure_screen(std::string(GameApp::PROFILE_FAILED) + "\n" + message);
+    EXPECT_EQ(fixture::TempDir::read_file(profile_path()), "not a profile");
+}
+
+// The page is always 960 x 540, centred, never at a negative position; the intro covers the
+// viewport from inside the page.
+TEST_F(StartUpTest, LayoutFollowsTheViewport) {
+    GameApp& shell = start();
+    const struct {
+        engine::Vector2 viewport;
+        engine::Vector2 page;
+    } cases[] = {{{960, 540}, {0, 0}}, {{1000, 540}, {20, 0}}, {{1200, 700}, {120, 80}}, {{800, 500}, {0, 0}}};
+    for (const auto& c : cases) {
+        tree.set_viewport_size(c.viewport);
+        EXPECT_EQ(shell.page()->get_rect(), (engine::Rect2{c.page, {960, 540}})) << c.viewport.x;
+        EXPECT_EQ(shell.overlay_root()->get_rect(), shell.page()->get_rect());
+        EXPECT_EQ(shell.notice_root()->get_rect(), (engine::Rect2{{}, c.viewport}));
+        EXPECT_EQ(shell.backdrop()->get_rect(), (engine::Rect2{{}, c.viewport}));
+        EXPECT_EQ(shell.studio_intro()->get_rect(), (engine::Rect2{-c.page, c.viewport}));
+    }
+}
+
+}  // namespace
+}  // namespace game::shell_test
