@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include "audio/audio_director.h"
+#include "shell_fixture.h"
+#include "ui/kit/button.h"
+#include "ui/kit/kit.h"
+#include "ui/kit/label.h"
+
+namespace game::shell_test {
+namespace {
+
+// Camp pages that note when they are built and how opaque the page was then.
+class PageRouterTest : public ShellTest {
+protected:
+    struct Build {
+        std::string kind;
+        float page_opacity;
+        bool transitioning;
+    };
+
+    GameApp& start_on_lobby(const std::function<void(GameApp&)>& configure = {}) {
+        GameApp& shell = start({}, [&](GameApp& a) {
+            for (const char* kind : {"lobby", "shop", "stash", "slime_detail", "result"}) {
+                a.register_page(kind, [this](GameApp& app, engine::Control& page, const std::string& k) {
+                    builds.push_back({k, opacity(&page), app.transitioning()});
+                    Kit::label(&page, k, {{10, 10}, {200, 30}})->set_name("PageOf_" + k);
+                });
+            }
+            if (configure) configure(a);
+        });
+        shell.show_page("lobby", true);
+        builds.clear();
+        return shell;
+    }
+
+    std::vector<Build> builds;
+};
+
+TEST_F(PageRouterTest, ASwitchFadesTheOldPageOutThenBuildsAndFadesTheNewOneIn) {
+    GameApp& shell = start_on_lobby();
+    engine::NodeRef<engine::Node> old_label = shell.page()->find_child("PageOf_lobby");
+    ASSERT_TRUE(old_label);
+    shell.open_window("settings");
+    ASSERT_EQ(shell.overlays().size(), 1u);
+
+    shell.show_page("shop");
+    EXPECT_TRUE(shell.transitioning());
+    EXPECT_TRUE(shell.overlays().empty()) << "a switch closes every window at once";
+    EXPECT_TRUE(shell.key_release_gate());
+    EXPECT_EQ(shell.page_name(), "lobby");
+
+    frames(4);  // 0.067 s of the 0.14 s fade
+    EXPECT_NEAR(opacity(shell.page()), 1.0 - (4.0 / 60.0) / 0.14, 0.01);
+    EXPECT_TRUE(builds.empty());
+    frames(5);
+    ASSERT_EQ(builds.size(), 1u);
+    EXPECT_EQ(builds[0].kind, "shop");
+    EXPECT_EQ(builds[0].page_opacity, 0.0f);
+    EXPECT_TRUE(builds[0].transitioning);
+    EXPECT_EQ(shell.page_name(), "shop");
+    EXPECT_FALSE(shell.page()->find_child("PageOf_lobby")) << "the old page is detached at the switch";
+    frames(1);
+    EXPECT_FALSE(old_label) << "and freed by the end of the frame";
+
+    frames(4);  // at most 0.083 s of the 0.18 s fade in
+    EXPECT_GT(opacity(shell.page()), 0.2f);
+    EXPECT_LT(opacity(shell.page()), 0.5f);
+    EXPECT_TRUE(shell.transitioning());
+    frames(6);
+    EXPECT_FALSE(shell.transitioning());
+    EXPECT_FLOAT_EQ(opacity(shell.page()), 1.0f);
+    EXPECT_TRUE(shell.backdrop()->is_visible());
+}
+
+TEST_F(PageRouterTest, APageAskedForDuringASwitchIsShownAfterIt) {
+    GameApp& shell = start_on_lobby();
+    shell.show_page("shop");
+    seconds(0.05);
+    shell.show_page("stash");
+    shell.open_window("settings");
+    EXPECT_TRUE(shell.overlays().empty()) << "no window opens during a switch";
+    seconds(1.0);
+    ASSERT_EQ(builds.size(), 2u);
+    EXPECT_EQ(builds[0].kind, "shop");
+    EXPECT_EQ(builds[1].kind, "stash");
+    EXPECT_EQ(shell.page_name(), "stash");
+    EXPECT_FALSE(shell.transitioning());
+}
+
+TEST_F(PageRouterTest, ImmediateSwitchesAndReducedMotionCompleteWithinTheCall) {
+    GameApp& shell = start_on_lobby();
+    shell.show_page("shop", true);
+    EXPECT_FALSE(shell.transitioning());
+    EXPECT_EQ(shell.page_name(), "shop");
+    EXPECT_FLOAT_EQ(opacity(shell.page()), 1.0f);
+
+    ASSERT_TRUE(shell.session()->set_setting("reduced_motion", true));
+    shell.show_page("stash");
+    EXPECT_FALSE(shell.transitioning());
+    EXPECT_EQ(shell.page_name(), "stash");
+    ASSERT_EQ(builds.size(), 2u);
+}
+
+TEST_F(PageRouterTest, TheBackdropShowsBehindCampPagesOnly) {
+    GameApp& shell = start_on_lobby();
+    const struct {
+        const char* kind;
+        bool backdrop;
+    } cases[] = {{"lobby", true}, {"no_such_page", true}, {"title", false}, {"shop", true}, {"studio", false}};
+    for (const auto& c : cases) {
+        shell.show_page(c.kind, true);
+        EXPECT_EQ(shell.page_name(), c.kind);
+        EXPECT_EQ(shell.backdrop()->is_visible(), c.backdrop) << c.kind;
+    }
+    shell.show_page("no_such_page", true);
+    EXPECT_EQ(shell.page()->get_child_count(), 0) << "a kind without a builder is an empty camp page";
+}
+
+TEST_F(PageRouterTest, RefreshRebuildsThePageBeneathAnOpenWindow) {
+    GameApp& shell = start_on_lobby();
+    shell.open_window("profile");
+    engine::Control* window = window_root("profile");
+    ASSERT_NE(window, nullptr);
+    shell.refresh_page();
+    ASSERT_EQ(builds.size(), 1u);
+    EXPECT_EQ(builds[0].kind, "lobby");
+    EXPECT_EQ(shell.page()->get_child_count(), 1);
+    EXPECT_EQ(window_root("profile"), window);
+    EXPECT_EQ(shell.top_window_kind(), "profile");
+}
+
+// A button whose press rebuilds its own page goes on living until the frame ends.
+TEST_F(PageRouterTest, AButtonThatRebuildsItsPageIsFreedAtTheEndOfTheFrame) {
+    int presses = 0;
+    GameApp& shell = start_on_lobby([&](GameApp& a) {
+        a.register_page("lobby", [&](GameApp& app, engine::Control& page, const std::string&) {
+            Kit::button(&page, "Rebuild", "刷新", {{100, 100}, {200, 60}}, [&app, &presses] {
+                ++presses;
+                app.refresh_page();
+            });
+        });
+    });
+    engine::NodeRef<engine::Node> first = shell.page()->find_child("Rebuild");
+    ASSERT_TRUE(first);
+    click(shell.page()->get_global_position() + engine::Vector2{150, 130});
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(first) << "still alive inside its own callback's frame";
+    EXPECT_NE(shell.page()->find_child("Rebuild"), first.get());
+    frames(1);
+    EXPECT_FALSE(first);
+    EXPECT_NE(shell.page()->find_child("Rebuild"), nullptr);
+}
+
+// Without a video the intro shows its still logo for its fixed time; without a title screen
+// the road goes on to the lobby.
+TEST_F(PageRouterTest, TheIntroLeadsThroughTheTitleToTheLobby) {
+    GameApp& shell = start_on_lobby();
+    shell.show_page("studio", true);
+    seconds(2.9);
+    EXPECT_EQ(shell.page_name(), "studio");
+    seconds(0.2);
+    frames(2);
+    EXPECT_EQ(shell.page_name(), "lobby");
+    EXPECT_EQ(shell.studio_intro(), nullptr);
+    ASSERT_FALSE(builds.empty());
+    EXPECT_EQ(builds.back().kind, "lobby");
+}
+
+TEST_F(PageRouterTest, TheTitleIsLiftedAboveEverythingAndFadesOverTheLobby) {
+    engine::NodeRef<engine::Control> title;
+    GameApp& shell = start_on_lobby([&](GameApp& a) {
+        a.set_title_builder([&](GameApp&, engine::Control& page) {
+            auto* screen = page.add<engine::Control>("TitleScreen");
+            title = screen;
+            return screen;
+        });
+    });
+    tree.set_viewport_size({1000, 540});
+    shell.show_page("title", true);
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->get_rect(), (engine::Rect2{{-20, 0}, {1000, 540}}));
+    EXPECT_FALSE(shell.backdrop()->is_visible());
+
+    shell._enter_from_title();
+    EXPECT_EQ(title->get_parent(), shell.ui_root());
+    EXPECT_EQ(title->get_index(), shell.ui_root()->get_child_count() - 1) << "above windows and notices";
+    EXPECT_EQ(title->get_rect(), (engine::Rect2{{0, 0}, {1000, 540}}));
+    shell._enter_from_title();
+    seconds(0.1);
+    EXPECT_NEAR(opacity(title.get()), 0.5, 0.1);
+    EXPECT_EQ(shell.page_name(), "title");
+    seconds(0.12);
+    EXPECT_EQ(shell.page_name(), "lobby");
+    ASSERT_EQ(builds.size(), 1u) << "the lobby is built once";
+    EXPECT_EQ(shell.title_screen(), nullptr);
+    frames(2);
+    EXPECT_FALSE(title);
+}
+
+TEST_F(PageRouterTest, ASettlementShowsTheResultPage) {
+    GameApp& shell = start_on_lobby();
+    GameSession& session = *shell.session();
+    ASSERT_TRUE(session.begin_raid("map_test")) << session.last_error();
+    session.add_loot("item_gel", 2);
+    ASSERT_TRUE(session.settle(true, "成功撤离")) << session.last_error();
+    ASSERT_TRUE(session.raid.result);
+    EXPECT_EQ(shell.last_result, *session.raid.result);
+    EXPECT_EQ(shell.audio()->page_id(), "result");
+    EXPECT_EQ(shell.page_name(), "lobby") << "switched at the end of the frame";
+    seconds(0.5);
+    EXPECT_EQ(shell.page_name(), "result");
+    ASSERT_FALSE(builds.empty());
+    EXPECT_EQ(builds.back().kind, "result");
+}
+
+}  // namespace
+}  // namespace game::shell_test

@@ -1,0 +1,214 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/config/config_catalog.h"
+#include "engine/core/json_reader.h"
+#include "features/session/game_session.h"
+#include "support/process_run.h"
+#include "support/temp_dir.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::ProcessRun;
+using fixture::TempDir;
+
+fs::path game_binary() { return ProcessRun::build_program("src/slime_raid", "SLIME_RAID_BINARY"); }
+
+// Width and height from a PNG's header; zero when the file is no PNG.
+std::pair<std::uint32_t, std::uint32_t> png_size(const fs::path& path) {
+    const std::string bytes = TempDir::read_file(path);
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+    auto word = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    return {word(16), word(20)};
+}
+
+// The game as a player starts it: a home and a data folder of its own (so a stray write to the
+// real profile shows), a fresh copy of a fixture profile, the offscreen driver.
+class ShellProcessTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ConfigCatalog catalog(SLIME_SOURCE_ROOT);
+        ASSERT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::ok);
+        fixture_folder = new TempDir();
+        GameSession session;
+        ASSERT_TRUE(session.setup(catalog, (fixture_folder->path() / "fixture.json").string())) << session.last_error();
+    }
+    static void TearDownTestSuite() {
+        delete fixture_folder;
+        fixture_folder = nullptr;
+    }
+
+    // A fresh copy of the fixture profile under `name`.
+    fs::path fresh_profile(const std::string& name) {
+        const fs::path path = home / name;
+        fs::copy_file(fixture_folder->path() / "fixture.json", path);
+        return path;
+    }
+    std::vector<std::string> environment() const {
+        return {"HOME=" + (home / "home").string(), "XDG_DATA_HOME=" + (home / "data").string(),
+                "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+    }
+    ProcessRun::Result run(const std::vector<std::string>& arguments) {
+        return ProcessRun::run(game_binary(), arguments, environment());
+    }
+    void expect_real_profile_untouched() {
+        EXPECT_FALSE(fs::exists(home / "data/slime_raid/profile.json"));
+        EXPECT_FALSE(fs::exists(home / "home/.local/share/slime_raid/profile.json"));
+    }
+    static engine::Json profile_at(const fs::path& path) {
+        engine::JsonReader reader;
+        engine::Json envelope;
+        engine::Json payload;
+        if (!reader.parse(TempDir::read_file(path), "profile", envelope) || !envelope.contains("payload")) return {};
+        if (!reader.parse(envelope["payload"].get<std::string>(), "payload", payload)) return {};
+        return payload;
+    }
+
+    // Runs the game in `working`, sends SIGTERM after `wait`, and reports how it ended.
+    struct Ended {
+        bool exited = false;
+        int status = -1;
+        std::string err;
+    };
+    Ended run_then_terminate(const std::vector<std::string>& arguments, const fs::path& working,
+                             std::chrono::milliseconds wait) {
+        const fs::path err_file = home / "err.txt";
+        std::vector<std::string> env = environment();
+        const pid_t child = fork();
+        if (child == 0) {
+            for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
+            if (chdir(working.c_str()) != 0) _exit(120);
+            const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(err, 2);
+            std::vector<std::string> args{game_binary().string()};
+            args.insert(args.end(), arguments.begin(), arguments.end());
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(121);
+        }
+        Ended ended;
+        if (child < 0) return ended;
+        std::this_thread::sleep_for(wait);
+        kill(child, SIGTERM);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ended.exited = WIFEXITED(status);
+        ended.status = ended.exited ? WEXITSTATUS(status) : -WTERMSIG(status);
+        ended.err = TempDir::read_file(err_file);
+        return ended;
+    }
+
+    static TempDir* fixture_folder;
+    TempDir home;
+};
+
+TempDir* ShellProcessTest::fixture_folder = nullptr;
+
+// Every screenshot kind this build can show prints its line and writes a PNG of the stated size.
+TEST_F(ShellProcessTest, EveryCaptureKindWritesItsPicture) {
+    ASSERT_TRUE(fs::exists(game_binary())) << game_binary() << " is not built";
+    const struct {
+        std::string page;
+        bool wide;
+    } cases[] = {{"", false}, {"settings", false}, {"profile", true}, {"daily", false},
+                 {"stash_item", false}, {"shop", false}, {"result", true}};
+    for (const auto& c : cases) {
+        const std::string name = c.page.empty() ? "lobby" : c.page;
+        const fs::path profile = fresh_profile(name + ".json");
+        const fs::path picture = home / (name + ".png");
+        std::vector<std::string> arguments{"--profile-path=" + profile.string(), "--capture=" + picture.string()};
+        if (!c.page.empty()) arguments.push_back("--capture-page=" + c.page);
+        if (c.wide) arguments.push_back("--capture-wide");
+        const ProcessRun::Result result = run(arguments);
+        EXPECT_EQ(result.exit_status, 0) << name << ": " << result.err;
+        const std::string sizes = c.wide ? " pixels=(1440, 648) logical=(1200, 540)\n" : " pixels=(960, 540) logical=(960, 540)\n";
+        EXPECT_EQ(result.out, "UI_CAPTURE 0 " + picture.string() + sizes) << name;
+        const auto [width, height] = png_size(picture);
+        EXPECT_EQ(width, c.wide ? 1440u : 960u) << name;
+        EXPECT_EQ(height, c.wide ? 648u : 540u) << name;
+    }
+    expect_real_profile_untouched();
+}
+
+TEST_F(ShellProcessTest, TheResultCaptureSettlesASyntheticRaid) {
+    const fs::path profile = fresh_profile("result.json");
+    const fs::path picture = home / "result.png";
+    const ProcessRun::Result result =
+        run({"--profile-path=" + profile.string(), "--capture=" + picture.string(), "--capture-page=result"});
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    const engine::Json saved = profile_at(profile);
+    ASSERT_TRUE(saved.contains("last_result")) << saved.dump();
+    const engine::Json& last = saved["last_result"];
+    EXPECT_EQ(last["success"], true);
+    EXPECT_EQ(last["reason"], "平安返回营地");
+    EXPECT_EQ(last["map_id"], "map_test");
+    EXPECT_EQ(last["kills"], 1);
+    EXPECT_DOUBLE_EQ(last["elapsed"].get<double>(), 45.0);
+    EXPECT_NE(last.dump().find("item_gel"), std::string::npos);
+    EXPECT_TRUE(saved["active_raid"].is_null() || saved["active_raid"] == false || !saved.contains("active_raid"));
+    expect_real_profile_untouched();
+}
+
+TEST_F(ShellProcessTest, TheSecondProfilePathIsUsed) {
+    const fs::path first = home / "first.json";
+    const fs::path second = fresh_profile("second.json");
+    const std::string before = TempDir::read_file(second);
+    const fs::path picture = home / "two.png";
+    const ProcessRun::Result result = run({"--profile-path=" + first.string(), "--profile-path=" + second.string(),
+                                           "--capture=" + picture.string(), "--capture-page=result"});
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_NE(TempDir::read_file(second), before) << "the settlement went into the second profile";
+    expect_real_profile_untouched();
+}
+
+// Without --capture= the other capture switches do nothing: the game runs until it is ended, and
+// SIGTERM ends it through its own quit, leaving a whole profile.
+TEST_F(ShellProcessTest, WithoutATargetTheGameRunsUntilTerminated) {
+    const fs::path profile = fresh_profile("running.json");
+    TempDir working;
+    const Ended ended =
+        run_then_terminate({"--profile-path=" + profile.string(), "--capture-page=settings"}, working.path(),
+                           std::chrono::milliseconds(1500));
+    EXPECT_TRUE(ended.exited) << "killed by signal " << -ended.status << ": " << ended.err;
+    EXPECT_EQ(ended.status, 128 + SIGTERM);
+    EXPECT_FALSE(profile_at(profile).is_null()) << "the profile is whole";
+    EXPECT_FALSE(fs::exists(profile.string() + ".tmp"));
+    EXPECT_TRUE(fs::is_empty(working.path()));
+    expect_real_profile_untouched();
+}
+
+TEST_F(ShellProcessTest, AnEmptyProfilePathWritesNothingAnywhere) {
+    TempDir working;
+    const Ended ended = run_then_terminate({"--profile-path="}, working.path(), std::chrono::milliseconds(1000));
+    EXPECT_TRUE(ended.exited) << ended.err;
+    EXPECT_EQ(ended.status, 128 + SIGTERM);
+    EXPECT_TRUE(fs::is_empty(working.path())) << "no stray profile files where the game was started";
+    EXPECT_FALSE(fs::exists(home / "data"));
+    expect_real_profile_untouched();
+}
+
+}  // namespace
+}  // namespace game
