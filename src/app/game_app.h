@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/no_textures.h"
 #include "app/overlay_entry.h"
 #include "app/raid_hud_port.h"
 #include "app/shell_platform.h"
@@ -322,6 +323,7 @@ private:
     ConfigCatalog catalog_;
     std::optional<ConfigCatalog::LoadStatus> pack_status_;
     FileResourceInspector resources_;
+    NoTextures no_textures_;
     ShellPlatform* platform_ = nullptr;
     ConsoleSink console_;
     bool kit_installed_ = false;

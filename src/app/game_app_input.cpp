@@ -8,10 +8,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/sdl/audio_device.h"
 
-#if __has_include("features/raid/views/raid_world_node.h")
 #include "features/raid/views/raid_world_node.h"
-#define SHELL_HAS_RAID_WORLD 1
-#endif
 
 namespace game {
 
@@ -49,7 +46,6 @@ void GameApp::_keep_keys_last() {
 // ---------------------------------------------------------------- the fixed-rate mapping
 
 void GameApp::_map_inputs() {
-#ifdef SHELL_HAS_RAID_WORLD
     RaidWorld* w = world();
     RaidHudPort* port = hud_port();
     if (!w || !port) return;
@@ -73,7 +69,6 @@ void GameApp::_map_inputs() {
     w->move_input = move;
     w->attack_held = is_key_held(Key::SPACE) || port->attack_held();
     if (port->consume_attack_press()) w->request_basic_attack();
-#endif
 }
 
 // ---------------------------------------------------------------- key presses
@@ -87,7 +82,6 @@ void GameApp::_unhandled_input(const engine::InputEvent& event) {
         return;
     }
     if (page_name_ != "raid" || transitioning_ || !overlays_.empty()) return;
-#ifdef SHELL_HAS_RAID_WORLD
     RaidWorld* w = world();
     bool handled = true;
     switch (event.key) {
@@ -107,7 +101,6 @@ void GameApp::_unhandled_input(const engine::InputEvent& event) {
     if (handled) {
         if (engine::SceneTree* tree = get_tree()) tree->set_input_as_handled();
     }
-#endif
 }
 
 void GameApp::_handle_escape() {
@@ -128,14 +121,11 @@ void GameApp::_handle_escape() {
 
 void GameApp::release_inputs() {
     key_release_gate_ = true;
-#ifdef SHELL_HAS_RAID_WORLD
     if (RaidWorld* w = world()) w->release_inputs();
-#endif
     if (RaidHudPort* port = hud_port()) port->release_inputs();
 }
 
 void GameApp::_sync_input_lock() {
-#ifdef SHELL_HAS_RAID_WORLD
     RaidWorld* w = world();
     if (!w) return;
     const bool blocked = transitioning_ || !overlays_.empty();
@@ -146,7 +136,6 @@ void GameApp::_sync_input_lock() {
     if (audio_) audio_->set_raid_paused(silence);
     if (RaidHudPort* port = hud_port()) port->set_locked(blocked);
     if (blocked) release_inputs();
-#endif
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -157,7 +146,6 @@ void GameApp::_on_focus_lost() {
     if (KeyState* keys = keys_.get()) keys->clear();
     release_inputs();
     if (!initialized_) return;
-#ifdef SHELL_HAS_RAID_WORLD
     const bool switching_to_raid = transitioning_ && switch_target_ == "raid";
     if (page_name_ != "raid" && !switching_to_raid) return;
     RaidWorld* w = world();
@@ -170,7 +158,6 @@ void GameApp::_on_focus_lost() {
     if (has_window("settings")) return;
     open_window("settings");
     if (w) w->paused = true;
-#endif
 }
 
 void GameApp::_on_focus_regained() {

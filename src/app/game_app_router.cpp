@@ -11,10 +11,7 @@
 #include "ui/kit/kit.h"
 #include "ui/studio_intro.h"
 
-#if __has_include("features/raid/views/raid_world_node.h")
 #include "features/raid/views/raid_world_node.h"
-#define SHELL_HAS_RAID_WORLD 1
-#endif
 
 namespace game {
 
@@ -33,13 +30,8 @@ bool shows_backdrop(std::string_view kind) { return kind != "raid" && kind != "t
 
 }  // namespace
 
-#ifdef SHELL_HAS_RAID_WORLD
 RaidWorldNode* GameApp::world_node() const { return static_cast<RaidWorldNode*>(world_.get()); }
 RaidWorld* GameApp::world() const { return world_ ? &world_node()->world() : nullptr; }
-#else
-RaidWorldNode* GameApp::world_node() const { return nullptr; }
-RaidWorld* GameApp::world() const { return nullptr; }
-#endif
 
 // ---------------------------------------------------------------- switching pages
 
@@ -93,12 +85,10 @@ void GameApp::_finish_switch() {
     switch_target_.clear();
     _sync_input_lock();
     const bool raid = page_name_ == "raid";
-#ifdef SHELL_HAS_RAID_WORLD
     if (raid && world_) {
         RaidWorld& w = world_node()->world();
         if (w.is_rift && w.random_map && w.random_map->state() == "choosing") _open_rift_choice();
     }
-#endif
     // Only the raid page takes up a focus loss from its own switch; anywhere else it is stale.
     const bool reopen_settings = pause_after_transition_ && raid;
     pause_after_transition_ = false;
@@ -150,6 +140,7 @@ void GameApp::_build_page(const std::string& kind) {
         _resize();
     } else if (kind == "raid") {
         _make_hud();
+        _sync_input_lock();
     } else {
         const auto builder = page_builders_.find(kind);
         if (builder != page_builders_.end() && builder->second) builder->second(*this, page, kind);
@@ -275,57 +266,42 @@ void GameApp::start_raid(const std::string& map_id) {
         toast(session_->last_error());
         return;
     }
-    std::string failure;
-#ifdef SHELL_HAS_RAID_WORLD
     engine::TextureSource* textures = platform_ ? platform_->textures() : nullptr;
-    if (textures) {
-        auto* node = add<RaidWorldNode>(resources_, *textures);
-        world_ = node;
-        _keep_keys_last();
-        RaidWorld& w = node->world();
-        w.notice.connect(sigc::mem_fun(*this, &GameApp::_on_world_notice));
-        w.rift_choice_requested.connect(sigc::mem_fun(*this, &GameApp::_open_rift_choice));
-        node->setup(*session_, map, seed);
-        if (!w.is_ready) {
-            failure = w.last_error;
-            _free_world();
-        }
-    } else {
-        failure = "no pictures";
-    }
-#else
-    failure = "no raid world";
-#endif
-    if (!world_) {
+    auto* node = add<RaidWorldNode>(resources_, textures ? *textures : no_textures_);
+    world_ = node;
+    _keep_keys_last();
+    RaidWorld& w = node->world();
+    w.notice.connect(sigc::mem_fun(*this, &GameApp::_on_world_notice));
+    w.rift_choice_requested.connect(sigc::mem_fun(*this, &GameApp::_open_rift_choice));
+    node->setup(*session_, map, seed);
+    if (!w.is_ready) {
+        std::string message = w.last_error;
+        _free_world();
         if (!session_->cancel_preparing()) {
             preparing_refund_pending_ = true;
-            failure += REFUND_FAILED;
+            message += REFUND_FAILED;
         }
-        toast(failure);
+        toast(message);
         return;
     }
     show_page("raid");
 }
 
 void GameApp::_free_world() {
-#ifdef SHELL_HAS_RAID_WORLD
     if (RaidWorldNode* node = world_node()) {
         // The simulation must not reach the shell or the session once it is gone.
         node->world().notice.clear();
         node->world().rift_choice_requested.clear();
         node->queue_free();
     }
-#endif
     world_.reset();
 }
 
 void GameApp::_on_world_notice(const std::string& message) { toast(message); }
 
 void GameApp::_open_rift_choice() {
-#ifdef SHELL_HAS_RAID_WORLD
     if (!world_ || !world_node()->world().is_rift || has_window("rift_choice")) return;
     open_window("rift_choice");
-#endif
 }
 
 void GameApp::_on_settled(const RaidResult& result) {

@@ -8,11 +8,14 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/config/config_catalog.h"
+#include "features/raid/raid_mode_factory.h"
+#include "features/session/save_repository.h"
 #include "engine/core/json_reader.h"
 #include "features/session/game_session.h"
 #include "support/process_run.h"
@@ -59,6 +62,16 @@ protected:
     fs::path fresh_profile(const std::string& name) {
         const fs::path path = home / name;
         fs::copy_file(fixture_folder->path() / "fixture.json", path);
+        return path;
+    }
+    // A fresh copy changed by `edit`.
+    fs::path fresh_profile(const std::string& name, const std::function<void(engine::Json&)>& edit) {
+        const fs::path path = fresh_profile(name);
+        engine::Json profile = profile_at(path);
+        edit(profile);
+        std::string text;
+        EXPECT_TRUE(SaveRepository::envelope_text(profile, text));
+        EXPECT_TRUE(TempDir::write_file(path, text));
         return path;
     }
     std::vector<std::string> environment() const {
@@ -132,8 +145,9 @@ TEST_F(ShellProcessTest, EveryCaptureKindWritesItsPicture) {
     const struct {
         std::string page;
         bool wide;
-    } cases[] = {{"", false}, {"settings", false}, {"profile", true}, {"daily", false},
-                 {"stash_item", false}, {"shop", false}, {"result", true}};
+    } cases[] = {{"", false},           {"settings", false}, {"profile", true}, {"daily", false},
+                 {"stash_item", false}, {"shop", false},     {"result", true},  {"raid", false},
+                 {"bag", false},        {"bag_item", true},  {"map", false}};
     for (const auto& c : cases) {
         const std::string name = c.page.empty() ? "lobby" : c.page;
         const fs::path profile = fresh_profile(name + ".json");
@@ -141,6 +155,7 @@ TEST_F(ShellProcessTest, EveryCaptureKindWritesItsPicture) {
         std::vector<std::string> arguments{"--profile-path=" + profile.string(), "--capture=" + picture.string()};
         if (!c.page.empty()) arguments.push_back("--capture-page=" + c.page);
         if (c.wide) arguments.push_back("--capture-wide");
+        arguments.push_back("--raid-map=map_test");
         const ProcessRun::Result result = run(arguments);
         EXPECT_EQ(result.exit_status, 0) << name << ": " << result.err;
         const std::string sizes = c.wide ? " pixels=(1440, 648) logical=(1200, 540)\n" : " pixels=(960, 540) logical=(960, 540)\n";
@@ -169,6 +184,42 @@ TEST_F(ShellProcessTest, TheResultCaptureSettlesASyntheticRaid) {
     EXPECT_NE(last.dump().find("item_gel"), std::string::npos);
     EXPECT_TRUE(saved["active_raid"].is_null() || saved["active_raid"] == false || !saved.contains("active_raid"));
     expect_real_profile_untouched();
+}
+
+TEST_F(ShellProcessTest, TheRaidCaptureEntersTheChosenMap) {
+    const fs::path profile = fresh_profile("raid.json");
+    const fs::path picture = home / "raid.png";
+    const ProcessRun::Result result = run({"--profile-path=" + profile.string(), "--capture=" + picture.string(),
+                                           "--capture-page=raid", "--raid-map=map_test"});
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(png_size(picture), (std::pair<std::uint32_t, std::uint32_t>{960, 540}));
+    const engine::Json saved = profile_at(profile);
+    EXPECT_EQ(saved["active_raid"], true) << "the departure was saved";
+    expect_real_profile_untouched();
+}
+
+TEST_F(ShellProcessTest, ARefusedEntryLeavesTheProfileOutOfARaid) {
+    const fs::path profile = fresh_profile("poor.json", [](engine::Json& p) { p["coins"] = 10; });
+    const fs::path picture = home / "poor.png";
+    const ProcessRun::Result result = run({"--profile-path=" + profile.string(), "--capture=" + picture.string(),
+                                           "--capture-page=raid", "--raid-map=map_forest"});
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(png_size(picture), (std::pair<std::uint32_t, std::uint32_t>{960, 540}));
+    const engine::Json saved = profile_at(profile);
+    EXPECT_EQ(saved["active_raid"], false);
+    EXPECT_EQ(saved["coins"], 10);
+}
+
+// The seed itself lives in the raid record (checked in process by the raid entry tests).
+TEST_F(ShellProcessTest, ATowerRaidWithASeedIsMarkedActive) {
+    if (!RaidModeFactory::tower()) GTEST_SKIP() << "the tower floors are not in this build";
+    const fs::path profile = fresh_profile("tower.json");
+    const fs::path picture = home / "tower.png";
+    const ProcessRun::Result result = run({"--profile-path=" + profile.string(), "--capture=" + picture.string(),
+                                           "--capture-page=raid", "--raid-map=map_tower", "--map-seed=ci-seed"});
+    ASSERT_EQ(result.exit_status, 0) << result.err;
+    const engine::Json saved = profile_at(profile);
+    EXPECT_EQ(saved["active_raid"], true);
 }
 
 TEST_F(ShellProcessTest, TheSecondProfilePathIsUsed) {
