@@ -282,6 +282,8 @@ private:
     void _print(bool error, std::string_view line) const;
 
     // ---- router (game_app_router.cpp)
+    // The item's own opacity (its modulate's alpha), which its children take too.
+    static void _set_opacity(engine::CanvasItem* item, double alpha);
     void _switch_page(const std::string& kind, bool immediate);
     void _finish_switch();
     void _clear_page();

@@ -7,6 +7,7 @@
 #include "audio/audio_director.h"
 #include "engine/core/scene_tree.h"
 #include "engine/sdl/audio_device.h"
+#include "features/session/profile_value.h"
 
 #include "features/raid/views/raid_world_node.h"
 
@@ -22,10 +23,8 @@ constexpr Key GATE_KEYS[] = {Key::SPACE, Key::W, Key::A, Key::S, Key::D, Key::UP
 bool is_volume(std::string_view key) { return key == "volume" || key == "music_volume" || key == "sfx_volume"; }
 
 double setting_number(const engine::Json& profile, std::string_view key, double fallback) {
-    const auto settings = profile.find("settings");
-    if (settings == profile.end() || !settings->is_object()) return fallback;
-    const auto value = settings->find(std::string(key));
-    return value != settings->end() && value->is_number() ? value->get<double>() : fallback;
+    const engine::Json& value = ProfileValue::member(ProfileValue::member(profile, "settings"), key);
+    return value.is_number() ? value.get<double>() : fallback;
 }
 
 }  // namespace

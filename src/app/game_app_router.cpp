@@ -12,19 +12,13 @@
 #include "ui/studio_intro.h"
 
 #include "features/raid/views/raid_world_node.h"
+#include "features/session/profile_value.h"
 
 namespace game {
 
 namespace {
 
 constexpr std::string_view CONFIRM_DEPARTURE = "%s · 本次消耗 %lld 金币\n当前持有 %lld 金币，是否确认出发？";
-
-void set_opacity(engine::CanvasItem* item, double alpha) {
-    if (!item) return;
-    engine::Color color = item->get_modulate();
-    color.a = static_cast<float>(alpha);
-    item->set_modulate(color);
-}
 
 bool shows_backdrop(std::string_view kind) { return kind != "raid" && kind != "title" && kind != "studio"; }
 
@@ -34,6 +28,13 @@ RaidWorldNode* GameApp::world_node() const { return static_cast<RaidWorldNode*>(
 RaidWorld* GameApp::world() const { return world_ ? &world_node()->world() : nullptr; }
 
 // ---------------------------------------------------------------- switching pages
+
+void GameApp::_set_opacity(engine::CanvasItem* item, double alpha) {
+    if (!item) return;
+    engine::Color color = item->get_modulate();
+    color.a = static_cast<float>(alpha);
+    item->set_modulate(color);
+}
 
 void GameApp::show_page(const std::string& kind, bool immediate) {
     if (!initialized_) return;
@@ -49,7 +50,7 @@ void GameApp::show_page(const std::string& kind, bool immediate) {
     if (!immediate && !reduced_motion() && !page_name_.empty()) {
         auto tween = page_->create_tween();
         engine::Control* page = page_.get();
-        tween->tween_method([page](double alpha) { set_opacity(page, alpha); }, page->get_modulate().a, 0.0,
+        tween->tween_method([page](double alpha) { _set_opacity(page, alpha); }, page->get_modulate().a, 0.0,
                             PAGE_FADE_OUT_SECONDS);
         tween->tween_callback([this, kind, immediate] { _switch_page(kind, immediate); });
         return;
@@ -69,14 +70,14 @@ void GameApp::_switch_page(const std::string& kind, bool immediate) {
     _build_page(kind);
 
     if (!immediate && !reduced_motion()) {
-        set_opacity(page_.get(), 0.0);
+        _set_opacity(page_.get(), 0.0);
         auto tween = page_->create_tween();
         engine::Control* page = page_.get();
-        tween->tween_method([page](double alpha) { set_opacity(page, alpha); }, 0.0, 1.0, PAGE_FADE_IN_SECONDS);
+        tween->tween_method([page](double alpha) { _set_opacity(page, alpha); }, 0.0, 1.0, PAGE_FADE_IN_SECONDS);
         tween->tween_callback([this] { _finish_switch(); });
         return;
     }
-    set_opacity(page_.get(), 1.0);
+    _set_opacity(page_.get(), 1.0);
     _finish_switch();
 }
 
@@ -186,7 +187,7 @@ void GameApp::_enter_from_title() {
         return;
     }
     auto tween = title->create_tween();
-    tween->tween_method([title](double alpha) { set_opacity(title, alpha); }, title->get_modulate().a, 0.0,
+    tween->tween_method([title](double alpha) { _set_opacity(title, alpha); }, title->get_modulate().a, 0.0,
                         TITLE_FADE_SECONDS);
     tween->tween_callback([go_to_lobby, lifted] { go_to_lobby(lifted); });
 }
@@ -235,7 +236,7 @@ void GameApp::request_departure() {
     const std::int64_t fee = session_->raid_entry_cost(map_id);
     const auto map = catalog_.get<MapDef>(map_id);
     const std::string map_name = map ? catalog_.text(map->name_key()) : map_id;
-    const std::int64_t coins = session_->profile().value("coins", std::int64_t{0});
+    const std::int64_t coins = ProfileValue::whole_or(session_->profile(), "coins", 0);
     std::vector<char> message(map_name.size() + 256);
     std::snprintf(message.data(), message.size(), std::string(CONFIRM_DEPARTURE).c_str(), map_name.c_str(),
                   static_cast<long long>(fee), static_cast<long long>(coins));

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/game_app.h"
+#include "features/session/profile_value.h"
 #include "features/session/summon_rules.h"
 
 namespace game {
@@ -22,11 +23,7 @@ std::string json_text(const nlohmann::json& value) { return value.is_string() ? 
 
 bool GameApp::reduced_motion() const {
     if (!session_) return false;
-    const engine::Json& profile = session_->profile();
-    const auto settings = profile.find("settings");
-    if (settings == profile.end() || !settings->is_object()) return false;
-    const auto value = settings->find("reduced_motion");
-    return value != settings->end() && value->is_boolean() && value->get<bool>();
+    return ProfileValue::flag_or(ProfileValue::member(session_->profile(), "settings"), "reduced_motion", false);
 }
 
 std::string GameApp::item_name(std::string_view id) const {
@@ -65,10 +62,8 @@ std::int64_t GameApp::sell_price(std::string_view id, std::int64_t quantity) con
 
 bool GameApp::is_equipped(std::string_view id) const {
     if (!session_ || id.empty()) return false;
-    const engine::Json& profile = session_->profile();
-    const auto equipment = profile.find("equipment");
-    if (equipment == profile.end() || !equipment->is_object()) return false;
-    for (const auto& [slot, value] : equipment->items()) {
+    const engine::Json& equipment = ProfileValue::member(session_->profile(), "equipment");
+    for (const auto& [slot, value] : equipment.items()) {
         if (value.is_string() && value.get<std::string>() == id) return true;
     }
     return false;
@@ -109,12 +104,8 @@ void GameApp::open_shop_slime(const std::string& player_id) {
 
 void GameApp::select_player(const std::string& player_id) {
     if (!session_) return;
-    const auto worn_weapon = [this]() -> std::string {
-        const engine::Json& profile = session_->profile();
-        const auto equipment = profile.find("equipment");
-        if (equipment == profile.end() || !equipment->is_object()) return {};
-        const auto weapon = equipment->find("weapon");
-        return weapon != equipment->end() && weapon->is_string() ? weapon->get<std::string>() : std::string();
+    const auto worn_weapon = [this] {
+        return ProfileValue::text_or(ProfileValue::member(session_->profile(), "equipment"), "weapon", "");
     };
     const std::string before = worn_weapon();
     if (!session_->select_player(player_id)) {

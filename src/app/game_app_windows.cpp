@@ -8,6 +8,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/core/tween.h"
 #include "features/session/inventory_store.h"
+#include "features/session/profile_value.h"
 #include "ui/kit/kit.h"
 #include "ui/kit/label.h"
 #include "ui/kit/panel.h"
@@ -23,12 +24,6 @@ constexpr double NOTICE_TEXT_TOP = 5.0;
 constexpr double NOTICE_MIN_TEXT_HEIGHT = 38.0;
 constexpr double NOTICE_PADDING = 16.0;
 constexpr double NOTICE_FONT_SIZE = 19.0;
-
-void set_opacity(engine::CanvasItem* item, double alpha) {
-    engine::Color color = item->get_modulate();
-    color.a = static_cast<float>(alpha);
-    item->set_modulate(color);
-}
 
 bool without_shade(std::string_view kind) { return kind == "item" || kind == "bag"; }
 
@@ -73,13 +68,13 @@ void GameApp::open_window(const std::string& kind, WindowPayload payload) {
     if (builder != window_builders_.end() && builder->second) builder->second(*this, *root, kind, *shared);
 
     if (!reduced_motion() && kind != "control_layout") {
-        set_opacity(root, 0.0);
+        _set_opacity(root, 0.0);
         root->set_position({0.0, WINDOW_RISE});
         auto tween = root->create_tween();
         tween->set_trans(engine::Transition::QUAD).set_ease(engine::Ease::OUT);
         tween->tween_method(
             [root](double t) {
-                set_opacity(root, t);
+                _set_opacity(root, t);
                 root->set_position({0.0, WINDOW_RISE * (1.0 - t)});
             },
             0.0, 1.0, WINDOW_FADE_IN_SECONDS);
@@ -116,7 +111,7 @@ void GameApp::close_overlay(bool immediate) {
     auto tween = root->create_tween();
     tween->tween_method(
         [root, from_alpha, from](double t) {
-            set_opacity(root, from_alpha * (1.0 - t));
+            _set_opacity(root, from_alpha * (1.0 - t));
             root->set_position({from.x, from.y + WINDOW_DROP * t});
         },
         0.0, 1.0, WINDOW_FADE_OUT_SECONDS);
@@ -163,7 +158,7 @@ void GameApp::refresh_bag(const std::string& selected) {
     clear_overlays();
     open_bag();
     if (selected.empty() || !session_) return;
-    if (GameSession::item_count(InventoryStore::to_json(session_->bag_items()), selected) > 0) {
+    if (InventoryStore::count_of(session_->bag_items(), selected) > 0) {
         open_item(selected, "raid");
     }
 }
@@ -177,10 +172,8 @@ void GameApp::open_picker(const std::string& mode, const std::string& category) 
 
 void GameApp::edit_loadout(const std::string& id) {
     if (!session_) return;
-    const engine::Json& profile = session_->profile();
     const auto count_in = [&](const char* list) {
-        const auto found = profile.find(list);
-        return found == profile.end() ? std::int64_t{0} : GameSession::item_count(*found, id);
+        return GameSession::item_count(ProfileValue::member(session_->profile(), list), id);
     };
     std::int64_t maximum = count_in("stash");
     if (is_equipped(id)) maximum -= 1;
@@ -270,7 +263,7 @@ void GameApp::_age_notice(double delta) {
         return;
     }
     _center_notice();
-    set_opacity(notice, std::clamp(toast_timer_ / NOTICE_FADE_SECONDS, 0.0, 1.0));
+    _set_opacity(notice, std::clamp(toast_timer_ / NOTICE_FADE_SECONDS, 0.0, 1.0));
     if (toast_timer_ <= 0.0) _remove_notice();
 }
 
