@@ -101,10 +101,6 @@ public:
 
     // Builders. `page` and `root` are the controls to fill; the builders keep no state.
     using PageBuilder = std::function<void(GameApp& app, engine::Control& page, const std::string& kind)>;
-    // The title screen ("TitleScreen"): the builder adds the screen to `page`, connects its
-    // `start_requested` to `_enter_from_title`, sets it up and returns it; the router sizes it to
-    // the viewport. Null when it built nothing.
-    using ScreenBuilder = std::function<engine::Control*(GameApp& app, engine::Control& page)>;
     using WindowBuilder =
         std::function<void(GameApp& app, engine::Control& root, const std::string& kind, WindowPayload& payload)>;
     // A new HUD for a viewport of `size`.
@@ -125,7 +121,6 @@ public:
     // Builders by kind: camp pages ("lobby", "shop", ...), windows ("settings", "confirm", ...).
     void register_page(std::string kind, PageBuilder builder);
     void register_window(std::string kind, WindowBuilder builder);
-    void set_title_builder(ScreenBuilder builder) { title_builder_ = std::move(builder); }
     void set_hud_builder(HudBuilder builder) { hud_builder_ = std::move(builder); }
     void set_console(ConsoleSink sink) { console_ = std::move(sink); }
     // The file system the session keeps the profile on; the real one when none is given.
@@ -345,7 +340,6 @@ private:
 
     std::map<std::string, PageBuilder, std::less<>> page_builders_;
     std::map<std::string, WindowBuilder, std::less<>> window_builders_;
-    ScreenBuilder title_builder_;
     HudBuilder hud_builder_;
 
     std::string page_name_;

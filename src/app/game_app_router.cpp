@@ -10,6 +10,8 @@
 #include "platform/ads/rewarded_ad_service.h"
 #include "ui/kit/kit.h"
 #include "ui/studio_intro.h"
+#include "ui/privacy_reader.h"
+#include "ui/title_screen.h"
 
 #include "features/raid/views/raid_world_node.h"
 #include "features/session/profile_value.h"
@@ -99,11 +101,6 @@ void GameApp::_finish_switch() {
         const auto [kind, immediate] = std::move(*queued_page_);
         queued_page_.reset();
         show_page(kind, immediate);
-        return;
-    }
-    // Without a title screen the road goes on to the lobby.
-    if (page_name_ == "title" && !title_screen_) {
-        _at_end_of_frame([this] { _enter_from_title(); });
     }
 }
 
@@ -137,8 +134,12 @@ void GameApp::_build_page(const std::string& kind) {
         _resize();
         intro->setup(reduced_motion());
     } else if (kind == "title") {
-        if (title_builder_) title_screen_ = title_builder_(*this, page);
+        auto* title = page.add<TitleScreen>();
+        title_screen_ = title;
+        if (command_line_.title_large_copy()) title->set_copy_scale(TitleScreen::MAX_COPY_SCALE);
+        title->setup(catalog_, reduced_motion(), this);
         _resize();
+        title->start_requested.connect(sigc::mem_fun(*this, &GameApp::_enter_from_title));
     } else if (kind == "raid") {
         _make_hud();
         _sync_input_lock();

@@ -7,7 +7,6 @@ namespace game {
 void ShellBuilders::install(GameApp& app) {
     // Camp pages:  app.register_page("lobby", &...);
     // Windows:     app.register_window("settings", &...);
-    // Title:       app.set_title_builder(&...);
     // Raid HUD:    app.set_hud_builder(&...);
     // None of them is built yet: every kind shows its empty page or window.
     (void)app;

@@ -4,7 +4,7 @@ namespace game {
 
 class GameApp;
 
-// Where the game's page, window, title and HUD builders are registered on the shell, by kind.
+// Where the game's camp page, window and HUD builders are registered on the shell, by kind.
 // A kind without a builder shows an empty camp page, or an empty window that a tap closes.
 class ShellBuilders {
 public:

@@ -5,6 +5,8 @@
 #include "ui/kit/button.h"
 #include "ui/kit/kit.h"
 #include "ui/kit/label.h"
+#include "ui/privacy_reader.h"
+#include "ui/title_screen.h"
 
 namespace game::shell_test {
 namespace {
@@ -151,35 +153,37 @@ TEST_F(PageRouterTest, AButtonThatRebuildsItsPageIsFreedAtTheEndOfTheFrame) {
     EXPECT_NE(shell.page()->find_child("Rebuild"), nullptr);
 }
 
-// Without a video the intro shows its still logo for its fixed time; without a title screen
-// the road goes on to the lobby.
-TEST_F(PageRouterTest, TheIntroLeadsThroughTheTitleToTheLobby) {
+// Without a video the intro shows its still logo for its fixed time, then the title.
+TEST_F(PageRouterTest, TheIntroLeadsToTheTitleAndTheTitleToTheLobby) {
     GameApp& shell = start_on_lobby();
     shell.show_page("studio", true);
     seconds(2.9);
     EXPECT_EQ(shell.page_name(), "studio");
     seconds(0.2);
-    frames(2);
-    EXPECT_EQ(shell.page_name(), "lobby");
+    ASSERT_EQ(shell.page_name(), "title");
     EXPECT_EQ(shell.studio_intro(), nullptr);
-    ASSERT_FALSE(builds.empty());
-    EXPECT_EQ(builds.back().kind, "lobby");
+    auto* title = dynamic_cast<TitleScreen*>(shell.title_screen());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->get_parent(), shell.page());
+    EXPECT_DOUBLE_EQ(title->copy_scale(), 1.0);
+    EXPECT_FALSE(shell.backdrop()->is_visible());
+    EXPECT_TRUE(builds.empty());
+
+    title->start_requested.emit();
+    seconds(0.25);
+    EXPECT_EQ(shell.page_name(), "lobby");
+    ASSERT_EQ(builds.size(), 1u);
+    EXPECT_EQ(builds[0].kind, "lobby");
 }
 
 TEST_F(PageRouterTest, TheTitleIsLiftedAboveEverythingAndFadesOverTheLobby) {
-    engine::NodeRef<engine::Control> title;
-    GameApp& shell = start_on_lobby([&](GameApp& a) {
-        a.set_title_builder([&](GameApp&, engine::Control& page) {
-            auto* screen = page.add<engine::Control>("TitleScreen");
-            title = screen;
-            return screen;
-        });
-    });
+    GameApp& shell = start_on_lobby();
     tree.set_viewport_size({1000, 540});
     shell.show_page("title", true);
+    engine::NodeRef<engine::Control> title = shell.title_screen();
     ASSERT_TRUE(title);
+    EXPECT_EQ(title->get_name(), TitleScreen::NODE_NAME);
     EXPECT_EQ(title->get_rect(), (engine::Rect2{{-20, 0}, {1000, 540}}));
-    EXPECT_FALSE(shell.backdrop()->is_visible());
 
     shell._enter_from_title();
     EXPECT_EQ(title->get_parent(), shell.ui_root());
@@ -195,6 +199,14 @@ TEST_F(PageRouterTest, TheTitleIsLiftedAboveEverythingAndFadesOverTheLobby) {
     EXPECT_EQ(shell.title_screen(), nullptr);
     frames(2);
     EXPECT_FALSE(title);
+}
+
+TEST_F(PageRouterTest, TheLargeCopySwitchEnlargesTheTitleCopy) {
+    GameApp& shell = start({"--title-large-copy"});
+    shell.show_page("title", true);
+    auto* title = dynamic_cast<TitleScreen*>(shell.title_screen());
+    ASSERT_NE(title, nullptr);
+    EXPECT_DOUBLE_EQ(title->copy_scale(), 1.5);
 }
 
 TEST_F(PageRouterTest, ASettlementShowsTheResultPage) {
