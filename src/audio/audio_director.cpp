@@ -1,75 +1,265 @@
+// The audio director: set-up, pages, suspension, channel volumes, mixing and teardown.
 #include "audio/audio_director.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
-#include "engine/sdl/audio_device.h"
+#include "engine/core/random_bytes.h"
+#include "features/raid/raid_world.h"
 
 namespace game {
 
-AudioDirector::AudioDirector(std::shared_ptr<engine::AudioDevice> device)
-    : engine::Node(std::string(NODE_NAME)), device_(std::move(device)) {}
+namespace {
 
-AudioDirector::~AudioDirector() = default;
-
-double AudioDirector::volume_db(double value) {
-    const double level = std::isfinite(value) ? value : 0.0;
-    return 20.0 * std::log10(std::max(level, 0.0001));
+std::uint32_t fresh_seed() {
+    std::uint8_t bytes[4] = {};
+    if (engine::RandomBytes::fill(bytes, sizeof bytes)) {
+        return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+               static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    }
+    // Only which spot sound plays next depends on it.
+    return static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
+
+// A level 0..1 as decibels; anything at or below 0 is the floor.
+double level_db(double linear) { return 20.0 * std::log10(std::max(linear, AudioDirector::MIN_LINEAR)); }
+
+}  // namespace
+
+AudioDirector::AudioDirector(std::shared_ptr<engine::AudioDevice> device, AudioClipLoader::Log log)
+    : engine::Node(std::string(NODE_NAME)), random_seed(fresh_seed), device_(std::move(device)), log_(std::move(log)) {}
+
+AudioDirector::~AudioDirector() { _teardown(); }
 
 void AudioDirector::setup(const ConfigCatalog& catalog) {
-    catalog_ = &catalog;
-    if (!device_) return;
-    for (std::string_view bus : {MUSIC_BUS, AMBIENCE_BUS, ENVIRONMENT_BUS}) {
-        if (!device_->has_bus(bus)) device_->add_bus(bus);
+    if (set_up_) return;
+    set_up_ = true;
+    rule_ = catalog.get<AudioRuleDef>(RULE_ID);
+
+    hit_audio_ = add<EnemyHitAudio>(device_, log_);
+    if (hit_audio_) hit_audio_->setup(catalog);
+
+    rng_ = engine::SeededStream(random_seed ? random_seed() : fresh_seed());
+
+    if (device_) {
+        for (const std::string_view bus : {MUSIC_BUS, AMBIENCE_BUS, ENVIRONMENT_BUS}) {
+            if (!device_->has_bus(bus)) device_->add_bus(bus);
+        }
     }
-    // The clip voices, the purchase and reward players and the hit voices come with the music.
+
+    AudioClipLoader loader(device_, catalog.package_root(), log_);
+    for (const auto& row : catalog.rows<AudioClipDef>()) {
+        if (voices_.count(row->id()) > 0) continue;
+        AudioVoice voice;
+        voice.clip = row;
+        voice.player = std::make_unique<engine::AudioPlayer>(device_);
+        auto sound = loader.load(row->path());
+        voice.length = sound ? sound->length_seconds() : 0.0;
+        voice.player->set_clip(std::move(sound));
+        voice.player->set_bus(row->bus());
+        voice.player->set_loop(row->loop());
+        voice.player->set_volume_db(SILENT_DB);
+        if (row->bus() == ENVIRONMENT_BUS) voice.player->set_positional(true, SPOT_REACH, SPOT_ATTENUATION);
+        voices_.emplace(row->id(), std::move(voice));
+    }
+
+    const auto purchase_sound = loader.load(PURCHASE_SOUND);
+    for (std::unique_ptr<engine::AudioPlayer>* player : {&purchase_, &reward_}) {
+        *player = std::make_unique<engine::AudioPlayer>(device_);
+        (*player)->set_clip(purchase_sound);
+        (*player)->set_bus(ENVIRONMENT_BUS);
+        (*player)->set_volume_db(PURCHASE_VOLUME_DB);
+    }
+
+    _draw_spot_delay();
 }
 
-void AudioDirector::set_page(std::string_view kind, RaidWorld* raid_world, const RaidResult& /*result*/) {
+RaidWorld* AudioDirector::world() const { return world_hit_.connected() ? world_ : nullptr; }
+
+void AudioDirector::set_page(std::string_view kind, RaidWorld* raid_world, const RaidResult& result) {
+    const bool page_changed = kind != page_id_;
+    const bool new_world = raid_world != world();
+    if (kind != RAID_PAGE || new_world) {
+        world_hit_.disconnect();
+        if (hit_audio_) hit_audio_->stop_all();
+    }
     page_id_ = std::string(kind);
-    world_ = kind == "raid" ? raid_world : nullptr;
     raid_paused_ = false;
-    // Music and ambience per page are not chosen yet.
-    _apply_pause_state();
+
+    if (kind == RAID_PAGE) {
+        if (new_world || page_changed) _begin_raid(raid_world);
+        _set_loop(AMB_HUB, 0.0);
+        _set_loop(AMB_FOREST, 1.0);
+    } else if (kind == RESULT_PAGE) {
+        _forget_world();
+        _stop_environment();
+        const std::string key = result.raid_id.empty() ? std::string(PREVIEW_KEY) : result.raid_id;
+        if (key != last_result_key_) {
+            last_result_key_ = key;
+            _select_music(result.success ? CUE_SUCCESS : CUE_FAILURE);
+        }
+    } else {
+        _forget_world();
+        _stop_environment();
+        _select_music(MUS_HUB);
+        _set_loop(AMB_HUB, 1.0);
+    }
+    _apply_pause();
 }
+
+bool AudioDirector::is_suspended() const { return background_ || (page_id_ == RAID_PAGE && raid_paused_); }
 
 void AudioDirector::set_background(bool value) {
     background_ = value;
-    _apply_pause_state();
+    _apply_pause();
 }
 
 void AudioDirector::set_raid_paused(bool value) {
     raid_paused_ = value;
-    _apply_pause_state();
+    _apply_pause();
 }
 
 void AudioDirector::set_channel_volume(std::string_view key, double value) {
-    if (!device_) return;
-    auto apply = [&](std::string_view bus) {
-        if (!device_->has_bus(bus)) return;
-        device_->set_bus_volume_db(bus, volume_db(value));
-        device_->set_bus_mute(bus, !(value > 0.0));
-    };
-    if (key == "music_volume") {
-        apply(MUSIC_BUS);
-    } else if (key == "sfx_volume") {
-        for (std::string_view bus : {AMBIENCE_BUS, ENVIRONMENT_BUS, ENEMY_HITS_BUS}) apply(bus);
+    if (!device_ || !std::isfinite(value)) return;
+    std::vector<std::string_view> buses;
+    if (key == MUSIC_VOLUME) {
+        buses = {MUSIC_BUS};
+    } else if (key == SFX_VOLUME) {
+        buses = {AMBIENCE_BUS, ENVIRONMENT_BUS, EnemyHitAudio::BUS};
+    } else {
+        return;
+    }
+    for (const std::string_view bus : buses) {
+        if (!device_->has_bus(bus)) continue;
+        device_->set_bus_volume_db(bus, level_db(value));
+        device_->set_bus_mute(bus, value <= 0.0);
     }
 }
 
-void AudioDirector::play_purchase() {
-    // The purchase player comes with the music.
+void AudioDirector::play_purchase() { _play_sound(purchase_.get()); }
+
+void AudioDirector::play_reward() { _play_sound(reward_.get()); }
+
+void AudioDirector::_play_sound(engine::AudioPlayer* player) {
+    // Refused while suspended, and not kept for later.
+    if (!player || is_suspended()) return;
+    player->play();
 }
 
-void AudioDirector::play_reward() {
-    // The reward player comes with the music.
+const AudioVoice* AudioDirector::voice(std::string_view id) const {
+    const auto found = voices_.find(id);
+    return found == voices_.end() ? nullptr : &found->second;
 }
 
-bool AudioDirector::is_suspended() const { return background_ || (page_id_ == "raid" && raid_paused_); }
+AudioVoice* AudioDirector::_voice(std::string_view id) {
+    const auto found = voices_.find(id);
+    return found == voices_.end() ? nullptr : &found->second;
+}
 
-void AudioDirector::_apply_pause_state() {
-    // Nothing plays yet, so there is nothing to pause or resume.
+void AudioDirector::_select_music(std::string_view id) {
+    if (id == music_id_) return;
+    music_id_ = std::string(id);
+    music_elapsed_ = 0.0;
+    for (auto& [clip_id, voice] : voices_) {
+        if (voice.clip->bus() == MUSIC_BUS) voice.target = 0.0;
+    }
+    AudioVoice* chosen = _voice(id);
+    if (!chosen) return;
+    chosen->target = 1.0;
+    // A loop still fading out fades back in from where it is.
+    if (!chosen->player->is_playing()) _start(id, !chosen->clip->loop());
+}
+
+void AudioDirector::_set_loop(std::string_view id, double gain) {
+    AudioVoice* voice = _voice(id);
+    if (!voice) return;
+    voice->target = std::isfinite(gain) ? std::clamp(gain, 0.0, 1.0) : 0.0;
+    if (voice->target > 0.0 && !voice->player->is_playing()) _start(id, false);
+}
+
+void AudioDirector::_start(std::string_view id, bool immediate) {
+    AudioVoice* voice = _voice(id);
+    if (!voice) return;
+    voice->gain = immediate ? 1.0 : 0.0;
+    voice->player->set_volume_db(immediate ? voice->clip->volume_db() : SILENT_DB);
+    voice->player->play();
+    if (is_suspended()) voice->player->set_paused(true);
+}
+
+void AudioDirector::_mix(double delta) {
+    double fade = rule_ ? rule_->fade_seconds() : 0.0;
+    if (page_id_ == RESULT_PAGE) fade = std::min(fade, RESULT_FADE_SECONDS);
+    const double step = fade > 0.0 ? delta / fade : 1.0;
+    for (auto& [id, voice] : voices_) {
+        if (std::abs(voice.target - voice.gain) <= step + EPSILON) {
+            voice.gain = voice.target;
+        } else {
+            voice.gain += voice.gain < voice.target ? step : -step;
+        }
+        voice.player->set_volume_db(voice.clip->volume_db() + level_db(voice.gain));
+        if (voice.gain <= 0.0 && voice.target <= 0.0 && voice.player->is_playing()) voice.player->stop();
+    }
+}
+
+void AudioDirector::_stop_environment() {
+    for (auto& [id, voice] : voices_) {
+        if (voice.clip->bus() == MUSIC_BUS) continue;
+        voice.target = 0.0;
+        if (!voice.clip->loop()) {
+            voice.player->stop();
+            voice.gain = 0.0;
+        }
+    }
+}
+
+void AudioDirector::_apply_pause() {
+    const bool suspended = is_suspended();
+    for (engine::AudioPlayer* player : {purchase_.get(), reward_.get()}) {
+        if (player) player->set_paused(suspended);
+    }
+    for (auto& [id, voice] : voices_) voice.player->set_paused(suspended);
+    if (hit_audio_) hit_audio_->set_suspended(suspended);
+}
+
+void AudioDirector::_forget_world() {
+    world_hit_.disconnect();
+    world_ = nullptr;
+    probe_.unbind();
+}
+
+void AudioDirector::_process(double delta) {
+    if (!rule_ || is_suspended() || !std::isfinite(delta) || delta < 0.0) return;
+    music_elapsed_ += delta;
+    if (_raid_running()) {
+        RaidWorld& raid_world = *world();
+        if (device_) device_->set_listener(raid_world._camera.center());
+        _poll_remaining -= delta;
+        if (_poll_remaining <= EPSILON) {
+            _snapshot = probe_.sample(raid_world, *rule_);
+            _poll_remaining = SAMPLE_SECONDS;
+        }
+        advance_raid(delta, _snapshot);
+    }
+    _mix(delta);
+}
+
+void AudioDirector::_exit_tree() { _teardown(); }
+
+void AudioDirector::_teardown() {
+    _forget_world();
+    // The reward player too: a reward sound still playing would outlive the director otherwise.
+    for (std::unique_ptr<engine::AudioPlayer>* player : {&purchase_, &reward_}) {
+        if (!*player) continue;
+        (*player)->stop();
+        (*player)->set_clip(nullptr);
+        player->reset();
+    }
+    for (auto& [id, voice] : voices_) {
+        voice.player->stop();
+        voice.player->set_clip(nullptr);
+    }
+    voices_.clear();
 }
 
 }  // namespace game
