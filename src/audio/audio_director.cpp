@@ -22,15 +22,17 @@ std::uint32_t fresh_seed() {
     return static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-// A level 0..1 as decibels; anything at or below 0 is the floor.
-double level_db(double linear) { return 20.0 * std::log10(std::max(linear, AudioDirector::MIN_LINEAR)); }
-
 }  // namespace
 
 AudioDirector::AudioDirector(std::shared_ptr<engine::AudioDevice> device, AudioClipLoader::Log log)
     : engine::Node(std::string(NODE_NAME)), random_seed(fresh_seed), device_(std::move(device)), log_(std::move(log)) {}
 
 AudioDirector::~AudioDirector() { _teardown(); }
+
+double AudioDirector::volume_db(double value) {
+    const double level = std::isfinite(value) ? value : 0.0;
+    return 20.0 * std::log10(std::max(level, MIN_LINEAR));
+}
 
 void AudioDirector::setup(const ConfigCatalog& catalog) {
     if (set_up_) return;
@@ -121,19 +123,19 @@ void AudioDirector::set_raid_paused(bool value) {
 }
 
 void AudioDirector::set_channel_volume(std::string_view key, double value) {
-    if (!device_ || !std::isfinite(value)) return;
+    if (!device_) return;
     std::vector<std::string_view> buses;
     if (key == MUSIC_VOLUME) {
         buses = {MUSIC_BUS};
     } else if (key == SFX_VOLUME) {
-        buses = {AMBIENCE_BUS, ENVIRONMENT_BUS, EnemyHitAudio::BUS};
+        buses = {AMBIENCE_BUS, ENVIRONMENT_BUS, ENEMY_HITS_BUS};
     } else {
         return;
     }
     for (const std::string_view bus : buses) {
         if (!device_->has_bus(bus)) continue;
-        device_->set_bus_volume_db(bus, level_db(value));
-        device_->set_bus_mute(bus, value <= 0.0);
+        device_->set_bus_volume_db(bus, volume_db(value));
+        device_->set_bus_mute(bus, !(value > 0.0));
     }
 }
 
@@ -197,7 +199,7 @@ void AudioDirector::_mix(double delta) {
         } else {
             voice.gain += voice.gain < voice.target ? step : -step;
         }
-        voice.player->set_volume_db(voice.clip->volume_db() + level_db(voice.gain));
+        voice.player->set_volume_db(voice.clip->volume_db() + volume_db(voice.gain));
         if (voice.gain <= 0.0 && voice.target <= 0.0 && voice.player->is_playing()) voice.player->stop();
     }
 }

@@ -44,6 +44,7 @@ public:
     static constexpr std::string_view MUSIC_BUS = "Music";
     static constexpr std::string_view AMBIENCE_BUS = "Ambience";
     static constexpr std::string_view ENVIRONMENT_BUS = "Environment";
+    static constexpr std::string_view ENEMY_HITS_BUS = EnemyHitAudio::BUS;
 
     // Pages.
     static constexpr std::string_view RAID_PAGE = "raid";
@@ -95,6 +96,10 @@ public:
 
     std::string_view get_class_name() const override { return "AudioDirector"; }
 
+    // The linear level v (0..1) as decibels: 20 x log10(max(v, 0.0001)); a level that is not a
+    // number counts as 0.
+    static double volume_db(double value);
+
     // ---- operations
     // The rule, the hit voices, the buses, a voice per clip, the purchase and reward players.
     // Only the first call counts.
@@ -105,7 +110,8 @@ public:
     void set_background(bool value);
     void set_raid_paused(bool value);
     // "music_volume" sets the bus "Music"; "sfx_volume" sets "Ambience", "Environment" and
-    // "EnemyHits"; other keys are ignored. A linear 0..1 level, in decibels, muted at 0.
+    // "EnemyHits"; other keys are ignored. A linear 0..1 level, in decibels; a level at or below
+    // 0 (or not a number) mutes the bus.
     void set_channel_volume(std::string_view key, double value);
     void play_purchase();
     void play_reward();
@@ -141,7 +147,7 @@ public:
     const engine::AudioPlayer* reward_player() const { return reward_.get(); }
     EnemyHitAudio* hit_audio() const { return hit_audio_; }
     RaidAudioProbe& probe() { return probe_; }
-    const std::shared_ptr<engine::AudioDevice>& device() const { return device_; }
+    const engine::AudioDevice* device() const { return device_.get(); }
 
     // The random seed taken at set-up; replaceable before it for reproducible spot sounds.
     std::function<std::uint32_t()> random_seed;

@@ -272,8 +272,8 @@ TEST_F(AudioDirectorTest, ChannelVolumesAreDecibelsOnTheirBusesAndZeroMutes) {
         {"sfx_volume", 0.1, 20.0 * std::log10(0.5), -20.0, false},
         {"sfx_volume", 0.0, 20.0 * std::log10(0.5), -80.0, true},
         {"volume", 0.3, 20.0 * std::log10(0.5), -80.0, true},  // not a channel of the director
-        {"sfx_volume", NAN, 20.0 * std::log10(0.5), -80.0, true},
         {"sfx_volume", 1.0, 20.0 * std::log10(0.5), 0.0, false},
+        {"sfx_volume", NAN, 20.0 * std::log10(0.5), -80.0, true},  // no number counts as 0
     };
     for (const auto& s : steps) {
         director->set_channel_volume(s.key, s.value);
