@@ -11,6 +11,8 @@ engine::Vector2 RaidMapController::enemy_direction(EnemyRecord& enemy, engine::V
     return RaidWorld::straight_direction(enemy.position, destination);
 }
 
+const MapLayout* RaidMapController::map_layout() const { return nullptr; }
+
 bool RaidMapController::can_unlock(RaidWorld&) { return false; }
 
 bool RaidMapController::unlock(RaidWorld&) { return false; }

@@ -10,6 +10,7 @@ namespace game {
 
 class RaidWorld;
 struct EnemyRecord;
+struct MapLayout;
 
 // What the raid world asks of the controller of a generated map (the forest, a tower or a rift
 // floor): the world's set-up and step call these and nothing else. A controller reads and
@@ -33,6 +34,9 @@ public:
 
     // A unit direction (or zero) for an enemy heading to `destination`; straight by default.
     virtual engine::Vector2 enemy_direction(EnemyRecord& enemy, engine::Vector2 destination, double delta);
+    // The layout the map now plays (its `seed`, `cell_size` and `walkable` cells), or null: the
+    // world seeds the loot streams from its seed and tests ground points against its cells.
+    virtual const MapLayout* map_layout() const;
     // The map's own use of the interaction button (a beacon, a portal), when nothing else is in
     // reach.
     virtual bool can_unlock(RaidWorld& world);

@@ -22,6 +22,7 @@
 #include "engine/core/viewport.h"
 #include "features/raid/container_record.h"
 #include "features/raid/drop_record.h"
+#include "features/raid/drop_spatial_index.h"
 #include "features/raid/enemy_combat.h"
 #include "features/raid/enemy_record.h"
 #include "features/raid/enemy_scaling.h"
@@ -77,6 +78,31 @@ public:
     static constexpr std::string_view SETTLEMENT_RETRY = "结算重试";
     static constexpr std::string_view RETRY_HINT = "结算保存失败 · 点击重试";
     static constexpr std::string_view SETTLEMENT_NOT_SAVED = "结算未保存，保留本局结果。请点击交互重试：";
+    static constexpr std::string_view SKILL_COOLING = "主动技能冷却中";
+    static constexpr std::string_view BAG_FULL = "背包已满，可丢弃物品后再拾取";
+    static constexpr std::string_view PICKED_UP = "拾取 ";
+    static constexpr std::string_view SEARCH_STARTED = "正在搜索补给箱，移动离开或受伤将中断";
+    static constexpr std::string_view SEARCH_DONE = "搜索完成，靠近战利品后点击拾取";
+    static constexpr std::string_view EXIT_RESET = "受到攻击，撤离倒计时重置";
+    static constexpr std::string_view EXTRACTED = "成功撤离";
+    static constexpr std::string_view NO_GROUND_DROP = "该物品不能放在地上";
+    // Interaction hints.
+    static constexpr std::string_view PICKUP_HINT = "拾取 · ";
+    static constexpr std::string_view SEARCH_HINT = "搜索补给箱";
+    static constexpr std::string_view BEACON_HINT = "点亮林心撤离信标";
+
+    // The plain slime's melee slash.
+    static constexpr std::string_view SLASH_TEXTURE = "assets/art/slash.png";
+    static constexpr double SLASH_SECONDS = 0.18;
+    static constexpr int SLASH_Z = 5;
+    // Loot bursts: the spiral of landing points, its spacing from the map's edge and the clear
+    // circle a landing needs.
+    static constexpr int LANDING_ATTEMPTS = 48;
+    static constexpr double LANDING_EDGE = 28.0;
+    static constexpr double LANDING_CLEARANCE = 18.0;
+    // One burst places at most this many stacks; what is left joins its last stack, so an absurd
+    // count in the pack cannot flood the ground (or the step).
+    static constexpr std::int64_t BURST_STACK_LIMIT = 256;
 
     using ControllerFactory = std::function<std::unique_ptr<RaidMapController>(std::string_view generation_mode)>;
     using WeaponFactory = std::function<std::unique_ptr<PlayerWeapon>(std::string_view player_id)>;
@@ -151,9 +177,23 @@ public:
 
     // ---- drops, containers, search, static extraction (raid_world_drops.cpp)
     void _prepare_drops();
+    // A new ground drop at `point`; with a launch origin it flies from there, without one it joins
+    // a landed drop of the same item nearer than `actor_radius` (and that drop is returned). Null
+    // for an unknown item, an item without a `world_drop` row, a count of 0 or less or a point
+    // that is not finite.
     DropRecord* _spawn_drop(std::string_view item_id, std::int64_t count, engine::Vector2 point,
                             std::optional<engine::Vector2> launch_origin = std::nullopt);
+    // Scatters loot rows around `origin`: each row cut into stacks of at most the item's
+    // `max_stack`, each stack launched from `origin` to a free landing point of its own. Killed
+    // enemies and searched containers burst their loot through this.
     void _burst_loot(const std::vector<LootRow>& rows, engine::Vector2 origin);
+    // The landing point of the stack with running index `stack_index` of a burst at `origin`.
+    engine::Vector2 _landing_point(std::int64_t stack_index, engine::Vector2 origin);
+    // No solid within 18 px of the candidate and a clear ray from the origin to it.
+    bool _landing_clear(engine::Vector2 origin, engine::Vector2 candidate) const;
+    // The loot stream of an enemy or container on a generated map: the layout's seed and the
+    // purpose uid + ":loot".
+    engine::SeededStream _loot_stream(std::string_view uid) const;
     // Appends the container's record (the new last element) and returns it; null for an unknown
     // container. An empty uid becomes "container_%08d".
     ContainerRecord* _spawn_container(std::string_view id, engine::Vector2 point, std::string_view uid = {});
@@ -161,8 +201,18 @@ public:
     bool is_searching() const;
     void _cancel_search();
     void _update_hint();
+    // Index into `drops` of the nearest landed drop in its reach with a clear line (the earlier
+    // wins ties), or -1.
+    int _nearest_drop() const;
+    // Index into `containers` of the nearest unsearched container in reach with a clear line (the
+    // later wins ties), or -1.
+    int _nearest_container() const;
+    // "<rarity name> ×<count>".
+    std::string _drop_label(const DropRecord& drop) const;
     // Dying enemies, drops and containers of one step.
     void _update_feedback(double delta);
+    void _update_drops(double delta);
+    void _update_containers(double delta);
     void _update_search(double delta);
     void _update_static_extraction(double delta, bool took_damage);
 
@@ -272,8 +322,14 @@ public:
     std::optional<PendingSettlement> _pending_settlement;
     double _notice_cooldown = 0.0;
     std::int64_t _last_damage_event = 0;
-    // Search and static extraction.
+    // Ground drops: the index of their landing points, and the icons of every item a loot pool
+    // can drop (package paths, in pack order), for the views to load at set-up.
+    DropIndex drop_index;
+    std::vector<std::string> drop_icon_paths;
+    // Search and static extraction. The searched container is held by uid; `_search_index` is
+    // its index when the search started (-1 for none).
     int _search_index = -1;
+    std::string _search_uid;
     double _search_time = 0.0;
     double _search_duration = 0.0;
     double _exit_time = 0.0;
@@ -311,6 +367,16 @@ private:
     void _update_enemy_phase(double delta);
     bool _take_damage_events();
     void _update_extraction(double delta, bool took_damage);
+
+    // Before a landing search and before a new drop is stored.
+    void _sync_drop_index();
+    std::int64_t _drop_count() const;
+    void _remove_drop(DropRecord& drop);
+    void _open_container(ContainerRecord& container);
+    // The player's basic or active skill row that `skill` is, as the shared row.
+    std::shared_ptr<const SkillDef> _own_skill(const SkillDef& skill) const;
+    bool _fire_magic() const;
+    void _show_aim();
 
     // Removes the records marked `removed` (never inside a step's iteration).
     void _sweep_removed();

@@ -384,11 +384,11 @@ TEST_F(RaidWorldTest, TheWeaponIsDrivenInTheStepsOrder) {
         const std::string full = std::to_string(STEP);
         if (fire) {
             EXPECT_EQ(log, (std::vector<std::string>{"setup", "track", "advance " + full, "pose", "track",
-                                                     "advance " + std::to_string(0.005),
+                                                     "advance " + std::to_string(0.005), "release",
                                                      "advance " + std::to_string(STEP - 0.005), "show_aim", "pose"}));
         } else {
             EXPECT_EQ(log, (std::vector<std::string>{"setup", "track", "advance " + full, "pose", "track",
-                                                     "advance " + full, "pose"}));
+                                                     "advance " + full, "release", "pose"}));
         }
         session->raid.hp = 0;
         world->step(STEP);

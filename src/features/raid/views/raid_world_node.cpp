@@ -43,6 +43,7 @@ bool RaidWorldNode::setup(GameSession& session, std::string_view map_id, std::st
     if (world_->generation_mode == "static") _build_static_art();
     layer_ = add<DepthSortedLayer>(std::string(DEPTH_LAYER_NAME));
     player_view_ = layer_->add<RaidActorView>(std::string(PLAYER_NAME), textures_);
+    _prepare_drop_views();
     sync_views();
     return true;
 }
@@ -99,6 +100,8 @@ void RaidWorldNode::_build_static_art() {
 void RaidWorldNode::sync_views() {
     if (!world_->is_ready || !layer_) return;
     _sync_bodies();
+    _sync_chests();
+    _sync_drops();
     layer_->sort_children();
     _follow_camera();
 }
@@ -133,6 +136,127 @@ void RaidWorldNode::_follow_camera() {
 RaidActorView* RaidWorldNode::enemy_view(std::string_view uid) const {
     const auto found = enemy_views_.find(uid);
     return found == enemy_views_.end() ? nullptr : found->second.get();
+}
+
+RaidDropView* RaidWorldNode::drop_view(std::string_view uid) const {
+    const auto found = drop_views_.find(uid);
+    return found == drop_views_.end() ? nullptr : found->second.get();
+}
+
+RaidChestView* RaidWorldNode::chest_view(std::string_view uid) const {
+    const auto found = chest_views_.find(uid);
+    return found == chest_views_.end() ? nullptr : found->second.get();
+}
+
+// ---------------------------------------------------------------- drops and chests
+
+std::shared_ptr<engine::Texture> RaidWorldNode::_drop_texture(const std::string& path) {
+    const auto found = drop_textures_.find(path);
+    if (found != drop_textures_.end()) return found->second;
+    std::shared_ptr<engine::Texture> texture = _texture(path);
+    drop_textures_.emplace(path, texture);
+    return texture;
+}
+
+void RaidWorldNode::_prepare_drop_views() {
+    // Every icon a loot pool can drop, loaded now rather than in the middle of a fight.
+    for (const std::string& path : world_->drop_icon_paths) {
+        std::shared_ptr<engine::Texture> texture = _drop_texture(path);
+        if (!first_drop_texture_ && texture) first_drop_texture_ = texture;
+    }
+    auto* holder = add<engine::Node2D>(std::string(DORMANT_DROP_VIEWS));
+    holder->hide();
+    dormant_ = holder;
+    const RaidWorld& w = *world_;
+    const auto common = w.catalog ? w.catalog->get<RarityDef>("rarity_common") : nullptr;
+    for (std::size_t i = 0; i < DROP_POOL_CAPACITY; ++i) {
+        RaidDropView* view = _make_drop_view();
+        if (!view) break;
+        view->setup(first_drop_texture_, common.get(), {}, {}, false);
+        drop_pool_.emplace_back(view);
+    }
+}
+
+RaidDropView* RaidWorldNode::_make_drop_view() {
+    engine::Node2D* holder = dormant_.get();
+    if (!holder) return nullptr;
+    auto* view = holder->add<RaidDropView>("DropView");
+    WorldLabel* label = _world_label(view, "", DROP_LABEL_OFFSET);
+    label->style.wrap_width = DROP_LABEL_WIDTH;
+    label->style.align = engine::HorizontalAlignment::center;
+    view->label = label;
+    view->hide();
+    return view;
+}
+
+void RaidWorldNode::_return_drop_view(RaidDropView* view) {
+    if (!view) return;
+    engine::Node2D* holder = dormant_.get();
+    if (!holder || drop_pool_.size() >= DROP_POOL_CAPACITY) {
+        view->queue_free();
+        return;
+    }
+    view->unbind();
+    if (engine::Node* parent = view->get_parent(); parent && parent != holder) {
+        holder->add_child(parent->remove_child(view));
+    }
+    drop_pool_.emplace_back(view);
+}
+
+void RaidWorldNode::_sync_drops() {
+    std::set<std::string, std::less<>> present;
+    for (const DropRecord& drop : world_->drops) {
+        if (drop.removed) continue;
+        present.insert(drop.uid);
+        engine::NodeRef<RaidDropView>& held = drop_views_[drop.uid];
+        if (!held) {
+            // The last pooled view, or a new one when the pool is empty.
+            RaidDropView* view = nullptr;
+            while (!view && !drop_pool_.empty()) {
+                view = drop_pool_.back().get();
+                drop_pool_.pop_back();
+            }
+            if (!view) view = _make_drop_view();
+            if (!view) continue;
+            if (engine::Node* parent = view->get_parent(); parent && parent != layer_.get()) {
+                layer_->add_child(parent->remove_child(view));
+            }
+            view->set_name(node_name("Drop_", drop.uid));
+            view->bind(drop, drop.icon.empty() ? nullptr : _drop_texture(drop.icon));
+            held = view;
+        }
+        held->sync(drop);
+    }
+    for (auto it = drop_views_.begin(); it != drop_views_.end();) {
+        if (present.count(it->first) != 0) {
+            ++it;
+            continue;
+        }
+        _return_drop_view(it->second.get());
+        it = drop_views_.erase(it);
+    }
+}
+
+void RaidWorldNode::_sync_chests() {
+    std::set<std::string, std::less<>> present;
+    for (const ContainerRecord& container : world_->containers) {
+        if (container.removed) continue;
+        present.insert(container.uid);
+        engine::NodeRef<RaidChestView>& view = chest_views_[container.uid];
+        if (!view) {
+            view = layer_->add<RaidChestView>(node_name("Chest_", container.uid));
+            if (view) view->setup(_texture(CONTAINER_TEXTURE));
+        }
+        if (view) view->sync(container);
+    }
+    for (auto it = chest_views_.begin(); it != chest_views_.end();) {
+        if (present.count(it->first) != 0) {
+            ++it;
+            continue;
+        }
+        if (RaidChestView* gone = it->second.get()) gone->queue_free();
+        it = chest_views_.erase(it);
+    }
 }
 
 // ---------------------------------------------------------------- services

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <sigc++/sigc++.h>
 
@@ -16,6 +17,8 @@
 #include "features/raid/raid_world.h"
 #include "features/raid/views/depth_sorted_layer.h"
 #include "features/raid/views/raid_actor_view.h"
+#include "features/raid/views/raid_chest_view.h"
+#include "features/raid/views/raid_drop_view.h"
 #include "features/raid/views/world_label.h"
 #include "features/raid/views/world_sprite.h"
 
@@ -41,6 +44,12 @@ public:
     static constexpr std::string_view LABEL_FONT = "assets/fonts/NotoSansSC.ttf";
     static constexpr double LABEL_FONT_SIZE = 16.0;
     static constexpr int LABEL_FONT_WEIGHT = 650;
+    // Drop views are pooled: made at set-up, kept hidden under this holder while unused.
+    static constexpr std::string_view DORMANT_DROP_VIEWS = "DormantDropViews";
+    static constexpr std::size_t DROP_POOL_CAPACITY = 96;
+    static constexpr engine::Vector2 DROP_LABEL_OFFSET{-60.0, 10.0};
+    static constexpr double DROP_LABEL_WIDTH = 120.0;
+    static constexpr std::string_view CONTAINER_TEXTURE = "assets/art/container.png";
 
     // Both must outlive the node.
     RaidWorldNode(ResourceInspector& resources, engine::TextureSource& textures);
@@ -61,6 +70,13 @@ public:
     RaidActorView* player_view() const { return player_view_.get(); }
     // The view of an enemy by uid, or null.
     RaidActorView* enemy_view(std::string_view uid) const;
+    // The view bound to a drop, or null.
+    RaidDropView* drop_view(std::string_view uid) const;
+    // The view of a container by uid, or null.
+    RaidChestView* chest_view(std::string_view uid) const;
+    // The hidden holder of the pooled drop views, and how many wait there.
+    engine::Node2D* dormant_drop_views() const { return dormant_.get(); }
+    std::size_t pooled_drop_views() const { return drop_pool_.size(); }
 
     // ---- view services
     // The picture at the package path; null when there is none.
@@ -86,6 +102,14 @@ protected:
 private:
     void _build_static_art();
     void _sync_bodies();
+    void _prepare_drop_views();
+    // A drop view with its label, hidden under the dormant holder; null when it cannot be made.
+    RaidDropView* _make_drop_view();
+    void _sync_drops();
+    void _return_drop_view(RaidDropView* view);
+    void _sync_chests();
+    // The icon of a drop, loaded once and kept.
+    std::shared_ptr<engine::Texture> _drop_texture(const std::string& path);
     void _follow_camera();
     void _fit_page();
     void _on_focus_out();
@@ -96,6 +120,13 @@ private:
     engine::NodeRef<DepthSortedLayer> layer_;
     engine::NodeRef<RaidActorView> player_view_;
     std::map<std::string, engine::NodeRef<RaidActorView>, std::less<>> enemy_views_;
+    engine::NodeRef<engine::Node2D> dormant_;
+    std::vector<engine::NodeRef<RaidDropView>> drop_pool_;
+    std::map<std::string, engine::NodeRef<RaidDropView>, std::less<>> drop_views_;
+    std::map<std::string, engine::NodeRef<RaidChestView>, std::less<>> chest_views_;
+    // Icons by package path; the first entry set up the pool.
+    std::map<std::string, std::shared_ptr<engine::Texture>, std::less<>> drop_textures_;
+    std::shared_ptr<engine::Texture> first_drop_texture_;
     std::unique_ptr<engine::TextStyle> label_style_;
     sigc::connection focus_out_;
     sigc::connection app_paused_;

@@ -100,12 +100,14 @@ TEST_F(RaidWorldNodeTest, ViewsFollowTheRecordsByUidInDepthOrder) {
     tree.iteration(1.0 / 60.0);
     RaidActorView* late = node->enemy_view("late");
     ASSERT_TRUE(late);
-    // Drawn by height: the moss at y 150, the player at 300, the late moss at 590.
+    // Drawn by height: the moss at y 150, the player at 300, the crate at 450, the late moss at
+    // 590.
     DepthSortedLayer* layer = node->depth_layer();
-    ASSERT_EQ(layer->get_child_count(), 3);
+    ASSERT_EQ(layer->get_child_count(), 4);
     EXPECT_EQ(layer->get_child(0), node->enemy_view("enemy_00000001"));
     EXPECT_EQ(layer->get_child(1), node->player_view());
-    EXPECT_EQ(layer->get_child(2), late);
+    EXPECT_EQ(layer->get_child(2), node->chest_view("container_00000001"));
+    EXPECT_EQ(layer->get_child(3), late);
 
     engine::NodeRef<RaidActorView> handle(late);
     world.find_enemy("late")->removed = true;
