@@ -2,6 +2,7 @@
 // interaction button, dropping from the bag, releasing inputs, and damage dealt to enemies.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -218,7 +219,8 @@ bool RaidWorld::valid_ground_point(engine::Vector2 point) const {
             const double size = static_cast<double>(layout->cell_size);
             const double cx = std::floor(point.x / size);
             const double cy = std::floor(point.y / size);
-            // The point lies inside the world rectangle, so its cell fits an int.
+            constexpr double LARGEST_CELL = std::numeric_limits<int>::max();
+            if (cx > LARGEST_CELL || cy > LARGEST_CELL) return false;
             if (!layout->walkable.contains({static_cast<int>(cx), static_cast<int>(cy)})) return false;
         }
     }

@@ -183,6 +183,11 @@ void RaidWorld::_update_drops(double delta) {
     for (std::size_t i = drops.size(); i-- > 0;) {
         DropRecord& drop = drops[i];
         if (drop.removed) continue;
+        if (!drop.rule) {
+            // Made without its item's ground rule: it could never be picked up.
+            _remove_drop(drop);
+            continue;
+        }
         drop.reduced_motion = reduced;
         // Landed drops off screen are not advanced.
         if (drop.shown || !drop.landed) {

@@ -84,16 +84,6 @@ inline fixture::PackFixture loot_world_pack() {
     return pack;
 }
 
-// The world's notices, and how often it announced `changed`.
-struct NoticeLog {
-    explicit NoticeLog(RaidWorld& world) {
-        world.notice.connect([this](const std::string& message) { notices.push_back(message); });
-        world.changed.connect([this] { ++changes; });
-    }
-    std::vector<std::string> notices;
-    int changes = 0;
-};
-
 // Worlds on the loot pack, with a few helpers to walk and to read the bag.
 class LootWorldTest : public RaidWorldTest {
 protected:

@@ -121,7 +121,7 @@ TEST_F(LootWorldTest, TheSlashHitsTheNearestEnemyAndTheSlamEveryEnemyInSight) {
 
 TEST_F(LootWorldTest, TheActiveSkillQueuesBehindAttacksAndCoolsDown) {
     auto world = started_world();
-    NoticeLog log(*world);
+    Listener log(*world);
     // Pressed in the basic windup, it starts in the step of the release.
     world->request_basic_attack();
     run(*world, 2);
@@ -297,7 +297,7 @@ TEST_F(GroundAimTest, CancellingTheMeteorInWindupLeavesNoCooldown) {
     EXPECT_EQ(world->_pending_skill, world->_basic_skill) << "a new attack may start at once";
 
     // On cooldown the fire player's press says nothing.
-    NoticeLog log(*world);
+    Listener log(*world);
     world->skill_remaining = 3.0;
     world->request_skill();
     EXPECT_FALSE(world->begin_ground_aim());

@@ -36,7 +36,7 @@ void expect_free_landings(const RaidWorld& world, Vector2 origin) {
 
 TEST_F(LootWorldTest, ASearchedCrateBurstsItsLootInStacksAroundIt) {
     auto world = started_world();
-    NoticeLog log(*world);
+    Listener log(*world);
     place(*world, {500, 400});
     world->request_interact();
     EXPECT_TRUE(world->is_searching());
@@ -169,7 +169,7 @@ TEST_F(LootWorldTest, ASearchOfNoTimeCompletesInItsFirstStep) {
 
 TEST_F(LootWorldTest, APickupTakesWhatTheBagHoldsAndLeavesTheRest) {
     auto world = started_world();
-    NoticeLog log(*world);
+    Listener log(*world);
     ASSERT_EQ(session->add_loot("item_potion", 10), 10);  // two of the bag's three slots
     place(*world, {200, 500});
     ASSERT_TRUE(world->_spawn_drop("item_herb", 25, {220, 500}));
@@ -222,7 +222,7 @@ TEST_F(LootWorldTest, OfTwoDropsAtOneDistanceTheEarlierIsPickedUp) {
 
 TEST_F(LootWorldTest, ADropFromTheBagLandsAtTheFeetAndJoinsALandedStack) {
     auto world = started_world();
-    NoticeLog log(*world);
+    Listener log(*world);
     ASSERT_EQ(session->add_loot("item_herb", 6), 6);
     place(*world, {200, 500});
     EXPECT_FALSE(world->drop_item("item_herb", 0));
@@ -364,7 +364,7 @@ TEST_F(LootWorldTest, AnAbsurdCountLandsInABoundedNumberOfStacks) {
 
 TEST_F(LootWorldTest, TheStaticExitChannelsKeepsItsTimeOutsideAndResetsOnDamage) {
     auto world = started_world();
-    NoticeLog log(*world);
+    Listener log(*world);
     place(*world, {690, 300});
     run(*world, 30);
     EXPECT_TRUE(world->extraction_inside);

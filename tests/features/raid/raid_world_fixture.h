@@ -141,6 +141,16 @@ public:
     std::function<void(RaidWorld&)> on_begin_frame;
 };
 
+// Collects the world's notices and counts its `changed`.
+struct Listener {
+    explicit Listener(RaidWorld& world) {
+        world.notice.connect([this](const std::string& message) { notices.push_back(message); });
+        world.changed.connect([this] { ++changes; });
+    }
+    std::vector<std::string> notices;
+    int changes = 0;
+};
+
 // A session on the world pack, the static map's scene in memory, and worlds made on them.
 class RaidWorldTest : public session_test::RaidTest {
 protected:

@@ -15,16 +15,6 @@ namespace {
 
 using engine::Vector2;
 
-// Collects the world's notices and counts its `changed`.
-struct Listener {
-    explicit Listener(RaidWorld& world) {
-        world.notice.connect([this](const std::string& message) { notices.push_back(message); });
-        world.changed.connect([this] { ++changes; });
-    }
-    std::vector<std::string> notices;
-    int changes = 0;
-};
-
 TEST_F(RaidWorldTest, WalkingSlidesAlongAWallAndStopsAtTheMapEdge) {
     auto world = started_world();
     const double speed = session->raid.stats.move_speed;

@@ -21,6 +21,19 @@ std::string node_name(std::string_view prefix, std::string_view uid) {
     return name;
 }
 
+// Forgets the views whose uid is no longer among the records, handing each to `gone` first.
+template <class Views, class Gone>
+void forget_missing(Views& views, const std::set<std::string, std::less<>>& present, Gone gone) {
+    for (auto it = views.begin(); it != views.end();) {
+        if (present.count(it->first) != 0) {
+            ++it;
+            continue;
+        }
+        gone(it->second.get());
+        it = views.erase(it);
+    }
+}
+
 }  // namespace
 
 RaidWorldNode::RaidWorldNode(ResourceInspector& resources, engine::TextureSource& textures)
@@ -227,14 +240,7 @@ void RaidWorldNode::_sync_drops() {
         }
         held->sync(drop);
     }
-    for (auto it = drop_views_.begin(); it != drop_views_.end();) {
-        if (present.count(it->first) != 0) {
-            ++it;
-            continue;
-        }
-        _return_drop_view(it->second.get());
-        it = drop_views_.erase(it);
-    }
+    forget_missing(drop_views_, present, [this](RaidDropView* gone) { _return_drop_view(gone); });
 }
 
 void RaidWorldNode::_sync_chests() {
@@ -249,14 +255,9 @@ void RaidWorldNode::_sync_chests() {
         }
         if (view) view->sync(container);
     }
-    for (auto it = chest_views_.begin(); it != chest_views_.end();) {
-        if (present.count(it->first) != 0) {
-            ++it;
-            continue;
-        }
-        if (RaidChestView* gone = it->second.get()) gone->queue_free();
-        it = chest_views_.erase(it);
-    }
+    forget_missing(chest_views_, present, [](RaidChestView* gone) {
+        if (gone) gone->queue_free();
+    });
 }
 
 // ---------------------------------------------------------------- services
