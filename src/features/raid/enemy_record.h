@@ -10,6 +10,7 @@
 #include "core/config/generated/config_types.h"
 #include "engine/core/seeded_stream.h"
 #include "engine/core/vector2.h"
+#include "features/raid/enemy_attack_view.h"
 #include "features/raid/raid_actor.h"
 
 namespace game {
@@ -52,8 +53,9 @@ struct EnemyRecord {
     bool reinforcement = false;
 
     // -- enemy attacks
-    bool attack_warning = false;  // a warning is shown for the attack in windup
-    engine::Vector2 attack_target;
+    // The warning of the attack in windup; none outside a windup.
+    std::optional<EnemyAttackView> attack_view;
+    engine::Vector2 attack_target;  // the player's centre at the start of the windup
     double charge_remaining = 0.0;
     double charge_time = 0.0;
     bool charge_hit = false;

@@ -27,4 +27,6 @@ std::int64_t RaidMapController::alive_count(RaidWorld&) const { return 0; }
 
 void RaidMapController::prepare_entry(RaidWorld&) {}
 
+std::optional<RiftFloorFactors> RaidMapController::rift_floor() const { return std::nullopt; }
+
 }  // namespace game

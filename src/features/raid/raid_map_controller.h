@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,15 @@ namespace game {
 class RaidWorld;
 struct EnemyRecord;
 struct MapLayout;
+
+// What a rift floor does to the enemies spawned on it: the layout's multipliers and elite flag,
+// and how many enemies the floor has spawned so far (counted before each spawn).
+struct RiftFloorFactors {
+    double hp_multiplier = 1.0;
+    double attack_multiplier = 1.0;
+    bool elite_floor = false;
+    std::int64_t spawn_serial = 0;
+};
 
 // What the raid world asks of the controller of a generated map (the forest, a tower or a rift
 // floor): the world's set-up and step call these and nothing else. A controller reads and
@@ -53,6 +63,8 @@ public:
     virtual std::int64_t alive_count(RaidWorld& world) const;
     // At the end of set-up: may open a card choice before the first floor.
     virtual void prepare_entry(RaidWorld& world);
+    // The current floor's enemy factors; none outside the rift.
+    virtual std::optional<RiftFloorFactors> rift_floor() const;
 
     std::string last_error;
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -28,6 +29,7 @@
 #include "features/raid/enemy_scaling.h"
 #include "features/raid/enemy_shot.h"
 #include "features/raid/enemy_spawn_director.h"
+#include "features/raid/enemy_visual_set.h"
 #include "features/raid/loot_row.h"
 #include "features/raid/pending_settlement.h"
 #include "features/raid/player_weapon.h"
@@ -159,21 +161,39 @@ public:
     void _try_active_request();
 
     // ---- enemies (raid_world_enemies.cpp)
-    // Appends the enemy's record (the new last element) and returns it; null when the monster is
-    // unknown. An empty uid becomes "enemy_%08d" with the enemy serial.
-    EnemyRecord* _spawn_enemy(std::string_view id, engine::Vector2 point, std::string_view uid = {});
+    // Appends the enemy's record (the new last element, "idle") and returns its uid; empty when
+    // the monster is unknown or the point not finite. An empty uid becomes "enemy_%08d" with the
+    // enemy serial. Spawners change the new enemy through find_enemy(uid).
+    std::string _spawn_enemy(std::string_view id, engine::Vector2 point, std::string_view uid = {});
+    // Hands a hit to the session (which ignores 0 or less).
     void _damage_player(std::int64_t amount);
+    // Kills a living enemy: its warning goes, its body dies, the session credits the kill and its
+    // loot bursts from where it stood. Nothing for one already dead.
     void _kill_enemy(EnemyRecord& enemy);
+    // The enemy's attack damage: its effect's amount scaled, times its rift multiplier, rounded
+    // and at most 2147483647.
     std::int64_t enemy_attack_damage(const EnemyRecord& enemy) const;
+    // 1, or less while a rift slow holds the enemy (never below 0).
     double enemy_move_multiplier(const EnemyRecord& enemy) const;
+    // The point's screen position lies inside the viewport.
     bool enemy_body_visible(engine::Vector2 point) const;
+    // The square of half-side `extent` about the point meets the viewport grown by the
+    // performance rule's `visual_margin`.
     bool effect_visual_visible(engine::Vector2 point, double extent) const;
     // A ray from `from` to `to` meets no solid of collision layer 1.
     bool _attack_path_clear(engine::Vector2 from, engine::Vector2 to) const;
     void _clear_attack_view(EnemyRecord& enemy);
+    // The controller's steering on generated maps, else straight at the destination.
     engine::Vector2 _enemy_direction(EnemyRecord& enemy, engine::Vector2 destination, double delta);
+    // Every living enemy of one step, within the budget for far and dormant ones.
     void _update_enemies(double delta);
+    // One enemy for `delta` seconds; `coarse`: far off screen, moved with one collision test.
+    void _update_enemy(EnemyRecord& enemy, double delta, bool coarse);
+    // Dying enemies age, turn "dead" and leave once their death has played.
     void _update_dying_enemies(double delta);
+    // The monster's pictures, looked up on its first spawn and held for the raid; null for a
+    // monster without a visual row.
+    std::shared_ptr<const EnemyVisualSet> _visual_set(std::string_view monster_id);
 
     // ---- drops, containers, search, static extraction (raid_world_drops.cpp)
     void _prepare_drops();
@@ -338,6 +358,13 @@ public:
     std::int64_t _container_serial = 0;
     std::int64_t _drop_serial = 0;
     std::int64_t _shot_serial = 0;
+    // Visual sets by monster id, filled on first spawn (null: the monster has no visual row).
+    std::map<std::string, std::shared_ptr<const EnemyVisualSet>, std::less<>> _visual_sets;
+    // The forest's distance beyond which idle enemies are dormant; none on other maps.
+    std::optional<double> _dormant_distance;
+    bool _dormant_distance_known = false;
+    // The reduced-motion setting as the enemy update of this step read it.
+    bool _enemy_reduced_motion = false;
 
 private:
     // Set-up.

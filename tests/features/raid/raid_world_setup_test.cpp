@@ -218,16 +218,15 @@ TEST_F(RaidWorldTest, MarkersAreFoundByNameBelowTheRoot) {
 
 TEST_F(RaidWorldTest, UidsAreNeverUsedTwiceInARaid) {
     auto world = started_world();
-    EnemyRecord* first = world->_spawn_enemy("monster_moss", {400, 400}, "wolf_1");
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->uid, "wolf_1");
-    EXPECT_EQ(world->_spawn_enemy("monster_moss", {410, 400}, "wolf_1")->uid, "wolf_1#2");
-    EXPECT_EQ(world->_spawn_enemy("monster_moss", {420, 400})->uid, "enemy_00000004");
+    EXPECT_EQ(world->_spawn_enemy("monster_moss", {400, 400}, "wolf_1"), "wolf_1");
+    EXPECT_EQ(world->_spawn_enemy("monster_moss", {410, 400}, "wolf_1"), "wolf_1#2");
+    EXPECT_EQ(world->_spawn_enemy("monster_moss", {420, 400}), "enemy_00000004");
+    EXPECT_EQ(world->find_enemy("wolf_1#2"), &world->enemies[2]);
     // The serial counts every spawn, given uid or not, and staggers the coarse updates.
     EXPECT_DOUBLE_EQ(world->enemies.back().far_elapsed, -4.0 / 60.0);
-    EXPECT_EQ(world->_spawn_enemy("monster_nowhere", {420, 400}), nullptr);
+    EXPECT_EQ(world->_spawn_enemy("monster_nowhere", {420, 400}), "");
     EXPECT_EQ(world->_spawn_container("container_nowhere", {420, 400}), nullptr);
-    EXPECT_EQ(world->_spawn_enemy("monster_moss", {NAN, 400}), nullptr);
+    EXPECT_EQ(world->_spawn_enemy("monster_moss", {NAN, 400}), "");
     EXPECT_EQ(world->enemies.size(), 4u);
     EXPECT_EQ(world->_spawn_container("container_crate", {1, 1}, "enemy_00000004")->uid, "enemy_00000004#2");
 }

@@ -31,7 +31,9 @@ TEST(RaidWorldShippedTest, TheTestMapComesWithItsMarkersSolidsAndSpawns) {
     EXPECT_EQ(world.enemies[2].position, Vector2(1300, 500));
     for (const EnemyRecord& enemy : world.enemies) {
         EXPECT_FALSE(enemy.body.texture.empty()) << enemy.id;
-        EXPECT_EQ(enemy.hp, enemy.definition->max_hp());
+        // Scaled by the new player's entry stats.
+        EXPECT_EQ(enemy.max_hp, world.enemy_scaling.health(enemy.definition->max_hp()));
+        EXPECT_EQ(enemy.hp, enemy.max_hp);
     }
     ASSERT_EQ(world.containers.size(), 2u);
     EXPECT_EQ(world.containers[0].id, "container_camp_crate");

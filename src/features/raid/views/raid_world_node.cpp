@@ -57,6 +57,7 @@ bool RaidWorldNode::setup(GameSession& session, std::string_view map_id, std::st
     layer_ = add<DepthSortedLayer>(std::string(DEPTH_LAYER_NAME));
     player_view_ = layer_->add<RaidActorView>(std::string(PLAYER_NAME), textures_);
     _prepare_drop_views();
+    attacks_ = add<engine::Node2D>(std::string(ENEMY_ATTACKS_NAME));
     sync_views();
     return true;
 }
@@ -115,6 +116,7 @@ void RaidWorldNode::sync_views() {
     _sync_bodies();
     _sync_chests();
     _sync_drops();
+    _sync_attack_views();
     layer_->sort_children();
     _follow_camera();
 }
@@ -126,17 +128,55 @@ void RaidWorldNode::_sync_bodies() {
         if (enemy.removed) continue;
         present.insert(enemy.uid);
         engine::NodeRef<RaidActorView>& view = enemy_views_[enemy.uid];
-        if (!view) view = layer_->add<RaidActorView>(node_name("Enemy_", enemy.uid), textures_);
+        if (!view) {
+            view = layer_->add<RaidActorView>(node_name("Enemy_", enemy.uid), textures_);
+            if (view && enemy.rift_elite) {
+                WorldLabel* mark = _world_label(view.get(), ELITE_MARK, ELITE_MARK_OFFSET);
+                mark->set_name("EliteMark");
+                mark->style.color = engine::Color::from_hex("ffd34e");
+            }
+        }
         if (view) view->sync(enemy.body);
     }
-    for (auto it = enemy_views_.begin(); it != enemy_views_.end();) {
-        if (present.count(it->first) != 0) {
-            ++it;
-            continue;
-        }
-        if (RaidActorView* gone = it->second.get()) gone->queue_free();
-        it = enemy_views_.erase(it);
+    forget_missing(enemy_views_, present, [](RaidActorView* gone) {
+        if (gone) gone->queue_free();
+    });
+}
+
+void RaidWorldNode::_sync_attack_views() {
+    engine::Node2D* holder = attacks_.get();
+    if (!holder) return;
+    std::set<std::string, std::less<>> present;
+    // Keyed "<kind>:<uid>", named "<Kind>_<uid>".
+    const auto show = [&](std::string_view kind, std::string_view prefix, const std::string& uid,
+                          const EnemyAttackView& look) {
+        std::string key = std::string(kind) + ":" + uid;
+        engine::NodeRef<EnemyThemedView>& view = attack_views_[key];
+        if (!view) view = holder->add<EnemyThemedView>(node_name(prefix, uid), textures_);
+        if (view) view->sync(look, *world_);
+        present.insert(std::move(key));
+    };
+    const RaidWorld& w = *world_;
+    for (const EnemyZone& zone : w.enemy_combat.zones) {
+        if (!zone.removed) show("zone", "Zone_", zone.uid, zone.view);
     }
+    for (const EnemyRecord& enemy : w.enemies) {
+        if (!enemy.removed && enemy.attack_view) show("warning", "Warning_", enemy.uid, *enemy.attack_view);
+    }
+    for (const EnemyShot& shot : w.projectiles) {
+        if (!shot.removed) show("shot", "Shot_", shot.uid, shot.view);
+    }
+    for (const AttackFlash& flash : w.enemy_combat.effects) {
+        if (!flash.removed) show("flash", "Flash_", flash.uid, flash.view);
+    }
+    forget_missing(attack_views_, present, [](EnemyThemedView* gone) {
+        if (gone) gone->queue_free();
+    });
+}
+
+EnemyThemedView* RaidWorldNode::attack_view(std::string_view key) const {
+    const auto found = attack_views_.find(key);
+    return found == attack_views_.end() ? nullptr : found->second.get();
 }
 
 void RaidWorldNode::_follow_camera() {

@@ -16,6 +16,7 @@
 #include "features/raid/raid_presentation.h"
 #include "features/raid/raid_world.h"
 #include "features/raid/views/depth_sorted_layer.h"
+#include "features/raid/views/enemy_themed_view.h"
 #include "features/raid/views/raid_actor_view.h"
 #include "features/raid/views/raid_chest_view.h"
 #include "features/raid/views/raid_drop_view.h"
@@ -35,6 +36,9 @@ class RaidWorldNode : public engine::Node2D, public RaidPresentation {
 public:
     static constexpr std::string_view NODE_NAME = "RaidWorld";
     static constexpr std::string_view DEPTH_LAYER_NAME = "DepthLayer";
+    static constexpr std::string_view ENEMY_ATTACKS_NAME = "EnemyAttacks";
+    static constexpr std::string_view ELITE_MARK = "◆";
+    static constexpr engine::Vector2 ELITE_MARK_OFFSET{-8.0, -64.0};
     static constexpr std::string_view PLAYER_NAME = "Player";
     static constexpr std::string_view BACKGROUND_TEXTURE = "assets/art/forest.png";
     static constexpr std::string_view EXIT_TEXTURE = "assets/art/exit.png";
@@ -77,6 +81,11 @@ public:
     // The hidden holder of the pooled drop views, and how many wait there.
     engine::Node2D* dormant_drop_views() const { return dormant_.get(); }
     std::size_t pooled_drop_views() const { return drop_pool_.size(); }
+    // The holder of the enemy attack views (warnings, shots, zones, flashes), over the bodies.
+    engine::Node2D* enemy_attacks() const { return attacks_.get(); }
+    // The attack views by key: "warning:" + enemy uid, "shot:", "zone:" or "flash:" + the
+    // record's uid; null when there is none.
+    EnemyThemedView* attack_view(std::string_view key) const;
 
     // ---- view services
     // The picture at the package path; null when there is none.
@@ -110,6 +119,7 @@ private:
     void _sync_chests();
     // The icon of a drop, loaded once and kept.
     std::shared_ptr<engine::Texture> _drop_texture(const std::string& path);
+    void _sync_attack_views();
     void _follow_camera();
     void _fit_page();
     void _on_focus_out();
@@ -127,6 +137,8 @@ private:
     // Icons by package path; the first entry set up the pool.
     std::map<std::string, std::shared_ptr<engine::Texture>, std::less<>> drop_textures_;
     std::shared_ptr<engine::Texture> first_drop_texture_;
+    engine::NodeRef<engine::Node2D> attacks_;
+    std::map<std::string, engine::NodeRef<EnemyThemedView>, std::less<>> attack_views_;
     std::unique_ptr<engine::TextStyle> label_style_;
     sigc::connection focus_out_;
     sigc::connection app_paused_;
