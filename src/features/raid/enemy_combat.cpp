@@ -191,7 +191,8 @@ void EnemyCombat::_release_shots(RaidWorld& world, EnemyRecord& enemy, std::int6
     for (int i = 0; i < count; ++i) {
         const double turn = volley_turn_degrees(i, count, behavior.spread_degrees()) * std::numbers::pi / 180.0;
         EnemyShot shot;
-        shot.uid = world._claim_uid({}, "enemy_shot", ++world._shot_serial);
+        // Shots are many and live apart from the spawners' uids: a running number is enough.
+        shot.uid = serial_uid("enemy_shot", ++world._shot_serial);
         shot.direction = enemy.attack_direction.rotated(turn);
         shot.view = look;
         shot.view.phase = "projectile";

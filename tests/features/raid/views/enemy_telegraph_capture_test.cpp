@@ -1,0 +1,171 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "engine/core/package_files.h"
+#include "engine/core/scene_tree.h"
+#include "engine/sdl/render_device.h"
+#include "engine/sdl/screenshot.h"
+#include "engine/sdl/sdl_canvas.h"
+#include "engine/sdl/texture_cache.h"
+#include "features/raid/shipped_raid.h"
+#include "features/raid/views/raid_world_node.h"
+
+namespace game::raid_test {
+namespace {
+
+using engine::Vector2;
+
+Uint32 pixel(SDL_Surface* surface, int x, int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch)[x];
+}
+
+// The shipped monsters' attack warnings, shots, zones and flashes over the shipped test map, drawn
+// by the SDL backend into memory and saved in the build folder:
+//   enemy_telegraphs_close.png  the fans, the blast and the ground zone, part way through
+//   enemy_telegraphs_lanes.png  the charge and every shot's lanes, a single and two spreads
+//   enemy_attacks_released.png  shots in flight, a zone and a charge a moment after the release
+class EnemyTelegraphCapture : public ::testing::Test {
+protected:
+    // The camera's view starts here: the page shows world x 220..1180, y 530..1070.
+    static constexpr Vector2 VIEW_ORIGIN{220, 530};
+
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        raid = std::make_unique<ShippedRaid>("map_test", false);
+        ASSERT_TRUE(raid->error.empty()) << raid->error;
+        std::string error;
+        device = engine::RenderDevice::create_offscreen(960, 540, error);
+        ASSERT_TRUE(device) << error;
+        textures = std::make_unique<engine::TextureCache>(device, engine::PackageFiles(raid->root));
+        canvas = std::make_unique<engine::SdlCanvas>(device);
+        canvas->set_feather(1.5);
+        auto owned = std::make_unique<RaidWorldNode>(raid->inspector, *textures);
+        node = owned.get();
+        node->world().random_hex = [](std::size_t bytes) { return std::string(bytes * 2, '7'); };
+        tree.get_root()->add_child(std::move(owned));
+        ASSERT_TRUE(node->setup(*raid->session, "map_test")) << node->world().last_error;
+        RaidWorld& world = node->world();
+        // The map's own enemies leave; the player stands at the bottom centre of the page.
+        for (EnemyRecord& enemy : world.enemies) enemy.removed = true;
+        place_player(screen(480, 470));
+        world._camera.set_center(VIEW_ORIGIN + Vector2{480, 270});
+    }
+
+    static Vector2 screen(double x, double y) { return VIEW_ORIGIN + Vector2{x, y}; }
+
+    void place_player(Vector2 point) {
+        node->world().player_body.position = point;
+        node->world().player_position = point;
+        node->world().player_body.set_facing({0, -1});
+        node->world().player_body.animate(0);
+    }
+
+    // A `monster_id` at `at` winding up towards `target`, `progress` of the way.
+    void telegraph(const std::string& monster_id, Vector2 at, Vector2 target, double progress) {
+        RaidWorld& world = node->world();
+        const std::string uid = world._spawn_enemy(monster_id, at);
+        ASSERT_FALSE(uid.empty()) << monster_id;
+        EnemyRecord& enemy = *world.find_enemy(uid);
+        const Vector2 player = world.player_position;
+        world.player_position = target;
+        enemy.state = "windup";
+        const double windup = static_cast<double>(enemy.skill->windup_ms()) / 1000.0;
+        enemy.windup = windup * (1.0 - progress);
+        enemy.cooldown = 100.0;
+        world.enemy_combat.begin(world, enemy);
+        world.enemy_combat.update_pose(world, enemy);
+        enemy.body.animate(0);
+        world.player_position = player;
+    }
+
+    void save(const std::string& name) {
+        node->sync_views();
+        const engine::Color clear{1.0f, 0.0f, 1.0f, 1.0f};
+        canvas->begin_frame(engine::Transform2D{}, clear);
+        tree.draw(*canvas);
+        canvas->end_frame();
+        const std::filesystem::path output = std::filesystem::current_path() / name;
+        std::string error;
+        ASSERT_TRUE(engine::Screenshot::save_png(device->renderer(), output.string(), error)) << error;
+        std::cout << "capture: " << output << "\n";
+    }
+
+    // The page as last drawn; the caller frees it.
+    SDL_Surface* read() {
+        std::string error;
+        SDL_Surface* shot = engine::Screenshot::read_pixels(device->renderer(), error);
+        EXPECT_TRUE(shot) << error;
+        return shot;
+    }
+
+    std::unique_ptr<ShippedRaid> raid;
+    std::shared_ptr<engine::RenderDevice> device;
+    std::unique_ptr<engine::TextureCache> textures;
+    std::unique_ptr<engine::SdlCanvas> canvas;
+    engine::SceneTree tree;
+    RaidWorldNode* node = nullptr;
+};
+
+TEST_F(EnemyTelegraphCapture, CloseAttacksPartWayThroughTheirWindup) {
+    RaidWorld& world = node->world();
+    world.paused = true;
+    // Fans: the moss and the beetle to the right, the treant's hammer downwards.
+    telegraph("monster_moss", screen(90, 110), screen(200, 110), 0.2);
+    telegraph("monster_beetle", screen(90, 330), screen(200, 330), 0.6);
+    telegraph("monster_treant", screen(330, 90), screen(330, 300), 0.45);
+    // The puffball's blast around itself, the mushroom's zone at its target.
+    telegraph("monster_puffball", screen(600, 160), screen(640, 200), 0.7);
+    telegraph("monster_mushroom", screen(900, 250), screen(760, 390), 0.35);
+    tree.iteration(1.0 / 60.0);
+    save("enemy_telegraphs_close.png");
+    ASSERT_EQ(node->enemy_attacks()->get_child_count(), 5);
+
+    SDL_Surface* shot = read();
+    ASSERT_TRUE(shot);
+    // Inside the zone's disc at its target the ground is tinted red.
+    const Uint32 inside = pixel(shot, 760, 415);
+    const Uint32 beside = pixel(shot, 760, 500);
+    EXPECT_NE(inside, beside);
+    SDL_FreeSurface(shot);
+}
+
+TEST_F(EnemyTelegraphCapture, LanesOfTheChargeAndEveryShot) {
+    RaidWorld& world = node->world();
+    world.paused = true;
+    telegraph("monster_wolf", screen(60, 60), screen(400, 60), 0.3);
+    telegraph("monster_sprout", screen(60, 150), screen(400, 150), 0.5);
+    telegraph("monster_crystal", screen(60, 240), screen(400, 240), 0.75);
+    telegraph("monster_thornvine", screen(60, 380), screen(400, 380), 0.1);
+    telegraph("monster_rift_shade", screen(900, 300), screen(600, 300), 0.6);
+    tree.iteration(1.0 / 60.0);
+    save("enemy_telegraphs_lanes.png");
+    EXPECT_EQ(node->enemy_attacks()->get_child_count(), 5);
+}
+
+TEST_F(EnemyTelegraphCapture, TheAttacksAMomentAfterTheirRelease) {
+    RaidWorld& world = node->world();
+    // In the middle of the page, so the camera stays while the world runs.
+    place_player(screen(480, 270));
+    const Vector2 player = world.player_position;
+    telegraph("monster_sprout", screen(100, 300), player, 0.9);
+    telegraph("monster_crystal", screen(700, 420), player, 0.9);
+    telegraph("monster_thornvine", screen(480, 20), player, 0.9);
+    telegraph("monster_rift_shade", screen(120, 60), player, 0.9);
+    telegraph("monster_mushroom", screen(780, 330), screen(650, 170), 0.9);
+    telegraph("monster_puffball", screen(250, 470), screen(280, 480), 0.98);
+    telegraph("monster_treant", screen(880, 40), screen(880, 140), 0.98);
+    telegraph("monster_wolf", screen(900, 500), player, 0.9);
+    for (int i = 0; i < 22; ++i) tree.iteration(1.0 / 60.0);
+    save("enemy_attacks_released.png");
+    EXPECT_FALSE(world.projectiles.empty());
+    EXPECT_FALSE(world.enemy_combat.zones.empty());
+}
+
+}  // namespace
+}  // namespace game::raid_test
