@@ -47,7 +47,8 @@ void EnemyThemedView::sync(const EnemyAttackView& look, const RaidWorld& world) 
 
 std::shared_ptr<engine::Texture> EnemyThemedView::_picture(const std::string& path, std::string& loaded,
                                                            std::shared_ptr<engine::Texture>& held) {
-    if (path != loaded || (!held && !path.empty())) {
+    // Looked up once per path: a missing picture is not asked for again every frame.
+    if (path != loaded) {
         loaded = path;
         held = path.empty() ? nullptr : textures_.get(path);
         if (held && held->is_empty()) held = nullptr;
