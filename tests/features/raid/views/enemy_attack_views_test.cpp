@@ -49,7 +49,18 @@ protected:
     // The forest through a fake controller: 1600 x 1000, the camera over 0..960 x 0..540.
     std::unique_ptr<RaidWorld> forest() { return started_world("map_forest", std::make_unique<FakeController>()); }
 
+    // A node on the static map in the tree; null when its set-up fails.
+    RaidWorldNode* started_node() {
+        session = departed("map_test");
+        auto owned = std::make_unique<RaidWorldNode>(resources, textures);
+        RaidWorldNode* node = owned.get();
+        node->world().random_hex = [](std::size_t bytes) { return std::string(bytes * 2, 'a'); };
+        tree.get_root()->add_child(std::move(owned));
+        return node->setup(*session, "map_test") ? node : nullptr;
+    }
+
     fixture::FakeTextures textures;
+    engine::SceneTree tree;
 };
 
 TEST_F(EnemyAttackViewsTest, AFlyingShotIsRedrawnOnlyWhenItComesBackIntoViewOrChangesItsLook) {
@@ -171,13 +182,8 @@ TEST_F(EnemyAttackViewsTest, FlashesFadeOutOverTheirLife) {
 }
 
 TEST_F(EnemyAttackViewsTest, TheWorldNodeKeepsAViewForEveryWarningShotZoneAndFlash) {
-    session = departed("map_test");
-    engine::SceneTree tree;
-    auto owned = std::make_unique<RaidWorldNode>(resources, textures);
-    RaidWorldNode* node = owned.get();
-    node->world().random_hex = [](std::size_t bytes) { return std::string(bytes * 2, 'a'); };
-    tree.get_root()->add_child(std::move(owned));
-    ASSERT_TRUE(node->setup(*session, "map_test"));
+    RaidWorldNode* node = started_node();
+    ASSERT_TRUE(node);
     RaidWorld& world = node->world();
     place_player(world, {650, 300});
     EnemyRecord& moss = spawn(world, "monster_moss", {700, 300});
@@ -218,13 +224,8 @@ TEST_F(EnemyAttackViewsTest, TheWorldNodeKeepsAViewForEveryWarningShotZoneAndFla
 }
 
 TEST_F(EnemyAttackViewsTest, AnEliteCarriesItsMark) {
-    session = departed("map_test");
-    engine::SceneTree tree;
-    auto owned = std::make_unique<RaidWorldNode>(resources, textures);
-    RaidWorldNode* node = owned.get();
-    node->world().random_hex = [](std::size_t bytes) { return std::string(bytes * 2, 'a'); };
-    tree.get_root()->add_child(std::move(owned));
-    ASSERT_TRUE(node->setup(*session, "map_test"));
+    RaidWorldNode* node = started_node();
+    ASSERT_TRUE(node);
     EnemyRecord& elite = spawn(node->world(), "monster_melee", {600, 500});
     elite.rift_elite = true;
     spawn(node->world(), "monster_melee", {600, 400});
