@@ -352,7 +352,8 @@ TEST_F(AudioDirectorTest, EnemyHitsSoundOnlyInARunningRaidOfTheCurrentWorld) {
     make_director();
     EnemyHitAudio& hits = *director->hit_audio();
     const auto hit = [&](RaidWorld& on, const char* monster) {
-        EnemyRecord* enemy = on._spawn_enemy(monster, on.player_position + engine::Vector2{50, 0});
+        EnemyRecord* enemy = on.find_enemy(on._spawn_enemy(monster, on.player_position + engine::Vector2{50, 0}));
+        if (!enemy) return false;
         on._damage_enemy(*enemy, 1);
         bool any = false;
         for (const HitVoiceSlot& voice : hits.voices()) any = any || voice.monster_id == monster;

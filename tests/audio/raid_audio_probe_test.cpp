@@ -67,7 +67,7 @@ TEST_F(ProbeTest, ThreatsAreLivingEnemiesWithinTheRadiusCountedAgainstTheThresho
         {{100, 160}, true, true},     // the second threat
     };
     for (const auto& e : enemies) {
-        EnemyRecord* enemy = w._spawn_enemy("monster_moss", e.at);
+        EnemyRecord* enemy = w.find_enemy(w._spawn_enemy("monster_moss", e.at));
         ASSERT_NE(enemy, nullptr);
         enemy->alive = e.alive;
         EXPECT_EQ(probe.sample(w, rule()).threat, e.threat_after) << e.at.x << "," << e.at.y;
