@@ -6,7 +6,7 @@
 
 #include "engine/core/numbers.h"
 #include "features/raid/directional_art.h"
-#include "features/raid/map/map_generator.h"
+#include "features/raid/loot_resolver.h"
 #include "features/raid/raid_world.h"
 
 namespace game {
@@ -107,7 +107,7 @@ std::string RaidWorld::_spawn_enemy(std::string_view id, engine::Vector2 point, 
     enemy.home = point;
     enemy.position = point;
     enemy.far_elapsed = -static_cast<double>(_enemy_serial % 12) / 60.0;
-    if (random_map) enemy.loot_rng = MapGenerator::stream(seed_text, enemy.uid + ":loot");
+    if (random_map) enemy.loot_rng = _loot_stream(enemy.uid);
     enemies.push_back(std::move(enemy));
     return enemies.back().uid;
 }
@@ -125,6 +125,10 @@ void RaidWorld::_kill_enemy(EnemyRecord& enemy) {
     enemy.state = "dying";
     enemy.body.die();
     if (session) session->record_kill(enemy.id, enemy.uid);
+    if (!catalog) return;
+    // Generated maps roll from the enemy's own stream, so its loot follows from the seed.
+    engine::SeededStream& stream = enemy.loot_rng ? *enemy.loot_rng : rng;
+    _burst_loot(LootResolver::monster_loot(*catalog, enemy.id, stream, enemy_scaling.loot_multiplier), enemy.position);
 }
 
 std::int64_t RaidWorld::enemy_attack_damage(const EnemyRecord& enemy) const {

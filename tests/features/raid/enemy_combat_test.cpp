@@ -214,8 +214,9 @@ TEST_F(EnemyCombatTest, AChargeHitsOnceEndsAtAWallAndCoversLessWhenSlowed) {
 
 TEST_F(EnemyCombatTest, ShotsAndZonesKeepTheDamageOfTheirReleaseAndOutliveTheirEnemy) {
     auto world = started_world();
-    place_player(*world, {700, 300});
-    EnemyRecord& shooter = spawn(*world, "monster_shot", {450, 300});
+    // Clear of the exit at (700, 300), whose channel would end the raid.
+    place_player(*world, {700, 520});
+    EnemyRecord& shooter = spawn(*world, "monster_shot", {450, 520});
     const std::string shooter_uid = shooter.uid;
     begin_attack(*world, shooter);
     run(*world, 18);
@@ -246,8 +247,8 @@ TEST_F(EnemyCombatTest, ShotsAndZonesKeepTheDamageOfTheirReleaseAndOutliveTheirE
 
 TEST_F(EnemyCombatTest, AChargeDealsTheDamageOfItsMomentOfContact) {
     auto world = started_world();
-    place_player(*world, {700, 300});
-    EnemyRecord& charger = spawn(*world, "monster_charge", {550, 300});
+    place_player(*world, {700, 520});
+    EnemyRecord& charger = spawn(*world, "monster_charge", {550, 520});
     begin_attack(*world, charger);
     run(*world, 18);
     ASSERT_EQ(charger.state, "charge");
