@@ -1,20 +1,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <iostream>
-#include <memory>
 #include <string>
 
-#include "engine/core/package_files.h"
-#include "engine/core/scene_tree.h"
-#include "engine/sdl/render_device.h"
-#include "engine/sdl/screenshot.h"
-#include "engine/sdl/sdl_canvas.h"
-#include "engine/sdl/texture_cache.h"
-#include "features/raid/shipped_raid.h"
-#include "features/raid/views/raid_world_node.h"
+#include "features/raid/views/raid_capture.h"
 
 namespace game::raid_test {
 namespace {
@@ -36,20 +25,9 @@ protected:
     static constexpr Vector2 VIEW_ORIGIN{220, 530};
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        raid = std::make_unique<ShippedRaid>("map_test", false);
-        ASSERT_TRUE(raid->error.empty()) << raid->error;
-        std::string error;
-        device = engine::RenderDevice::create_offscreen(960, 540, error);
-        ASSERT_TRUE(device) << error;
-        textures = std::make_unique<engine::TextureCache>(device, engine::PackageFiles(raid->root));
-        canvas = std::make_unique<engine::SdlCanvas>(device);
-        canvas->set_feather(1.5);
-        auto owned = std::make_unique<RaidWorldNode>(raid->inspector, *textures);
-        node = owned.get();
-        node->world().random_hex = [](std::size_t bytes) { return std::string(bytes * 2, '7'); };
-        tree.get_root()->add_child(std::move(owned));
-        ASSERT_TRUE(node->setup(*raid->session, "map_test")) << node->world().last_error;
+        ASSERT_TRUE(raid.error.empty()) << raid.error;
+        ASSERT_TRUE(capture.node) << capture.error;
+        node = capture.node;
         RaidWorld& world = node->world();
         // The map's own enemies leave; the player stands at the bottom centre of the page.
         for (EnemyRecord& enemy : world.enemies) enemy.removed = true;
@@ -84,31 +62,16 @@ protected:
         world.player_position = player;
     }
 
-    void save(const std::string& name) {
-        node->sync_views();
-        const engine::Color clear{1.0f, 0.0f, 1.0f, 1.0f};
-        canvas->begin_frame(engine::Transform2D{}, clear);
-        tree.draw(*canvas);
-        canvas->end_frame();
-        const std::filesystem::path output = std::filesystem::current_path() / name;
-        std::string error;
-        ASSERT_TRUE(engine::Screenshot::save_png(device->renderer(), output.string(), error)) << error;
-        std::cout << "capture: " << output << "\n";
-    }
-
     // The page as last drawn; the caller frees it.
     SDL_Surface* read() {
         std::string error;
-        SDL_Surface* shot = engine::Screenshot::read_pixels(device->renderer(), error);
+        SDL_Surface* shot = engine::Screenshot::read_pixels(capture.device->renderer(), error);
         EXPECT_TRUE(shot) << error;
         return shot;
     }
 
-    std::unique_ptr<ShippedRaid> raid;
-    std::shared_ptr<engine::RenderDevice> device;
-    std::unique_ptr<engine::TextureCache> textures;
-    std::unique_ptr<engine::SdlCanvas> canvas;
-    engine::SceneTree tree;
+    ShippedRaid raid{"map_test", false};
+    RaidCapture capture{raid};
     RaidWorldNode* node = nullptr;
 };
 
@@ -122,8 +85,8 @@ TEST_F(EnemyTelegraphCapture, CloseAttacksPartWayThroughTheirWindup) {
     // The puffball's blast around itself, the mushroom's zone at its target.
     telegraph("monster_puffball", screen(600, 160), screen(640, 200), 0.7);
     telegraph("monster_mushroom", screen(900, 250), screen(760, 390), 0.35);
-    tree.iteration(1.0 / 60.0);
-    save("enemy_telegraphs_close.png");
+    capture.frames(1);
+    capture.save("enemy_telegraphs_close.png");
     ASSERT_EQ(node->enemy_attacks()->get_child_count(), 5);
 
     SDL_Surface* shot = read();
@@ -143,8 +106,8 @@ TEST_F(EnemyTelegraphCapture, LanesOfTheChargeAndEveryShot) {
     telegraph("monster_crystal", screen(60, 240), screen(400, 240), 0.75);
     telegraph("monster_thornvine", screen(60, 380), screen(400, 380), 0.1);
     telegraph("monster_rift_shade", screen(900, 300), screen(600, 300), 0.6);
-    tree.iteration(1.0 / 60.0);
-    save("enemy_telegraphs_lanes.png");
+    capture.frames(1);
+    capture.save("enemy_telegraphs_lanes.png");
     EXPECT_EQ(node->enemy_attacks()->get_child_count(), 5);
 }
 
@@ -161,8 +124,8 @@ TEST_F(EnemyTelegraphCapture, TheAttacksAMomentAfterTheirRelease) {
     telegraph("monster_puffball", screen(250, 470), screen(280, 480), 0.98);
     telegraph("monster_treant", screen(880, 40), screen(880, 140), 0.98);
     telegraph("monster_wolf", screen(900, 500), player, 0.9);
-    for (int i = 0; i < 22; ++i) tree.iteration(1.0 / 60.0);
-    save("enemy_attacks_released.png");
+    capture.frames(22);
+    capture.save("enemy_attacks_released.png");
     EXPECT_FALSE(world.projectiles.empty());
     EXPECT_FALSE(world.enemy_combat.zones.empty());
 }
