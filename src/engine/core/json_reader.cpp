@@ -221,6 +221,16 @@ bool JsonReader::parse(std::string_view text, std::string_view source, Json& out
         _fail(text, source, 0, "empty text; expected a JSON value");
         return false;
     }
+    // The parser would skip a second mark as its own, and it takes a NUL byte for the end of the
+    // text, so whatever follows one would go unread.
+    if (body.starts_with(UTF8_BOM)) {
+        _fail(text, source, skipped, "a second byte-order mark");
+        return false;
+    }
+    if (const std::size_t nul = body.find('\0'); nul != std::string_view::npos) {
+        _fail(text, source, skipped + nul, "NUL byte in the text");
+        return false;
+    }
 
     Json result;
     DomBuilder builder(result, max_depth_);

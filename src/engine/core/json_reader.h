@@ -9,9 +9,11 @@ namespace engine {
 
 using Json = nlohmann::json;
 
-// Parses JSON text into a Json tree. Every number comes back as a double (3 and 3.0 are the
-// same value), duplicate keys and nesting deeper than the limit are refused, and a failure
-// names the source and the line where it happened. Never throws.
+// Parses JSON text into a Json tree. The whole text is one value: anything after it but white
+// space, a NUL byte anywhere, or more than one leading UTF-8 byte-order mark is an error. Every
+// number comes back as a double (3 and 3.0 are the same value), duplicate keys and nesting deeper
+// than the limit are refused, and a failure names the source and the line where it happened.
+// Never throws.
 class JsonReader {
 public:
     static constexpr int DEFAULT_MAX_DEPTH = 256;

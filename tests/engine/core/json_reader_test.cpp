@@ -74,7 +74,15 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"empty", "", "pack/t.json:1 ", "empty text"},
         Refusal{"bom_only", "\xEF\xBB\xBF", "pack/t.json:1 ", "empty text"},
         Refusal{"blank_only", " \n ", "pack/t.json:2 ", "syntax error"},
-        Refusal{"bom_then_error_line2", "\xEF\xBB\xBF[\n}", "pack/t.json:2 ", "syntax error"}),
+        Refusal{"bom_then_error_line2", "\xEF\xBB\xBF[\n}", "pack/t.json:2 ", "syntax error"},
+        // The whole text is the value: nothing may hide behind a NUL byte or a second mark.
+        Refusal{"nul_after_value", std::string("123\0", 4), "pack/t.json:1 ", "NUL byte"},
+        Refusal{"nul_then_garbage_line2", std::string("[1,\n2]\0garbage", 15), "pack/t.json:2 ", "NUL byte"},
+        Refusal{"nul_inside_string", std::string("[\"a\0b\"]", 7), "pack/t.json:1 ", "NUL byte"},
+        Refusal{"nul_only", std::string(1, '\0'), "pack/t.json:1 ", "NUL byte"},
+        Refusal{"two_boms", "\xEF\xBB\xBF\xEF\xBB\xBF[]", "pack/t.json:1 ", "byte-order mark"},
+        Refusal{"bom_after_value", "[]\xEF\xBB\xBF", "pack/t.json:1 ", "syntax error"},
+        Refusal{"second_value", "[1] [2]", "pack/t.json:1 ", "syntax error"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 TEST(JsonReaderTest, MessageIsSourceLineAndParserDescription) {
@@ -116,6 +124,13 @@ TEST(JsonReaderTest, ParsesNestedValuesAndSkipsBom) {
     EXPECT_TRUE(out["rows"][1].is_array());
     EXPECT_EQ(out["名"], "值");
     EXPECT_TRUE(reader.last_error().empty());
+}
+
+TEST(JsonReaderTest, WhiteSpaceAroundTheValueIsFine) {
+    JsonReader reader;
+    Json out;
+    ASSERT_TRUE(reader.parse("\xEF\xBB\xBF \r\n\t[1] \n\t\r\n", "t", out)) << reader.last_error();
+    EXPECT_EQ(out, Json::array({1.0}));
 }
 
 TEST(JsonReaderTest, DepthLimitIsInclusiveAndReaderIsReusable) {
