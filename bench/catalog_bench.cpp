@@ -1,29 +1,34 @@
-// Loading the configuration pack, beside the least any loader must do: read, hash and parse the
-// same files. The gap between the two is what decoding, reference checks and indexing cost.
+// Loading the configuration pack with every check, beside the least any loader must do: read, hash
+// and parse the same table files and read and decode each resource they name once, with the same
+// decoders. The gap between the two is what row decoding, references, the rules and indexing cost.
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
 
 #include <unistd.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "core/config/config_catalog.h"
-#include "core/config/generated/config_types.h"
-#include "core/config/generated/config_types_digest.h"
+#include "core/config/resource_format.h"
 #include "engine/core/json_reader.h"
 #include "engine/core/json_writer.h"
 #include "engine/core/package_files.h"
 #include "engine/core/sha256.h"
+#include "engine/sdl/sdl_image_decoder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+const engine::SdlImageDecoder& images() {
+    static const engine::SdlImageDecoder decoder;
+    return decoder;
+}
+
 void load_catalog(benchmark::State& state, const fs::path& root) {
     for (auto _ : state) {
-        game::ConfigCatalog catalog(root);
+        game::ConfigCatalog catalog(root, images());
         if (catalog.load_pack() != game::ConfigCatalog::LoadStatus::ok) {
             state.SkipWithError(catalog.last_error().c_str());
             return;
@@ -32,8 +37,9 @@ void load_catalog(benchmark::State& state, const fs::path& root) {
     }
 }
 
-// Reads, hashes and parses the manifest and every table file it names, and nothing more.
-void read_hash_parse(benchmark::State& state, const fs::path& root) {
+// Reads, hashes and parses the manifest and every table file it names, then reads and decodes
+// every resource the asset and audio tables name, one after another, and nothing more.
+void read_hash_parse_decode(benchmark::State& state, const fs::path& root) {
     const fs::path dir = root / game::ConfigCatalog::PACK_DIRECTORY;
     std::int64_t bytes_total = 0;
     for (auto _ : state) {
@@ -47,7 +53,9 @@ void read_hash_parse(benchmark::State& state, const fs::path& root) {
             return;
         }
         bytes_total += static_cast<std::int64_t>(text.size());
+        std::vector<std::string> resources;
         for (const engine::Json& table : manifest["tables"]) {
+            const std::string name = table["name"].get<std::string>();
             std::string bytes;
             engine::Json rows;
             if (!engine::PackageFiles::read_file(dir / table["path"].get<std::string>(), bytes, error) ||
@@ -57,45 +65,71 @@ void read_hash_parse(benchmark::State& state, const fs::path& root) {
             }
             benchmark::DoNotOptimize(engine::Sha256::hex(bytes));
             bytes_total += static_cast<std::int64_t>(bytes.size());
+            if (name == "asset" || name == "audio_clip" || name == "enemy_hit_audio") {
+                for (const engine::Json& row : rows) resources.push_back(row["path"].get<std::string>());
+            }
+        }
+        for (const std::string& path : resources) {
+            std::string bytes;
+            if (!engine::PackageFiles::read_file(root / path, bytes, error)) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            const game::ResourceFacts facts = game::ResourceFormat::judge(path, bytes, &images());
+            if (facts.kind == game::ResourceKind::none) {
+                state.SkipWithError(facts.error.c_str());
+                return;
+            }
+            bytes_total += static_cast<std::int64_t>(bytes.size());
         }
     }
     state.SetBytesProcessed(bytes_total);
 }
 
-// A pack of the game's schema with many localization rows, for a load whose size is set here
-// rather than by the shipped content.
+// The shipped pack with many more localization rows, for a load whose size is set here rather
+// than by the shipped content. Its resources are the shipped ones, seen through a link.
 class LargePack {
 public:
     LargePack() {
         std::string pattern = (fs::temp_directory_path() / "slime_bench_XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) return;
         root_ = pattern;
+        const fs::path shipped = engine::PackageFiles::default_root();
         const fs::path dir = root_ / game::ConfigCatalog::PACK_DIRECTORY;
-        fs::create_directories(dir);
-        engine::Json descriptors = engine::Json::array();
-        for (const std::string& name : game::ConfigTypes::table_names()) {
-            engine::Json rows = engine::Json::array();
-            if (name == "localization") {
-                for (int i = 0; i < ROWS; ++i) {
-                    rows.push_back({{"id", "text_key_" + std::to_string(i)}, {"zh_cn", "配置读取第" + std::to_string(i) + "行"}});
-                }
-            }
-            std::string text = "[\n";
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                text += engine::JsonWriter::write(rows[i]) + (i + 1 < rows.size() ? ",\n" : "\n");
-            }
-            text += "]\n";
-            std::ofstream(dir / (name + ".json"), std::ios::binary) << text;
-            descriptors.push_back({{"name", name}, {"path", name + ".json"}, {"sha256", engine::Sha256::hex(text)},
-                                   {"row_count", static_cast<double>(rows.size())}});
+        std::error_code code;
+        fs::create_directories(dir.parent_path(), code);
+        fs::copy(shipped / game::ConfigCatalog::PACK_DIRECTORY, dir, fs::copy_options::recursive, code);
+        fs::create_directory_symlink(fs::absolute(shipped / "assets"), root_ / "assets", code);
+
+        std::string text;
+        std::string error;
+        engine::Json rows;
+        engine::JsonReader reader;
+        if (!engine::PackageFiles::read_file(dir / "localization.json", text, error) ||
+            !reader.parse(text, "localization.json", rows)) {
+            return;
         }
-        const engine::Json manifest = {{"schema_version", 1.0},
-                                       {"schema_hash", std::string(game::ConfigTypes::SCHEMA_HASH)},
-                                       {"config_version", "bench"},
-                                       {"source_hash", engine::Sha256::hex("bench")},
-                                       {"generated_types_sha256", std::string(game::GENERATED_TYPES_SHA256)},
-                                       {"tables", descriptors}};
-        std::ofstream(dir / "manifest.json", std::ios::binary) << engine::JsonWriter::write(manifest, 2);
+        for (int i = 0; i < ROWS; ++i) {
+            rows.push_back({{"id", "text_key_" + std::to_string(i)}, {"zh_cn", "配置读取第" + std::to_string(i) + "行"}});
+        }
+        text = "[\n";
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            text += engine::JsonWriter::write(rows[i]) + (i + 1 < rows.size() ? ",\n" : "\n");
+        }
+        text += "]\n";
+        engine::Json manifest;
+        std::string manifest_text;
+        if (!engine::PackageFiles::write_file(dir / "localization.json", text, error) ||
+            !engine::PackageFiles::read_file(dir / "manifest.json", manifest_text, error) ||
+            !reader.parse(manifest_text, "manifest.json", manifest)) {
+            return;
+        }
+        for (engine::Json& table : manifest["tables"]) {
+            if (table["name"] != "localization") continue;
+            table["sha256"] = engine::Sha256::hex(text);
+            table["row_count"] = static_cast<double>(rows.size());
+        }
+        engine::PackageFiles::write_file(dir / "manifest.json", engine::JsonWriter::write(manifest, 2), error);
     }
     ~LargePack() {
         std::error_code code;
@@ -118,18 +152,18 @@ void BM_catalog_load_shipped(benchmark::State& state) {
     load_catalog(state, engine::PackageFiles::default_root());
 }
 void BM_read_hash_parse_shipped(benchmark::State& state) {
-    read_hash_parse(state, engine::PackageFiles::default_root());
+    read_hash_parse_decode(state, engine::PackageFiles::default_root());
 }
 void BM_catalog_load_large(benchmark::State& state) {
     load_catalog(state, large_pack().root());
 }
 void BM_read_hash_parse_large(benchmark::State& state) {
-    read_hash_parse(state, large_pack().root());
+    read_hash_parse_decode(state, large_pack().root());
 }
 
-BENCHMARK(BM_catalog_load_shipped)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_read_hash_parse_shipped)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_catalog_load_large)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_read_hash_parse_large)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_catalog_load_shipped)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_read_hash_parse_shipped)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_catalog_load_large)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_read_hash_parse_large)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

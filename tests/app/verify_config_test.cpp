@@ -7,6 +7,7 @@
 #include "engine/core/json_reader.h"
 #include "engine/core/json_writer.h"
 #include "engine/core/sha256.h"
+#include "engine/sdl/sdl_image_decoder.h"
 #include "support/process_run.h"
 #include "support/temp_dir.h"
 
@@ -75,7 +76,8 @@ protected:
 
 TEST_F(VerifyConfigTest, ShippedPackPasses) {
     ASSERT_TRUE(fs::exists(game_binary())) << game_binary() << " is not built";
-    ConfigCatalog catalog(repository);
+    const engine::SdlImageDecoder images;
+    ConfigCatalog catalog(repository, images);
     ASSERT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::ok) << catalog.last_error();
     const ProcessRun::Result result = verify(repository);
     EXPECT_EQ(result.exit_status, 0) << result.err;
@@ -123,6 +125,81 @@ TEST_F(VerifyConfigTest, RuleFaultsInTheShippedPackFail) {
         const ProcessRun::Result result = verify(package.path());
         EXPECT_EQ(result.exit_status, 1) << c.table;
         EXPECT_EQ(result.err, std::string("PACKAGED_CONFIG_FAILED: ") + c.message + "\n");
+    }
+    expect_no_profile();
+}
+
+// Every texture asset is decoded as the game would draw it; one that does not decode is refused
+// with the asset message, whatever its first bytes claim.
+TEST_F(VerifyConfigTest, TexturesThatDoNotDecodeFail) {
+    const std::string png_header_only = [] {
+        std::string out("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x02\0\0\0\x02\x08\x06\0\0\0", 29);
+        return out + std::string("\x72\xb6\x0d\x24", 4);  // the header chunk's CRC, then nothing
+    }();
+    const struct {
+        const char* what;
+        const char* file;   // written into the copy
+        std::string bytes;
+        const char* path;   // the asset row's new path, or null to keep it
+        const char* message;
+    } cases[] = {
+        {"an unfinished SVG", "assets/art/rarity/common.svg", "<svg ", nullptr,
+         "asset/badge_common: expected texture"},
+        {"an SVG of no size", "assets/art/rarity/common.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"></svg>",
+         nullptr, "asset/badge_common: expected texture"},
+        {"a PNG header without image data", "assets/art/rarity/common.png", png_header_only,
+         "assets/art/rarity/common.png", "asset/badge_common: expected texture"},
+        {"an SVG under a PNG name", "assets/art/rarity/common.png", "<svg width=\"4\" height=\"4\"></svg>",
+         "assets/art/rarity/common.png", "asset/badge_common: expected texture"},
+        {"a real PNG", nullptr, "", "assets/ui/icons/settings.png", nullptr},
+    };
+    for (const auto& c : cases) {
+        TempDir package;
+        copy_package(package);
+        if (c.file) ASSERT_TRUE(TempDir::write_file(package / c.file, c.bytes)) << c.what;
+        if (c.path) edit_row(package.path(), "asset", "badge_common", "path", c.path);
+        const ProcessRun::Result result = verify(package.path());
+        if (c.message) {
+            EXPECT_EQ(result.exit_status, 1) << c.what;
+            // libpng names what it found on its own line before ours.
+            EXPECT_TRUE(result.err.ends_with(std::string("\nPACKAGED_CONFIG_FAILED: ") + c.message + "\n") ||
+                        result.err == std::string("PACKAGED_CONFIG_FAILED: ") + c.message + "\n")
+                << c.what << ": " << result.err;
+        } else {
+            EXPECT_EQ(result.exit_status, 0) << c.what << ": " << result.err;
+        }
+    }
+    expect_no_profile();
+}
+
+// A table is the whole of its file: bytes behind a NUL are a parse error even with a matching
+// digest, and a table that is not a regular file is never read.
+TEST_F(VerifyConfigTest, TablesThatAreNotWholeRegularFilesFail) {
+    {
+        TempDir package;
+        copy_package(package);
+        const fs::path table = package / "data/generated/item.json";
+        const std::string bytes = TempDir::read_file(table) + std::string("\0garbage", 8);
+        ASSERT_TRUE(TempDir::write_file(table, bytes));
+        const fs::path manifest_path = package / "data/generated/manifest.json";
+        engine::Json manifest = read_json(manifest_path);
+        for (engine::Json& entry : manifest["tables"]) {
+            if (entry["name"] == "item") entry["sha256"] = engine::Sha256::hex(bytes);
+        }
+        ASSERT_TRUE(TempDir::write_file(manifest_path, engine::JsonWriter::write(manifest, 2)));
+        const ProcessRun::Result result = verify(package.path());
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.err, "PACKAGED_CONFIG_FAILED: item: expected JSON array\n");
+    }
+    {
+        TempDir package;
+        copy_package(package);
+        const fs::path table = package / "data/generated/item.json";
+        fs::remove(table);
+        fs::create_symlink("/dev/zero", table);
+        const ProcessRun::Result result = verify(package.path());
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.err, "PACKAGED_CONFIG_FAILED: item: SHA-256 mismatch or missing file\n");
     }
     expect_no_profile();
 }

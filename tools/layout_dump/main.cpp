@@ -15,6 +15,7 @@
 #include "core/config/config_catalog.h"
 #include "core/config/file_resource_inspector.h"
 #include "engine/core/package_files.h"
+#include "engine/sdl/sdl_image_decoder.h"
 #include "features/raid/map/layout_text.h"
 #include "features/raid/map/map_generator.h"
 
@@ -91,7 +92,8 @@ int main(int argc, char** argv) {
     }
 
     const std::filesystem::path root = engine::PackageFiles::default_root();
-    game::FileResourceInspector inspector(root);
+    const engine::SdlImageDecoder images;
+    game::FileResourceInspector inspector(root, images);
     game::ConfigCatalog catalog(root, inspector);
     if (catalog.load_pack() != game::ConfigCatalog::LoadStatus::ok) {
         std::cerr << "layout_dump: the pack under " << (root / game::ConfigCatalog::PACK_DIRECTORY).string()

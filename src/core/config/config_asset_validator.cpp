@@ -1,5 +1,9 @@
 #include "core/config/config_asset_validator.h"
 
+#include <vector>
+
+#include "core/config/validators/raw_rows.h"
+
 #include "core/config/validators/asset_resource_rules.h"
 #include "core/config/validators/audio_config_validator.h"
 #include "core/config/validators/bestiary_config_validator.h"
@@ -92,9 +96,22 @@ constexpr Step STEPS[] = {
     static_markers,
 };
 
+// Every file the resource steps will ask about, in table order.
+std::vector<std::string> resource_paths(const RawTables& tables) {
+    std::vector<std::string> paths;
+    for (const char* table : {"audio_clip", "enemy_hit_audio", "asset"}) {
+        for (const auto& row : RawRows::table(tables, table)) paths.push_back(RawRows::text(row, "path"));
+    }
+    return paths;
+}
+
 }  // namespace
 
 std::string ConfigAssetValidator::validate(const RawTables& tables, ResourceInspector& inspector) {
+    // One read and decode per file for the whole stage, the slow decodes side by side up front;
+    // the steps still ask in their own order, so the first failure is the same.
+    const ResourceInspector::Pass pass(inspector);
+    inspector.prefetch(resource_paths(tables));
     Stage stage{tables, inspector, {}};
     for (const Step step : STEPS) {
         if (std::string failure = step(stage); !failure.empty()) return failure;

@@ -52,7 +52,10 @@ struct ConfigCatalog::Pack {
     Groups<ExtractionPointDef> extractions_by_map;
 };
 
-ConfigCatalog::ConfigCatalog() : ConfigCatalog(engine::PackageFiles::default_root()) {}
+ConfigCatalog::ConfigCatalog(std::filesystem::path package_root, const engine::ImageDecoder& images)
+    : package_root_(std::move(package_root)),
+      own_inspector_(std::make_unique<FileResourceInspector>(package_root_, images)),
+      inspector_(own_inspector_.get()) {}
 
 ConfigCatalog::ConfigCatalog(std::filesystem::path package_root)
     : package_root_(std::move(package_root)),
@@ -108,9 +111,10 @@ std::string ConfigCatalog::_check_manifest(const nlohmann::json& manifest) const
     if (!engine::Sha256::is_digest_text(types_sha)) return "manifest: invalid generated_types_sha256";
     const engine::PackageFiles package(package_root_);
     if (package.exists(GENERATED_TYPES_PATH)) {
-        std::string digest;
-        if (!engine::Sha256::file_hex(package.resolve(GENERATED_TYPES_PATH), digest) ||
-            digest != types_sha.get_ref<const std::string&>()) {
+        std::string bytes;
+        std::string error;
+        if (!engine::PackageFiles::read_file(package.resolve(GENERATED_TYPES_PATH), bytes, error) ||
+            engine::Sha256::hex(bytes) != types_sha.get_ref<const std::string&>()) {
             return "manifest: generated types do not match this configuration pack";
         }
     }

@@ -14,6 +14,10 @@
 #include "core/config/resource_inspector.h"
 #include "core/config/table_rows.h"
 
+namespace engine {
+class ImageDecoder;
+}
+
 namespace game {
 
 // The one loaded configuration pack: proves the manifest and every table file, decodes the rows
@@ -29,8 +33,11 @@ public:
     // The generated definitions as shipped in the package, compared with the manifest's digest.
     static constexpr std::string_view GENERATED_TYPES_PATH = "src/core/config/generated/config_types.h";
 
-    // On the default package root, with a file inspector of its own.
-    ConfigCatalog();
+    // With a file inspector of its own that decodes pictures through `images` (which must outlive
+    // the catalog): the game's form.
+    ConfigCatalog(std::filesystem::path package_root, const engine::ImageDecoder& images);
+    // With a file inspector that has no image decoder, so a full load refuses every texture: for
+    // loads whose validation stage is replaced.
     explicit ConfigCatalog(std::filesystem::path package_root);
     // `inspector` answers the resource questions of validation and must outlive the catalog.
     ConfigCatalog(std::filesystem::path package_root, ResourceInspector& inspector);

@@ -1,31 +1,37 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
 #include <string_view>
 
 #include "core/config/resource_inspector.h"
 #include "engine/core/package_files.h"
 
+namespace engine {
+class ImageDecoder;
+}
+
 namespace game {
 
-// Resource inspection on the files of a package root. Nothing is cached: a reload after an
-// edit sees the edited files.
+// Resource inspection on the files of a package root: each file is read whole (regular files
+// within the package size cap only) and decoded as the game would, pictures through the image
+// decoder. Files are inspected several at a time in a prefetch.
 class FileResourceInspector : public ResourceInspector {
 public:
+    // Without an image decoder no picture can be proved, so every texture is refused: fit only for
+    // loads whose checks never ask about one.
     explicit FileResourceInspector(std::filesystem::path package_root);
-
-    bool exists(std::string_view path) override;
-    ResourceKind kind(std::string_view path) override;
-    bool scene(std::string_view path, engine::SceneDocument& out) override;
-    bool audio_info(std::string_view path, AudioInfo& out) override;
+    // `images` must outlive the inspector.
+    FileResourceInspector(std::filesystem::path package_root, const engine::ImageDecoder& images);
 
     const std::filesystem::path& root() const { return files_.root(); }
 
-private:
-    bool _read(std::string_view path, std::string& bytes);
+protected:
+    ResourceFacts _inspect(std::string_view path) const override;
+    bool _concurrent() const override { return true; }
 
+private:
     engine::PackageFiles files_;
+    const engine::ImageDecoder* images_ = nullptr;
 };
 
 }  // namespace game

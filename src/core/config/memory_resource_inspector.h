@@ -8,12 +8,21 @@
 #include "core/config/resource_inspector.h"
 #include "engine/core/scene_document.h"
 
+namespace engine {
+class ImageDecoder;
+}
+
 namespace game {
 
 // Resource inspection over resources added in code, for tests: either raw file bytes (judged
-// like files on disk) or already-known facts (a texture, a scene tree, an audio stream).
+// like files on disk, pictures through the image decoder when one is given) or already-known
+// facts (a texture, a scene tree, an audio stream).
 class MemoryResourceInspector : public ResourceInspector {
 public:
+    MemoryResourceInspector() = default;
+    // `images` must outlive the inspector.
+    explicit MemoryResourceInspector(const engine::ImageDecoder& images) : images_(&images) {}
+
     // Each returns false for an invalid package path and then adds nothing.
     bool add_file(std::string_view path, std::string bytes);
     bool add_texture(std::string_view path);
@@ -21,21 +30,18 @@ public:
     bool add_audio(std::string_view path, AudioInfo info);
     void remove(std::string_view path);
 
-    bool exists(std::string_view path) override;
-    ResourceKind kind(std::string_view path) override;
-    bool scene(std::string_view path, engine::SceneDocument& out) override;
-    bool audio_info(std::string_view path, AudioInfo& out) override;
+protected:
+    ResourceFacts _inspect(std::string_view path) const override;
 
 private:
     struct Entry {
         std::optional<std::string> bytes;
-        ResourceKind kind = ResourceKind::none;
-        engine::SceneDocument document;
-        AudioInfo audio;
+        ResourceFacts facts;
     };
 
-    const Entry* _find(std::string_view path);
+    bool _add(std::string_view path, Entry entry);
 
+    const engine::ImageDecoder* images_ = nullptr;
     std::map<std::string, Entry, std::less<>> entries_;
 };
 

@@ -5,16 +5,12 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include "engine/core/image_decoder.h"
 #include "engine/core/scene_document.h"
 
 namespace game {
 
 namespace {
-
-std::uint32_t u32_be(std::string_view bytes, std::size_t at) {
-    const auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])); };
-    return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
-}
 
 std::uint32_t u32_le(std::string_view bytes, std::size_t at) {
     const auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])); };
@@ -24,16 +20,6 @@ std::uint32_t u32_le(std::string_view bytes, std::size_t at) {
 std::uint16_t u16_le(std::string_view bytes, std::size_t at) {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
                                       (static_cast<unsigned char>(bytes[at + 1]) << 8));
-}
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// Skips from `at` past `end` ("?>", "-->", ">"); npos when it never comes.
-std::size_t skip_past(std::string_view text, std::size_t at, std::string_view end) {
-    const std::size_t found = text.find(end, at);
-    return found == std::string_view::npos ? found : found + end.size();
 }
 
 // An in-memory source for libvorbisfile.
@@ -105,51 +91,29 @@ bool read_opened_ogg(OggVorbis_File& file, AudioInfo& out, std::string& error) {
 
 }  // namespace
 
-bool ResourceFormat::is_png(std::string_view bytes) {
-    static constexpr unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < 8 + 8 + 13 + 4) return false;
-    if (std::memcmp(bytes.data(), SIGNATURE, 8) != 0) return false;
-    if (u32_be(bytes, 8) != 13 || bytes.substr(12, 4) != "IHDR") return false;
-    const std::uint32_t width = u32_be(bytes, 16);
-    const std::uint32_t height = u32_be(bytes, 20);
-    return width > 0 && height > 0 && width <= 0x7fffffffu && height <= 0x7fffffffu;
-}
-
-bool ResourceFormat::is_svg(std::string_view bytes) {
-    std::size_t at = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    while (at < bytes.size()) {
-        if (is_blank(bytes[at])) {
-            ++at;
-        } else if (bytes.substr(at).starts_with("<?")) {
-            at = skip_past(bytes, at, "?>");
-        } else if (bytes.substr(at).starts_with("<!--")) {
-            at = skip_past(bytes, at + 4, "-->");
-        } else if (bytes.substr(at).starts_with("<!DOCTYPE")) {
-            at = skip_past(bytes, at, ">");
-        } else {
-            break;
+ResourceFacts ResourceFormat::judge(std::string_view path, std::string_view bytes, const engine::ImageDecoder* images) {
+    ResourceFacts facts;
+    facts.exists = true;
+    std::string error;
+    if (path.ends_with(".png") || path.ends_with(".svg")) {
+        engine::ImageDecoder::Size size;
+        if (!images) {
+            error = "no image decoder";
+        } else if (images->decode(path, bytes, size, error)) {
+            facts.kind = ResourceKind::texture;
         }
-        if (at == std::string_view::npos) return false;
+    } else if (path.ends_with(engine::SceneDocument::EXTENSION)) {
+        // The document's own message names the file and the line.
+        if (facts.scene.parse(bytes, path)) facts.kind = ResourceKind::scene;
+        else facts.error = facts.scene.last_error();
+        return facts;
+    } else if (path.ends_with(".ogg") || path.ends_with(".wav")) {
+        if (read_audio(path, bytes, facts.audio, error)) facts.kind = ResourceKind::audio;
+    } else {
+        error = "not a resource file";
     }
-    const std::string_view rest = bytes.substr(at < bytes.size() ? at : bytes.size());
-    if (!rest.starts_with("<svg") || rest.size() < 5) return false;
-    const char after = rest[4];
-    return is_blank(after) || after == '>' || after == '/';
-}
-
-ResourceKind ResourceFormat::kind_of(std::string_view path, std::string_view bytes) {
-    if (path.ends_with(".png")) return is_png(bytes) ? ResourceKind::texture : ResourceKind::none;
-    if (path.ends_with(".svg")) return is_svg(bytes) ? ResourceKind::texture : ResourceKind::none;
-    if (path.ends_with(engine::SceneDocument::EXTENSION)) {
-        engine::SceneDocument document;
-        return document.parse(bytes, path) ? ResourceKind::scene : ResourceKind::none;
-    }
-    if (path.ends_with(".ogg") || path.ends_with(".wav")) {
-        AudioInfo info;
-        std::string error;
-        return read_audio(path, bytes, info, error) ? ResourceKind::audio : ResourceKind::none;
-    }
-    return ResourceKind::none;
+    if (facts.kind == ResourceKind::none) facts.error = std::string(path) + ": " + error;
+    return facts;
 }
 
 bool ResourceFormat::read_audio(std::string_view path, std::string_view bytes, AudioInfo& out, std::string& error) {
@@ -165,15 +129,6 @@ bool ResourceFormat::read_ogg(std::string_view bytes, AudioInfo& out, std::strin
     OggVorbis_File file;
     // On failure the library has already released everything it took.
     if (ov_open_callbacks(&source, &file, nullptr, 0, callbacks) != 0) {
-        error = "not an Ogg Vorbis stream";
-        return false;
-    }
-    return read_opened_ogg(file, out, error);
-}
-
-bool ResourceFormat::read_ogg_file(const std::filesystem::path& path, AudioInfo& out, std::string& error) {
-    OggVorbis_File file;
-    if (ov_fopen(path.c_str(), &file) != 0) {
         error = "not an Ogg Vorbis stream";
         return false;
     }

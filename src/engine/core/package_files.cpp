@@ -1,9 +1,13 @@
 #include "engine/core/package_files.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -29,6 +33,11 @@ std::filesystem::path home_dir() {
     if (entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] != '\0') return entry->pw_dir;
     return {};
 }
+
+struct FileDescriptor {
+    int fd;
+    ~FileDescriptor() { ::close(fd); }
+};
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -75,24 +84,36 @@ bool PackageFiles::read(std::string_view path, std::string& out) {
     return read_file(resolve(path), out, last_error_);
 }
 
-bool PackageFiles::read_file(const std::filesystem::path& path, std::string& out, std::string& error) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
+bool PackageFiles::read_file(const std::filesystem::path& path, std::string& out, std::string& error,
+                             std::size_t max_bytes) {
+    // Not blocking on open, so a pipe or a device at the path is refused rather than waited on.
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
         error = "Cannot read " + path.string();
         return false;
     }
+    const FileDescriptor file{fd};
+    struct stat info {};
     std::string text;
-    std::error_code size_error;
-    const auto size_hint = std::filesystem::file_size(path, size_error);
-    if (!size_error) text.reserve(static_cast<std::size_t>(size_hint));
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+              static_cast<std::uint64_t>(info.st_size) <= max_bytes;
+    if (ok) text.reserve(static_cast<std::size_t>(info.st_size));
+    // The file may grow while it is read: never past the cap.
     char buffer[1 << 16];
-    while (true) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-        text.append(buffer, got);
-        if (got < sizeof buffer) break;
+    while (ok) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            ok = errno == EINTR;
+            continue;
+        }
+        if (got == 0) break;
+        ok = text.size() + static_cast<std::size_t>(got) <= max_bytes;
+        if (ok) text.append(buffer, static_cast<std::size_t>(got));
     }
-    // A directory opens but fails on read (EISDIR); so does a file that vanishes under us.
-    if (std::ferror(file.get()) != 0) {
+    if (!ok) {
         error = "Cannot read " + path.string();
         return false;
     }

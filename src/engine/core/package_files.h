@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -30,9 +31,14 @@ public:
 
     const std::string& last_error() const;
 
-    // Reads a whole file at any path. On failure returns false, leaves `out` untouched and
-    // sets `error` to "Cannot read <path>".
-    static bool read_file(const std::filesystem::path& path, std::string& out, std::string& error);
+    // Far beyond any file of the package; a link to a device or a runaway file stops here.
+    static constexpr std::size_t MAX_FILE_BYTES = std::size_t{64} << 20;
+
+    // Reads a whole regular file at any path, of at most `max_bytes`. Anything else (a folder, a
+    // device, a pipe, a longer file) is not read. On failure returns false, leaves `out`
+    // untouched and sets `error` to "Cannot read <path>".
+    static bool read_file(const std::filesystem::path& path, std::string& out, std::string& error,
+                          std::size_t max_bytes = MAX_FILE_BYTES);
     // The whole file at any path, or the empty text when it cannot be read; for the tools
     // comparing what they make with what is committed.
     static std::string read_file_or_empty(const std::filesystem::path& path);

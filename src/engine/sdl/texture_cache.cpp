@@ -1,23 +1,10 @@
 #include "engine/sdl/texture_cache.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+
+#include "engine/sdl/sdl_image_decoder.h"
 
 namespace engine {
-
-namespace {
-
-bool ends_with(std::string_view text, std::string_view suffix) {
-    if (text.size() < suffix.size()) return false;
-    for (std::size_t i = 0; i < suffix.size(); ++i) {
-        char c = text[text.size() - suffix.size() + i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != suffix[i]) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 TextureCache::TextureCache(std::shared_ptr<RenderDevice> device, PackageFiles files)
     : device_(std::move(device)), files_(std::move(files)), empty_(SdlTexture::make_empty()) {}
@@ -48,14 +35,12 @@ std::shared_ptr<SdlTexture> TextureCache::_load(const std::string& path) {
     }
     std::string error;
     std::shared_ptr<SdlTexture> texture;
-    if (ends_with(path, ".svg")) {
+    if (SdlImageDecoder::is_svg_path(path)) {
         texture = SdlTexture::from_svg(device_, std::move(bytes), error);
     } else {
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
-        if (!surface) {
-            error = std::string("image unreadable: ") + IMG_GetError();
-        } else {
+        // The pack check decodes through the same call, so what it passes draws here.
+        SDL_Surface* surface = SdlImageDecoder::load_surface(path, bytes, error);
+        if (surface) {
             texture = SdlTexture::from_surface(device_, surface, error);
             SDL_FreeSurface(surface);
         }

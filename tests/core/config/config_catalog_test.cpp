@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "core/config/config_catalog.h"
 #include "engine/core/json_reader.h"
 #include "engine/core/json_writer.h"
@@ -185,6 +187,38 @@ TEST_F(ConfigCatalogTest, ReaderMessagesNameTheFile) {
     EXPECT_EQ(catalog.load_pack("alt"), ConfigCatalog::LoadStatus::ok) << catalog.last_error();
 }
 
+// A manifest or table that is not a regular file is not read: a pipe would block the load and a
+// device would never end.
+TEST_F(ConfigCatalogTest, OnlyRegularFilesAreRead) {
+    const fs::path root = dir / "package";
+    const fs::path pack_dir = pack.write(root);
+    ConfigCatalog catalog(root);
+    loader_only(catalog);
+
+    fs::remove(pack_dir / "item.json");
+    fs::create_symlink("/dev/zero", pack_dir / "item.json");
+    EXPECT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::invalid_data);
+    EXPECT_EQ(catalog.last_error(), "item: SHA-256 mismatch or missing file");
+
+    fs::remove(pack_dir / "manifest.json");
+    ASSERT_EQ(::mkfifo((pack_dir / "manifest.json").c_str(), 0600), 0);
+    EXPECT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::invalid_data);
+    EXPECT_EQ(catalog.last_error(),
+              "manifest.json: invalid or missing object. Cannot read " + (pack_dir / "manifest.json").string());
+
+    fs::remove(pack_dir / "manifest.json");
+    fs::create_symlink("/dev/zero", pack_dir / "manifest.json");
+    EXPECT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::invalid_data);
+    EXPECT_EQ(catalog.last_error(),
+              "manifest.json: invalid or missing object. Cannot read " + (pack_dir / "manifest.json").string());
+
+    // The same files as regular files load.
+    fs::remove(pack_dir / "manifest.json");
+    fs::remove(pack_dir / "item.json");
+    pack.write(root);
+    EXPECT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::ok) << catalog.last_error();
+}
+
 TEST_F(ConfigCatalogTest, TableFileRules) {
     // The manifest follows the file text, so the digest matches what the file holds.
     const auto with_text = [this](const char* table, const std::string& text, std::size_t rows) {
@@ -217,6 +251,13 @@ TEST_F(ConfigCatalogTest, TableFileRules) {
         {"number beyond a double", [&] { return with_text("item", "[" + replace_once(item_a, "\"max_stack\":1", "\"max_stack\":1e400") + "]", 1); },
          "item: expected JSON array"},
         {"byte-order mark", [&] { return with_text("item", "\xEF\xBB\xBF[" + item_a + "]", 1); }, ""},
+        {"two byte-order marks", [&] { return with_text("item", "\xEF\xBB\xBF\xEF\xBB\xBF[" + item_a + "]", 1); },
+         "item: expected JSON array"},
+        // The whole file is the table: nothing may follow the rows behind a NUL byte.
+        {"NUL and garbage after the rows",
+         [&] { return with_text("item", "[" + item_a + "]" + std::string("\0garbage", 8), 1); },
+         "item: expected JSON array"},
+        {"white space after the rows", [&] { return with_text("item", "[" + item_a + "]\n\t \r\n", 1); }, ""},
         {"whole number a double cannot hold exactly", [&] {
              pack.add_row("burn_rule", "burn_a");
              const std::string burn = engine::JsonWriter::write(pack.rows("burn_rule")[0]);

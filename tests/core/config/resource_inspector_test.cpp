@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +9,8 @@
 #include "core/config/file_resource_inspector.h"
 #include "core/config/memory_resource_inspector.h"
 #include "core/config/resource_format.h"
+#include "engine/sdl/image_writer.h"
+#include "engine/sdl/sdl_image_decoder.h"
 #include "support/audio_fixture.h"
 #include "support/temp_dir.h"
 
@@ -16,7 +20,8 @@ namespace {
 using fixture::AudioFixture;
 using fixture::TempDir;
 
-std::string png_bytes(std::uint32_t width = 2, std::uint32_t height = 2) {
+// A PNG signature and header chunk with no image data after them.
+std::string png_header_only(std::uint32_t width = 2, std::uint32_t height = 2) {
     std::string out("\x89PNG\r\n\x1a\n", 8);
     const auto be32 = [&out](std::uint32_t v) {
         for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xffu));
@@ -26,8 +31,25 @@ std::string png_bytes(std::uint32_t width = 2, std::uint32_t height = 2) {
     be32(width);
     be32(height);
     out += std::string("\x08\x06\x00\x00\x00", 5);
-    be32(0);  // CRC (not checked by the header test)
+    be32(0);
     return out;
+}
+
+// A real 3 by 2 picture, encoded once.
+const std::string& png_bytes() {
+    static const std::string bytes = [] {
+        TempDir dir;
+        engine::ImageWriter writer;
+        engine::ImageWriter::Image image{3, 2, std::vector<std::uint8_t>(3 * 2 * 4, 200)};
+        EXPECT_TRUE(writer.write_png(image, dir / "p.png")) << writer.last_error();
+        return TempDir::read_file(dir / "p.png");
+    }();
+    return bytes;
+}
+
+const engine::SdlImageDecoder& images() {
+    static const engine::SdlImageDecoder decoder;
+    return decoder;
 }
 
 const char* const CHUNK_SCENE = R"({"type": "node2d", "name": "Chunk",
@@ -45,14 +67,20 @@ struct KindCase {
 
 std::vector<KindCase> kind_cases() {
     return {
+        // Pictures count only when they decode, as the game draws them.
         {"art/a.png", png_bytes(), ResourceKind::texture},
-        {"art/empty.png", png_bytes(0, 2), ResourceKind::none},
-        {"art/short.png", png_bytes().substr(0, 20), ResourceKind::none},
-        {"art/svg_named.png", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>", ResourceKind::none},
+        {"art/header_only.png", png_header_only(), ResourceKind::none},
+        {"art/empty.png", png_header_only(0, 2), ResourceKind::none},
+        {"art/cut.png", png_bytes().substr(0, png_bytes().size() - 20), ResourceKind::none},
+        {"art/svg_named.png", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>",
+         ResourceKind::none},
         {"art/b.svg", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- drawn by hand -->\n<svg width=\"4\" height=\"4\"></svg>",
          ResourceKind::texture},
+        {"art/open.svg", "<svg ", ResourceKind::none},
+        {"art/sizeless.svg", "<svg></svg>", ResourceKind::none},
         {"art/c.svg", "<svgx/>", ResourceKind::none},
         {"art/d.svg", "<html></html>", ResourceKind::none},
+        {"art/png_named.svg", png_bytes(), ResourceKind::none},
         {"art/upper.PNG", png_bytes(), ResourceKind::none},
         {"maps/chunk.scene.json", CHUNK_SCENE, ResourceKind::scene},
         {"maps/broken.scene.json", R"({"type": "node2d"})", ResourceKind::none},
@@ -76,9 +104,12 @@ protected:
             // Outside the package root: never reachable through a package path.
             ASSERT_TRUE(TempDir::write_file(dir.path().parent_path() / (dir.path().filename().string() + "_outside.png"),
                                             png_bytes()));
-            inspector = std::make_unique<FileResourceInspector>(dir.path());
+            // Not regular files: never read, so never found.
+            ASSERT_EQ(::mkfifo((dir / "art/pipe.png").c_str(), 0600), 0);
+            std::filesystem::create_symlink("/dev/zero", dir / "maps/zero.scene.json");
+            inspector = std::make_unique<FileResourceInspector>(dir.path(), images());
         } else {
-            auto memory = std::make_unique<MemoryResourceInspector>();
+            auto memory = std::make_unique<MemoryResourceInspector>(images());
             for (const KindCase& c : kind_cases()) ASSERT_TRUE(memory->add_file(c.path, c.bytes));
             inspector = std::move(memory);
         }
@@ -103,6 +134,13 @@ TEST_P(InspectorTest, KindsAndExistence) {
                                     std::string("art\\a.png"), std::string("art"), std::string("")}) {
         EXPECT_FALSE(inspector->exists(path)) << path;
         EXPECT_EQ(inspector->kind(path), ResourceKind::none) << path;
+    }
+    if (GetParam()) {
+        EXPECT_FALSE(inspector->exists("art/pipe.png"));
+        EXPECT_FALSE(inspector->exists("maps/zero.scene.json"));
+        engine::SceneDocument scene;
+        EXPECT_FALSE(inspector->scene("maps/zero.scene.json", scene));
+        EXPECT_EQ(inspector->last_error(), "missing resource maps/zero.scene.json");
     }
 }
 
@@ -138,6 +176,40 @@ TEST_P(InspectorTest, AudioStreams) {
     EXPECT_FALSE(inspector->audio_info("sound/cut.wav", info));
     EXPECT_FALSE(inspector->audio_info("art/a.png", info));
     EXPECT_FALSE(inspector->audio_info("sound/none.ogg", info));
+}
+
+// Within a pass each file is read and decoded once, ahead of the questions when prefetched, and
+// the answers are those of a fresh inspection; after it, an edited file is seen again.
+TEST_P(InspectorTest, APassInspectsEachFileOnceAndForgetsAfterwards) {
+    std::vector<std::string> paths;
+    for (const KindCase& c : kind_cases()) paths.push_back(c.path);
+    paths.push_back("art/missing.png");
+    paths.push_back("../escape.png");
+    std::vector<ResourceKind> fresh;
+    for (const std::string& path : paths) fresh.push_back(inspector->kind(path));
+
+    const auto replace = [&](const char* path, std::string bytes) {
+        if (GetParam()) {
+            ASSERT_TRUE(TempDir::write_file(dir / path, bytes));
+        } else {
+            // The memory inspector drops what a pass knew of a path it is given again.
+            ASSERT_TRUE(static_cast<MemoryResourceInspector&>(*inspector).add_file(path, bytes));
+        }
+    };
+    {
+        const ResourceInspector::Pass pass(*inspector);
+        inspector->prefetch(paths);
+        for (std::size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(inspector->kind(paths[i]), fresh[i]) << paths[i];
+        replace("art/a.png", "not a picture");
+        if (GetParam()) {
+            EXPECT_EQ(inspector->kind("art/a.png"), ResourceKind::texture) << "read once per pass";
+        } else {
+            EXPECT_EQ(inspector->kind("art/a.png"), ResourceKind::none);
+        }
+        replace("art/a.png", png_bytes());
+    }
+    replace("art/a.png", "not a picture");
+    EXPECT_EQ(inspector->kind("art/a.png"), ResourceKind::none) << "nothing kept after the pass";
 }
 
 INSTANTIATE_TEST_SUITE_P(FileAndMemory, InspectorTest, ::testing::Values(true, false),

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +131,29 @@ TEST(PackageFilesTest, ReadFileAtAnyPath) {
     EXPECT_FALSE(PackageFiles::read_file(folder.path() / "nope", out, error));
     EXPECT_EQ(error, "Cannot read " + (folder.path() / "nope").string());
     EXPECT_EQ(out, "kept");
+}
+
+// Only regular files are read, and only up to the cap: a pipe would block, a device never ends.
+TEST(PackageFilesTest, ReadFileRefusesWhatIsNotARegularFileOrTooLong) {
+    TempFolder folder;
+    folder.write("four.txt", "abcd");
+    ASSERT_EQ(::mkfifo((folder.path() / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder.path() / "zero.json");
+    fs::create_symlink(folder.path() / "four.txt", folder.path() / "link.txt");
+    std::string out;
+    std::string error;
+    for (const char* name : {"pipe", "zero.json"}) {
+        out = "kept";
+        EXPECT_FALSE(PackageFiles::read_file(folder.path() / name, out, error)) << name;
+        EXPECT_EQ(error, "Cannot read " + (folder.path() / name).string());
+        EXPECT_EQ(out, "kept");
+    }
+    EXPECT_FALSE(PackageFiles::read_file(folder.path() / "four.txt", out, error, 3));
+    ASSERT_TRUE(PackageFiles::read_file(folder.path() / "four.txt", out, error, 4));
+    EXPECT_EQ(out, "abcd");
+    // A link to a regular file is read through.
+    ASSERT_TRUE(PackageFiles::read_file(folder.path() / "link.txt", out, error));
+    EXPECT_EQ(out, "abcd");
 }
 
 // The tools write their outputs through write_file: folders are made, bytes kept exactly, and a

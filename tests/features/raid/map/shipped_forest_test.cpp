@@ -5,6 +5,7 @@
 #include "core/config/config_catalog.h"
 #include "core/config/file_resource_inspector.h"
 #include "engine/core/package_files.h"
+#include "engine/sdl/sdl_image_decoder.h"
 #include "features/raid/map/map_generator.h"
 #include "features/raid/map/map_validator.h"
 
@@ -16,7 +17,8 @@ namespace {
 // to the one fallback map that every such raid then shares.
 TEST(ShippedForestTest, SeedsRarelyNeedRetriesAndNeverTheFallback) {
     const auto root = engine::PackageFiles::default_root();
-    FileResourceInspector inspector(root);
+    const engine::SdlImageDecoder images;
+    FileResourceInspector inspector(root, images);
     ConfigCatalog catalog(root, inspector);
     ASSERT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::ok) << catalog.last_error();
     MapGenerator generator;

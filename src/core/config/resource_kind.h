@@ -1,0 +1,7 @@
+#pragma once
+
+namespace game {
+
+enum class ResourceKind { none, texture, scene, audio };
+
+}  // namespace game
