@@ -1,5 +1,6 @@
-// One profile commit (deep copy, full check, envelope, temporary file, read-back, backup, rename)
-// against the lower bound of writing and syncing the same bytes once.
+// One profile commit (deep copy, full check, envelope, temporary file synced and compared on
+// read-back, the previous main file kept as the backup, rename, folder sync) against writing and
+// syncing the same bytes once. Two syncs, of the file and of its folder, are the floor.
 
 #include <benchmark/benchmark.h>
 

@@ -36,14 +36,6 @@ bool MemorySaveFileSystem::_directory_exists(const std::string& path) const {
     return directories_.count(path) > 0;
 }
 
-std::size_t MemorySaveFileSystem::_inode_for_write(const std::string& path) {
-    const auto it = names_.find(path);
-    if (it != names_.end()) return it->second;
-    inodes_.push_back(Inode{});
-    names_[path] = inodes_.size() - 1;
-    return inodes_.size() - 1;
-}
-
 bool MemorySaveFileSystem::exists(const std::string& path) {
     return names_.count(path) > 0 || _directory_exists(path);
 }
@@ -71,8 +63,10 @@ SaveReadStatus MemorySaveFileSystem::read(const std::string& path, std::size_t m
 SaveWriteStatus MemorySaveFileSystem::write_durably(const std::string& path, std::string_view bytes) {
     if (!_step(SaveFsStep::open)) return SaveWriteStatus::open_failed;
     if (!_directory_exists(parent_of(path)) || _directory_exists(path)) return SaveWriteStatus::open_failed;
-    Inode& inode = inodes_[_inode_for_write(path)];
-    inode.data.clear();
+    // A new file under the name; whatever the name held before is only unlinked.
+    inodes_.push_back(Inode{});
+    names_[path] = inodes_.size() - 1;
+    Inode& inode = inodes_.back();
     inode.dirty = true;
     if (!_step(SaveFsStep::write)) {
         inode.data = torn(std::string(bytes));
@@ -86,23 +80,11 @@ SaveWriteStatus MemorySaveFileSystem::write_durably(const std::string& path, std
 }
 
 bool MemorySaveFileSystem::copy(const std::string& from, const std::string& to) {
-    if (!_step(SaveFsStep::copy)) {
-        // A copy cut short leaves the destination truncated and half written.
-        const auto src = names_.find(from);
-        const auto dst = names_.find(to);
-        if (src != names_.end() && dst != names_.end()) {
-            inodes_[dst->second].data = torn(inodes_[src->second].data);
-            inodes_[dst->second].dirty = true;
-        }
-        return false;
-    }
+    // A link made under a side name and renamed over `to`: one step, which a failure leaves undone.
+    if (!_step(SaveFsStep::copy)) return false;
     const auto src = names_.find(from);
     if (src == names_.end() || !_directory_exists(parent_of(to)) || _directory_exists(to)) return false;
-    const std::string data = inodes_[src->second].data;
-    Inode& inode = inodes_[_inode_for_write(to)];
-    inode.data = data;
-    inode.durable = data;
-    inode.dirty = false;
+    names_[to] = src->second;
     return true;
 }
 
@@ -156,7 +138,9 @@ void MemorySaveFileSystem::put(const std::string& path, const std::string& bytes
     for (std::string dir = parent_of(path); !dir.empty() && !_directory_exists(dir); dir = parent_of(dir)) {
         directories_.insert(dir);
     }
-    Inode& inode = inodes_[_inode_for_write(path)];
+    inodes_.push_back(Inode{});
+    names_[path] = inodes_.size() - 1;
+    Inode& inode = inodes_.back();
     inode.data = bytes;
     inode.durable = bytes;
     inode.dirty = false;

@@ -17,7 +17,8 @@ enum class SaveFsStep { create_directories, open, write, sync, read, copy, renam
 // It keeps what a running process sees apart from what stable storage holds: file contents become
 // durable when synced, directory entries (new files, renames) when their directory is synced. A
 // power loss throws away everything else, and a file written but never synced comes back torn
-// (the first half of what was written), the worst a real disk may leave.
+// (the first half of what was written), the worst a real disk may leave. Names point at files as
+// on a real disk: `copy` makes a second name of the same file, and writes always make a new one.
 class MemorySaveFileSystem : public SaveFileSystem {
 public:
     MemorySaveFileSystem();
@@ -52,7 +53,6 @@ private:
     };
 
     bool _step(SaveFsStep step);
-    std::size_t _inode_for_write(const std::string& path);
     bool _directory_exists(const std::string& path) const;
 
     std::vector<Inode> inodes_;

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "engine/core/json_writer.h"
 #include "engine/core/sha256.h"
@@ -67,8 +69,17 @@ bool SaveRepository::envelope_text(const engine::Json& data, std::string& out) {
     }
 }
 
+void SaveRepository::set_validator(Judge validator) {
+    validator_ = std::move(validator);
+    known_main_.reset();
+}
+
 bool SaveRepository::read_record(const std::string& file, engine::Json& out, std::string* why) const {
     std::string text;
+    return _read(file, text, out, why);
+}
+
+bool SaveRepository::_read(const std::string& file, std::string& text, engine::Json& out, std::string* why) const {
     std::string reason;
     switch (files_->read(file, MAX_FILE_BYTES, text)) {
         case SaveReadStatus::ok: break;
@@ -80,6 +91,21 @@ bool SaveRepository::read_record(const std::string& file, engine::Json& out, std
     if (why) *why = file + ": " + reason;
     out = engine::Json::object();
     return false;
+}
+
+bool SaveRepository::_reads_back(const engine::Json& data) {
+    if (!data.is_object()) return false;
+    // Depth-first without recursion: the record is the caller's, of any depth.
+    std::vector<std::pair<const engine::Json*, int>> pending{{&data, 1}};
+    while (!pending.empty()) {
+        const auto [value, depth] = pending.back();
+        pending.pop_back();
+        if (depth > MAX_DEPTH) return false;
+        for (const engine::Json& child : *value) {
+            if (child.is_structured()) pending.emplace_back(&child, depth + 1);
+        }
+    }
+    return true;
 }
 
 bool SaveRepository::_decode(const std::string& text, const std::string& source, engine::Json& out,
@@ -116,12 +142,16 @@ bool SaveRepository::_decode(const std::string& text, const std::string& source,
 }
 
 bool SaveRepository::load_best(Judge validate, engine::Json& out) {
-    validator_ = std::move(validate);
+    set_validator(std::move(validate));
     out = engine::Json::object();
     bool found = false;
     for (const std::string& file : {path_, backup_path()}) {
+        std::string text;
         engine::Json record;
-        if (!read_record(file, record) || !_accepts(validator_, record)) continue;
+        const bool read = _read(file, text, record, nullptr);
+        const bool accepted = read && _accepts(validator_, record);
+        if (read && file == path_) known_main_ = KnownMain{std::move(text), accepted};
+        if (!accepted) continue;
         if (!found || revision_of(record) > revision_of(out)) {
             out = std::move(record);
             found = true;
@@ -130,6 +160,15 @@ bool SaveRepository::load_best(Judge validate, engine::Json& out) {
     if (!found) return _fail(BOTH_INVALID);
     last_error_.clear();
     return true;
+}
+
+bool SaveRepository::_main_acceptable() const {
+    std::string text;
+    if (files_->read(path_, MAX_FILE_BYTES, text) != SaveReadStatus::ok) return false;
+    if (known_main_ && known_main_->text == text) return known_main_->accepted;
+    engine::Json previous;
+    std::string why;
+    return _decode(text, path_, previous, why) && _accepts(validator_, previous);
 }
 
 bool SaveRepository::write(const engine::Json& data) {
@@ -146,22 +185,18 @@ bool SaveRepository::write(const engine::Json& data) {
         case SaveWriteStatus::open_failed: return _fail(NO_TEMP);
         case SaveWriteStatus::io_failed: return _fail(TEMP_UNVERIFIED);
     }
-    // Verify what the file system hands back, byte for byte, before it may replace anything.
+    // What the file system hands back must be, byte for byte, the text meant; that text came from
+    // our own writer, so it reads back exactly when the record is one the reader takes.
     std::string back;
-    engine::Json record;
-    std::string why;
-    if (files_->read(temp, MAX_FILE_BYTES, back) != SaveReadStatus::ok || back != text ||
-        !_decode(back, temp, record, why)) {
+    if (files_->read(temp, MAX_FILE_BYTES, back) != SaveReadStatus::ok || back != text || !_reads_back(data)) {
         return _fail(TEMP_UNVERIFIED);
     }
 
     // Only a main file that is itself acceptable may become the backup.
-    engine::Json previous;
-    if (read_record(path_, previous) && _accepts(validator_, previous)) {
-        if (!files_->copy(path_, backup_path())) return _fail(NO_BACKUP);
-    }
+    if (_main_acceptable() && !files_->copy(path_, backup_path())) return _fail(NO_BACKUP);
 
     if (!files_->rename(temp, path_)) return _fail(NO_COMMIT);
+    known_main_ = KnownMain{std::move(text), _accepts(validator_, data)};
     // The rename is already visible; a failed folder sync only risks the new file's durability,
     // and the previous main file or the backup still loads if it is lost. Reporting failure here
     // would leave the live profile behind the file it just wrote.

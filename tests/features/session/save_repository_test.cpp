@@ -1,5 +1,8 @@
 #include "features/session/save_repository.h"
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/seeded_stream.h"
 #include "engine/core/sha256.h"
 #include "features/session/memory_save_file_system.h"
+#include "support/temp_dir.h"
 
 namespace game {
 namespace {
@@ -109,6 +114,8 @@ TEST_F(SaveRepositoryTest, ChoosesTheAcceptableFileWithTheHigherRevision) {
         {"envelope is a list", "[]", envelope(profile(1)), 1},
         {"not JSON", "{\"payload\":", envelope(profile(1)), 1},
         {"truncated", envelope(profile(9)).substr(0, 20), envelope(profile(1)), 1},
+        {"NUL and garbage appended", envelope(profile(9)) + std::string("\0garbage", 8), envelope(profile(1)), 1},
+        {"a second envelope appended", envelope(profile(9)) + envelope(profile(9)), envelope(profile(1)), 1},
         {"rejected by the judge", envelope(Json{{"coins", 1}}), envelope(profile(1)), 1},
         {"extra envelope keys ignored", Json{{"payload", payload}, {"sha256", digest}, {"note", 1}}.dump(),
          std::nullopt, 7},
@@ -158,14 +165,71 @@ TEST_F(SaveRepositoryTest, ADamagedMainFileIsNeverCopiedOverTheBackup) {
     ASSERT_TRUE(repo.write(profile(2, 5)));
     EXPECT_EQ(fs->contents(PATH + ".bak"), backup_before);
     EXPECT_EQ(load(), profile(2, 5));
+
+    // The store that wrote the main file notices when it is changed behind its back.
+    const std::string backup_now = *fs->contents(PATH + ".bak");
+    fs->put(PATH, envelope(profile(3)).substr(0, 30));
+    ASSERT_TRUE(repo.write(profile(4)));
+    EXPECT_EQ(fs->contents(PATH + ".bak"), backup_now);
 }
 
 TEST_F(SaveRepositoryTest, AMainFileTheValidatorRejectsDoesNotBecomeTheBackup) {
     two_saves();
     const std::string backup_before = *fs->contents(PATH + ".bak");
-    SaveRepository repo(PATH, [](const Json& r) { return r.value("coins", 0) != 20; }, fs);
+    const auto not_twenty = [](const Json& r) { return r.value("coins", 0) != 20; };
+    SaveRepository repo(PATH, not_twenty, fs);
     ASSERT_TRUE(repo.write(profile(3)));
     EXPECT_EQ(fs->contents(PATH + ".bak"), backup_before);
+
+    // The store judges its own last write by the validator of the next one.
+    SaveRepository same(PATH, has_revision, fs);
+    ASSERT_TRUE(same.write(profile(4, 20)));
+    const std::string backup_after = *fs->contents(PATH + ".bak");
+    same.set_validator(not_twenty);
+    ASSERT_TRUE(same.write(profile(5)));
+    EXPECT_EQ(fs->contents(PATH + ".bak"), backup_after) << "coins 20 is rejected now";
+    Json loaded;
+    ASSERT_TRUE(same.load_best(has_revision, loaded));
+    ASSERT_TRUE(same.write(profile(6)));
+    Json backup;
+    ASSERT_TRUE(same.read_record(PATH + ".bak", backup));
+    EXPECT_EQ(backup, profile(5));
+}
+
+// A record the reader would refuse on the way back is never committed, though the bytes on disk
+// are exactly the ones written.
+TEST_F(SaveRepositoryTest, ARecordThatCannotReadBackIsRefusedBeforeTheCommit) {
+    const auto nested = [](int levels) {
+        Json record = profile(3);
+        Json* at = &record;
+        for (int i = 1; i < levels; ++i) at = &((*at)["inner"] = Json::object());
+        return record;
+    };
+    struct Case {
+        const char* what;
+        Json record;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"a list", Json::array({1, 2}), false},
+        {"a number", Json(7), false},
+        {"nested to the limit", nested(SaveRepository::MAX_DEPTH), true},
+        {"nested one level deeper", nested(SaveRepository::MAX_DEPTH + 1), false},
+    };
+    for (const Case& c : cases) {
+        fs = std::make_shared<MemorySaveFileSystem>();
+        two_saves();
+        const std::string main_before = *fs->contents(PATH);
+        SaveRepository repo = store();
+        EXPECT_EQ(repo.write(c.record), c.ok) << c.what;
+        if (c.ok) {
+            EXPECT_EQ(load(), c.record) << c.what;
+        } else {
+            EXPECT_EQ(repo.last_error(), "存档临时文件校验失败") << c.what;
+            EXPECT_EQ(fs->contents(PATH), main_before) << c.what;
+            EXPECT_TRUE(fs->contents(PATH + ".tmp")) << c.what;
+        }
+    }
 }
 
 TEST_F(SaveRepositoryTest, EachFailingStepLeavesTheFilesAndReportsItsMessage) {
@@ -183,7 +247,8 @@ TEST_F(SaveRepositoryTest, EachFailingStepLeavesTheFilesAndReportsItsMessage) {
         {SaveFsStep::write, 1, "存档临时文件校验失败", 2, 1, true},
         {SaveFsStep::sync, 1, "存档临时文件校验失败", 2, 1, true},
         {SaveFsStep::read, 1, "存档临时文件校验失败", 2, 1, true},
-        {SaveFsStep::copy, 1, "无法保存上一代存档", 2, -1, true},
+        // The backup is replaced in one step or not at all.
+        {SaveFsStep::copy, 1, "无法保存上一代存档", 2, 1, true},
         {SaveFsStep::rename, 1, "无法提交存档，请重试", 2, 2, true},
         // An unreadable previous main file is simply not backed up.
         {SaveFsStep::read, 2, nullptr, 3, 1, false},
@@ -287,6 +352,15 @@ TEST(SaveRepositoryPosixTest, WritesIntoMissingFoldersAndKeepsTheBackupBytes) {
         Json loaded;
         ASSERT_TRUE(reader.load_best(has_revision, loaded));
         EXPECT_EQ(loaded, profile(2));
+
+        // The backup is the previous main file itself, taken over in one step; no side file stays.
+        struct stat main_before {};
+        ASSERT_EQ(::stat(path.c_str(), &main_before), 0);
+        ASSERT_TRUE(repo.write(profile(3))) << repo.last_error();
+        struct stat backup_after {};
+        ASSERT_EQ(::stat((path + ".bak").c_str(), &backup_after), 0);
+        EXPECT_EQ(backup_after.st_ino, main_before.st_ino);
+        EXPECT_FALSE(std::filesystem::exists(path + ".bak.tmp"));
     }
     {
         // A file where the folder should be.
@@ -296,6 +370,80 @@ TEST(SaveRepositoryPosixTest, WritesIntoMissingFoldersAndKeepsTheBackupBytes) {
         EXPECT_EQ(repo.last_error(), "无法创建存档目录");
     }
     std::filesystem::remove_all(root);
+}
+
+// What is not a regular file is never read as a profile: a pipe would block start-up and a
+// device would never end. The backup is loaded instead.
+TEST(SaveRepositoryPosixTest, AMainFileThatIsNotARegularFileIsUnreadable) {
+    fixture::TempDir dir;
+    const std::string path = (dir / "profile.json").string();
+    ASSERT_TRUE(fixture::TempDir::write_file(path + ".bak", envelope(profile(4))));
+    for (const char* kind : {"pipe", "device"}) {
+        std::filesystem::remove(path);
+        if (std::string(kind) == "pipe") {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_symlink("/dev/zero", path);
+        }
+        SaveRepository repo(path);
+        Json record;
+        std::string why;
+        EXPECT_FALSE(repo.read_record(path, record, &why)) << kind;
+        EXPECT_EQ(why, path + ": unreadable") << kind;
+        ASSERT_TRUE(repo.load_best(has_revision, record)) << kind;
+        EXPECT_EQ(record["revision"], 4) << kind;
+    }
+}
+
+// A process killed at any instant of its commits leaves every profile file whole: the main file
+// and the backup both read back, and the newest profile found is the last one committed or the
+// one under way.
+TEST(SaveRepositoryPosixTest, KillingACommittingProcessAnywhereLeavesWholeProfiles) {
+    constexpr int ROUNDS = 200;
+    fixture::TempDir dir;
+    const std::string path = (dir / "profile.json").string();
+    ASSERT_TRUE(SaveRepository(path).write(profile(1)));
+    engine::SeededStream delays(20240101);
+    int committed = 1;
+    for (int round = 0; round < ROUNDS; ++round) {
+        int done[2];
+        ASSERT_EQ(::pipe(done), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(done[0]);
+            SaveRepository repo(path);
+            Json loaded;
+            if (!repo.load_best(has_revision, loaded)) ::_exit(2);
+            for (int revision = loaded["revision"].get<int>() + 1;; ++revision) {
+                if (!repo.write(profile(revision, revision * 10))) ::_exit(3);
+                if (::write(done[1], &revision, sizeof revision) != sizeof revision) ::_exit(4);
+            }
+        }
+        ::close(done[1]);
+        ::usleep(static_cast<useconds_t>(delays.range_int(0, 30000)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the writer stopped by itself, status " << status;
+        int revision = 0;
+        while (::read(done[0], &revision, sizeof revision) == sizeof revision) committed = revision;
+        ::close(done[0]);
+
+        SaveRepository repo(path);
+        for (const std::string& file : {path, repo.backup_path()}) {
+            Json record;
+            std::string why;
+            EXPECT_TRUE(repo.read_record(file, record, &why)) << "round " << round << ": " << why;
+        }
+        Json loaded;
+        ASSERT_TRUE(repo.load_best(has_revision, loaded)) << "round " << round;
+        const int found = loaded["revision"].get<int>();
+        ASSERT_TRUE(found == committed || found == committed + 1)
+            << "round " << round << ": found " << found << ", last committed " << committed;
+        EXPECT_EQ(loaded, profile(found, found * 10));
+        committed = found;
+    }
 }
 
 }  // namespace
