@@ -156,7 +156,9 @@ TEST_F(VerifyConfigTest, TexturesThatDoNotDecodeFail) {
     for (const auto& c : cases) {
         TempDir package;
         copy_package(package);
-        if (c.file) ASSERT_TRUE(TempDir::write_file(package / c.file, c.bytes)) << c.what;
+        if (c.file) {
+            ASSERT_TRUE(TempDir::write_file(package / c.file, c.bytes)) << c.what;
+        }
         if (c.path) edit_row(package.path(), "asset", "badge_common", "path", c.path);
         const ProcessRun::Result result = verify(package.path());
         if (c.message) {
