@@ -26,6 +26,12 @@ const engine::SdlImageDecoder& images() {
     return decoder;
 }
 
+bool read_json(const fs::path& path, std::string& text, engine::Json& out) {
+    std::string error;
+    engine::JsonReader reader;
+    return engine::PackageFiles::read_file(path, text, error) && reader.parse(text, path.string(), out);
+}
+
 void load_catalog(benchmark::State& state, const fs::path& root) {
     for (auto _ : state) {
         game::ConfigCatalog catalog(root, images());
@@ -46,9 +52,7 @@ void read_hash_parse_decode(benchmark::State& state, const fs::path& root) {
         std::string text;
         std::string error;
         engine::Json manifest;
-        engine::JsonReader reader;
-        if (!engine::PackageFiles::read_file(dir / "manifest.json", text, error) ||
-            !reader.parse(text, "manifest.json", manifest)) {
+        if (!read_json(dir / "manifest.json", text, manifest)) {
             state.SkipWithError("cannot read the manifest");
             return;
         }
@@ -58,8 +62,7 @@ void read_hash_parse_decode(benchmark::State& state, const fs::path& root) {
             const std::string name = table["name"].get<std::string>();
             std::string bytes;
             engine::Json rows;
-            if (!engine::PackageFiles::read_file(dir / table["path"].get<std::string>(), bytes, error) ||
-                !reader.parse(bytes, "table", rows)) {
+            if (!read_json(dir / table["path"].get<std::string>(), bytes, rows)) {
                 state.SkipWithError("cannot read a table");
                 return;
             }
@@ -104,11 +107,7 @@ public:
         std::string text;
         std::string error;
         engine::Json rows;
-        engine::JsonReader reader;
-        if (!engine::PackageFiles::read_file(dir / "localization.json", text, error) ||
-            !reader.parse(text, "localization.json", rows)) {
-            return;
-        }
+        if (!read_json(dir / "localization.json", text, rows)) return;
         for (int i = 0; i < ROWS; ++i) {
             rows.push_back({{"id", "text_key_" + std::to_string(i)}, {"zh_cn", "配置读取第" + std::to_string(i) + "行"}});
         }
@@ -120,8 +119,7 @@ public:
         engine::Json manifest;
         std::string manifest_text;
         if (!engine::PackageFiles::write_file(dir / "localization.json", text, error) ||
-            !engine::PackageFiles::read_file(dir / "manifest.json", manifest_text, error) ||
-            !reader.parse(manifest_text, "manifest.json", manifest)) {
+            !read_json(dir / "manifest.json", manifest_text, manifest)) {
             return;
         }
         for (engine::Json& table : manifest["tables"]) {

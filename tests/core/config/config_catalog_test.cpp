@@ -172,6 +172,23 @@ TEST_F(ConfigCatalogTest, ReaderMessagesNameTheFile) {
     EXPECT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::invalid_data);
     EXPECT_EQ(catalog.last_error(), "manifest.json: invalid or missing object. Cannot read " + (pack_dir / "manifest.json").string());
 
+    // Only regular files are read: a pipe would block the load and a device would never end.
+    ASSERT_EQ(::mkfifo((pack_dir / "manifest.json").c_str(), 0600), 0);
+    EXPECT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::invalid_data);
+    EXPECT_EQ(catalog.last_error(), "manifest.json: invalid or missing object. Cannot read " + (pack_dir / "manifest.json").string());
+    fs::remove(pack_dir / "manifest.json");
+    fs::create_symlink("/dev/zero", pack_dir / "manifest.json");
+    EXPECT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::invalid_data);
+    EXPECT_EQ(catalog.last_error(), "manifest.json: invalid or missing object. Cannot read " + (pack_dir / "manifest.json").string());
+    fs::remove(pack_dir / "manifest.json");
+    pack.write(root);
+    fs::remove(pack_dir / "item.json");
+    fs::create_symlink("/dev/zero", pack_dir / "item.json");
+    EXPECT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::invalid_data);
+    EXPECT_EQ(catalog.last_error(), "item: SHA-256 mismatch or missing file");
+    fs::remove(pack_dir / "item.json");
+    pack.write(root);
+
     const std::string broken = "{\n  \"schema_version\": 1,\n}\n";
     TempDir::write_file(pack_dir / "manifest.json", broken);
     engine::JsonReader reader;
@@ -185,38 +202,6 @@ TEST_F(ConfigCatalogTest, ReaderMessagesNameTheFile) {
     pack.write(root / "other");
     fs::rename(root / "other" / "data" / "generated", root / "alt");
     EXPECT_EQ(catalog.load_pack("alt"), ConfigCatalog::LoadStatus::ok) << catalog.last_error();
-}
-
-// A manifest or table that is not a regular file is not read: a pipe would block the load and a
-// device would never end.
-TEST_F(ConfigCatalogTest, OnlyRegularFilesAreRead) {
-    const fs::path root = dir / "package";
-    const fs::path pack_dir = pack.write(root);
-    ConfigCatalog catalog(root);
-    loader_only(catalog);
-
-    fs::remove(pack_dir / "item.json");
-    fs::create_symlink("/dev/zero", pack_dir / "item.json");
-    EXPECT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::invalid_data);
-    EXPECT_EQ(catalog.last_error(), "item: SHA-256 mismatch or missing file");
-
-    fs::remove(pack_dir / "manifest.json");
-    ASSERT_EQ(::mkfifo((pack_dir / "manifest.json").c_str(), 0600), 0);
-    EXPECT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::invalid_data);
-    EXPECT_EQ(catalog.last_error(),
-              "manifest.json: invalid or missing object. Cannot read " + (pack_dir / "manifest.json").string());
-
-    fs::remove(pack_dir / "manifest.json");
-    fs::create_symlink("/dev/zero", pack_dir / "manifest.json");
-    EXPECT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::invalid_data);
-    EXPECT_EQ(catalog.last_error(),
-              "manifest.json: invalid or missing object. Cannot read " + (pack_dir / "manifest.json").string());
-
-    // The same files as regular files load.
-    fs::remove(pack_dir / "manifest.json");
-    fs::remove(pack_dir / "item.json");
-    pack.write(root);
-    EXPECT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::ok) << catalog.last_error();
 }
 
 TEST_F(ConfigCatalogTest, TableFileRules) {
