@@ -13,6 +13,7 @@
 #include "core/config/config_catalog.h"
 #include "core/config/file_resource_inspector.h"
 #include "engine/core/package_files.h"
+#include "engine/sdl/sdl_image_decoder.h"
 #include "features/raid/raid_world.h"
 #include "features/session/game_session.h"
 #include "features/session/memory_save_file_system.h"
@@ -55,7 +56,8 @@ struct StaticRaid {
     }
 
     std::filesystem::path root = engine::PackageFiles::default_root();
-    game::FileResourceInspector inspector{root};
+    engine::SdlImageDecoder images;
+    game::FileResourceInspector inspector{root, images};
     game::ConfigCatalog catalog{root, inspector};
     game::GameSession session{std::make_shared<game::MemorySaveFileSystem>()};
     game::RaidWorld world{inspector};

@@ -1,6 +1,7 @@
 #include "core/config/file_resource_inspector.h"
 
 #include <string>
+#include <system_error>
 
 #include "core/config/resource_format.h"
 
@@ -10,6 +11,13 @@ FileResourceInspector::FileResourceInspector(std::filesystem::path package_root)
 
 FileResourceInspector::FileResourceInspector(std::filesystem::path package_root, const engine::ImageDecoder& images)
     : files_(std::move(package_root)), images_(&images) {}
+
+bool FileResourceInspector::_present(std::string_view path) const {
+    std::error_code code;
+    const std::filesystem::path file = files_.resolve(path);
+    return std::filesystem::is_regular_file(file, code) &&
+           std::filesystem::file_size(file, code) <= engine::PackageFiles::MAX_FILE_BYTES && !code;
+}
 
 ResourceFacts FileResourceInspector::_inspect(std::string_view path) const {
     std::string bytes;

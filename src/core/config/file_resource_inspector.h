@@ -27,6 +27,7 @@ public:
 
 protected:
     ResourceFacts _inspect(std::string_view path) const override;
+    bool _present(std::string_view path) const override;
     bool _concurrent() const override { return true; }
 
 private:

@@ -32,6 +32,7 @@ public:
 
 protected:
     ResourceFacts _inspect(std::string_view path) const override;
+    bool _present(std::string_view path) const override { return entries_.find(path) != entries_.end(); }
 
 private:
     struct Entry {

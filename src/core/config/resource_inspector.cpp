@@ -65,7 +65,11 @@ void ResourceInspector::_forget(std::string_view path) {
     if (found != known_.end()) known_.erase(found);
 }
 
-bool ResourceInspector::exists(std::string_view path) { return _facts(path).exists; }
+bool ResourceInspector::exists(std::string_view path) {
+    if (!engine::PackageFiles::is_valid_path(path)) return false;
+    const auto found = passes_ > 0 ? known_.find(path) : known_.end();
+    return found != known_.end() ? found->second.exists : _present(path);
+}
 
 ResourceKind ResourceInspector::kind(std::string_view path) {
     const ResourceFacts& facts = _facts(path);

@@ -62,6 +62,8 @@ protected:
     // What is at a valid package path. Safe to call from several threads at once when
     // _concurrent() says so.
     virtual ResourceFacts _inspect(std::string_view path) const = 0;
+    // Whether a loadable file is at a valid package path, without reading it.
+    virtual bool _present(std::string_view path) const = 0;
     virtual bool _concurrent() const { return false; }
     // Drops what a pass knows of the path, after the resource behind it changed.
     void _forget(std::string_view path);

@@ -7,6 +7,7 @@
 #include "core/config/config_catalog.h"
 #include "core/config/file_resource_inspector.h"
 #include "engine/core/package_files.h"
+#include "engine/sdl/sdl_image_decoder.h"
 #include "features/raid/raid_world.h"
 #include "features/session/game_session.h"
 #include "features/session/memory_save_file_system.h"
@@ -36,7 +37,8 @@ public:
     }
 
     std::filesystem::path root = engine::PackageFiles::default_root();
-    FileResourceInspector inspector{root};
+    engine::SdlImageDecoder images;
+    FileResourceInspector inspector{root, images};
     ConfigCatalog catalog{root, inspector};
     std::shared_ptr<MemorySaveFileSystem> files = std::make_shared<MemorySaveFileSystem>();
     std::unique_ptr<GameSession> session;

@@ -12,6 +12,7 @@
 #include "core/config/config_catalog.h"
 #include "engine/core/canvas.h"
 #include "engine/core/scene_tree.h"
+#include "engine/sdl/sdl_image_decoder.h"
 #include "engine/sdl/sdl_platform.h"
 #include "kit_gallery.h"
 #include "support/reference_image.h"
@@ -31,7 +32,8 @@ TEST_P(KitGalleryTest, EveryBuilderMatchesTheCommittedPicture) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const auto [width, height] = GetParam();
-    ConfigCatalog catalog(SLIME_SOURCE_ROOT);
+    const engine::SdlImageDecoder images;
+    ConfigCatalog catalog(SLIME_SOURCE_ROOT, images);
     ASSERT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::ok) << catalog.last_error();
 
     engine::SdlPlatform platform;
