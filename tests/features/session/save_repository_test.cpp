@@ -402,9 +402,12 @@ TEST(SaveRepositoryPosixTest, KillingACommittingProcessAnywhereLeavesWholeProfil
     constexpr int ROUNDS = 200;
     fixture::TempDir dir;
     const std::string path = (dir / "profile.json").string();
-    ASSERT_TRUE(SaveRepository(path).write(profile(1)));
+    // Two commits first, so a main file and a backup are there before any kill.
+    SaveRepository first(path);
+    ASSERT_TRUE(first.write(profile(1, 10)));
+    ASSERT_TRUE(first.write(profile(2, 20)));
     engine::SeededStream delays(20240101);
-    int committed = 1;
+    int committed = 2;
     for (int round = 0; round < ROUNDS; ++round) {
         int done[2];
         ASSERT_EQ(::pipe(done), 0);
