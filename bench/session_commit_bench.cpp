@@ -124,7 +124,7 @@ struct Fixture {
             pack.add("item", "item_" + std::to_string(i), {{"category", "material"}, {"max_stack", 10}});
         }
         pack.write(root);
-        catalog = std::make_unique<game::ConfigCatalog>(root);
+        catalog = std::make_unique<game::ConfigCatalog>(root, nullptr);
         catalog->set_validation_stage([](const game::RawTables&, game::ResourceInspector&) { return std::string(); });
         if (catalog->load_pack() != game::ConfigCatalog::LoadStatus::ok) {
             error = catalog->last_error();

@@ -10,6 +10,7 @@
 #include "core/config/config_catalog.h"
 #include "engine/core/scene_tree.h"
 #include "engine/sdl/frame_loop.h"
+#include "engine/sdl/sdl_image_decoder.h"
 #include "engine/sdl/sdl_platform.h"
 #include "kit/kit_fixture.h"
 #include "ui/kit/button.h"
@@ -84,7 +85,8 @@ public:
         return n;
     }
 
-    ConfigCatalog catalog{SLIME_SOURCE_ROOT};
+    engine::SdlImageDecoder images;
+    ConfigCatalog catalog{SLIME_SOURCE_ROOT, images};
     engine::SdlPlatform platform;
     engine::SceneTree tree;
     engine::FrameLoop* loop = nullptr;

@@ -43,7 +43,7 @@ public:
         }
         pack.write(dir.path());
         if (policy) fixture::TempDir::write_file(dir / PrivacyReader::POLICY_PATH, policy);
-        catalog = std::make_unique<ConfigCatalog>(dir.path());
+        catalog = std::make_unique<ConfigCatalog>(dir.path(), nullptr);
         catalog->set_validation_stage([](const RawTables&, ResourceInspector&) { return std::string(); });
         EXPECT_EQ(catalog->load_pack(), ConfigCatalog::LoadStatus::ok) << catalog->last_error();
         kit.add_shipped_art();

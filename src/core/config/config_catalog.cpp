@@ -57,9 +57,9 @@ ConfigCatalog::ConfigCatalog(std::filesystem::path package_root, const engine::I
       own_inspector_(std::make_unique<FileResourceInspector>(package_root_, images)),
       inspector_(own_inspector_.get()) {}
 
-ConfigCatalog::ConfigCatalog(std::filesystem::path package_root)
+ConfigCatalog::ConfigCatalog(std::filesystem::path package_root, std::nullptr_t no_images)
     : package_root_(std::move(package_root)),
-      own_inspector_(std::make_unique<FileResourceInspector>(package_root_)),
+      own_inspector_(std::make_unique<FileResourceInspector>(package_root_, no_images)),
       inspector_(own_inspector_.get()) {}
 
 ConfigCatalog::ConfigCatalog(std::filesystem::path package_root, ResourceInspector& inspector)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -36,9 +37,9 @@ public:
     // With a file inspector of its own that decodes pictures through `images` (which must outlive
     // the catalog): the game's form.
     ConfigCatalog(std::filesystem::path package_root, const engine::ImageDecoder& images);
-    // With a file inspector that has no image decoder, so a full load refuses every texture: for
-    // loads whose validation stage is replaced.
-    explicit ConfigCatalog(std::filesystem::path package_root);
+    // With a file inspector that has no image decoder (`nullptr`, said at the call), so a full
+    // load refuses every texture: for loads whose validation stage is replaced.
+    ConfigCatalog(std::filesystem::path package_root, std::nullptr_t no_images);
     // `inspector` answers the resource questions of validation and must outlive the catalog.
     ConfigCatalog(std::filesystem::path package_root, ResourceInspector& inspector);
     ~ConfigCatalog();

@@ -7,7 +7,8 @@
 
 namespace game {
 
-FileResourceInspector::FileResourceInspector(std::filesystem::path package_root) : files_(std::move(package_root)) {}
+FileResourceInspector::FileResourceInspector(std::filesystem::path package_root, std::nullptr_t)
+    : files_(std::move(package_root)) {}
 
 FileResourceInspector::FileResourceInspector(std::filesystem::path package_root, const engine::ImageDecoder& images)
     : files_(std::move(package_root)), images_(&images) {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 
@@ -17,9 +18,9 @@ namespace game {
 // decoder. Files are inspected several at a time in a prefetch.
 class FileResourceInspector : public ResourceInspector {
 public:
-    // Without an image decoder no picture can be proved, so every texture is refused: fit only for
-    // loads whose checks never ask about one.
-    explicit FileResourceInspector(std::filesystem::path package_root);
+    // Without an image decoder (`nullptr`, said at the call) no picture can be proved, so every
+    // texture is refused: fit only for loads whose checks never ask about one.
+    FileResourceInspector(std::filesystem::path package_root, std::nullptr_t no_images);
     // `images` must outlive the inspector.
     FileResourceInspector(std::filesystem::path package_root, const engine::ImageDecoder& images);
 

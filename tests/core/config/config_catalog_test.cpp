@@ -61,7 +61,7 @@ protected:
         const fs::path root = dir / ("package_" + std::to_string(++packages_));
         const fs::path pack_dir = pack.write(root, edit);
         if (after) after(pack_dir);
-        ConfigCatalog catalog(root);
+        ConfigCatalog catalog(root, nullptr);
         loader_only(catalog);
         const ConfigCatalog::LoadStatus status = catalog.load_pack();
         return {status, catalog.last_error()};
@@ -77,7 +77,7 @@ private:
 TEST_F(ConfigCatalogTest, LoadsAPackWhole) {
     const fs::path root = dir / "package";
     pack.write(root);
-    ConfigCatalog catalog(root);
+    ConfigCatalog catalog(root, nullptr);
     loader_only(catalog);
     ASSERT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::ok) << catalog.last_error();
     EXPECT_EQ(catalog.last_error(), "");
@@ -165,7 +165,7 @@ TEST_F(ConfigCatalogTest, ManifestRules) {
 TEST_F(ConfigCatalogTest, ReaderMessagesNameTheFile) {
     const fs::path root = dir / "package";
     const fs::path pack_dir = pack.write(root);
-    ConfigCatalog catalog(root);
+    ConfigCatalog catalog(root, nullptr);
     loader_only(catalog);
 
     fs::remove(pack_dir / "manifest.json");
@@ -307,7 +307,7 @@ TEST_F(ConfigCatalogTest, GeneratedTypesFileInThePackage) {
     const fs::path root = dir / "package";
     pack.write(root);
     const fs::path header = root / ConfigCatalog::GENERATED_TYPES_PATH;
-    ConfigCatalog catalog(root);
+    ConfigCatalog catalog(root, nullptr);
     loader_only(catalog);
     // Absent: nothing to compare.
     ASSERT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::ok) << catalog.last_error();
@@ -322,7 +322,7 @@ TEST_F(ConfigCatalogTest, GeneratedTypesFileInThePackage) {
 TEST_F(ConfigCatalogTest, ValidationStageSeesRawTablesAndCanRefuse) {
     const fs::path root = dir / "package";
     pack.write(root);
-    ConfigCatalog catalog(root);
+    ConfigCatalog catalog(root, nullptr);
     std::vector<std::string> seen_items;
     std::size_t seen_tables = 0;
     catalog.set_validation_stage([&](const RawTables& tables, ResourceInspector&) {
@@ -338,7 +338,7 @@ TEST_F(ConfigCatalogTest, ValidationStageSeesRawTablesAndCanRefuse) {
 }
 
 TEST_F(ConfigCatalogTest, EmptyCatalogAnswersEmpty) {
-    ConfigCatalog catalog(dir / "nothing_here");
+    ConfigCatalog catalog(dir / "nothing_here", nullptr);
     EXPECT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::invalid_data);
     EXPECT_EQ(catalog.table_count(), 0);
     EXPECT_EQ(catalog.row_count(), 0);
@@ -357,7 +357,7 @@ TEST_F(ConfigCatalogTest, FailedReloadKeepsTheEarlierPack) {
     pack.config_version = "2.0.0";
     pack.add_row("item", "item_c");
     pack.write(bad, [](Json& m) { m["source_hash"] = "nope"; });
-    ConfigCatalog catalog(good);
+    ConfigCatalog catalog(good, nullptr);
     loader_only(catalog);
     ASSERT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::ok) << catalog.last_error();
     const auto item = catalog.get_item("item_a");
@@ -385,7 +385,7 @@ TEST_F(ConfigCatalogTest, FailedReloadKeepsTheEarlierPack) {
 TEST_F(ConfigCatalogTest, Queries) {
     const fs::path root = dir / "package";
     pack.write(root);
-    ConfigCatalog catalog(root);
+    ConfigCatalog catalog(root, nullptr);
     loader_only(catalog);
     ASSERT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::ok) << catalog.last_error();
 
@@ -438,7 +438,7 @@ TEST_F(ConfigCatalogTest, RelationsKeepFileOrderPerKey) {
     pack.add_row("spawn_point", "spawn_a", {{"map_id", "map_other"}});
     const fs::path root = dir / "package";
     pack.write(root);
-    ConfigCatalog catalog(root);
+    ConfigCatalog catalog(root, nullptr);
     loader_only(catalog);
     ASSERT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::ok) << catalog.last_error();
     const auto exits = catalog.extractions_for_map("map_fixture");

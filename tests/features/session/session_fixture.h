@@ -131,7 +131,7 @@ protected:
     void load_pack(const fixture::PackFixture& pack) {
         const auto root = dir / ("package_" + std::to_string(++packages_));
         pack.write(root);
-        auto loaded = std::make_unique<ConfigCatalog>(root);
+        auto loaded = std::make_unique<ConfigCatalog>(root, nullptr);
         loaded->set_validation_stage([](const RawTables&, ResourceInspector&) { return std::string(); });
         ASSERT_EQ(loaded->load_pack(), ConfigCatalog::LoadStatus::ok) << loaded->last_error();
         catalog = std::move(loaded);

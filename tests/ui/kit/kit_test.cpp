@@ -343,7 +343,7 @@ protected:
         pack.add_row("item", "item_rare", {{"rarity_id", "rarity_rare"}});
         pack.add_row("item", "item_odd", {{"rarity_id", "rarity_odd"}});
         pack.write(dir.path());
-        catalog = std::make_unique<ConfigCatalog>(dir.path());
+        catalog = std::make_unique<ConfigCatalog>(dir.path(), nullptr);
         catalog->set_validation_stage([](const RawTables&, ResourceInspector&) { return std::string(); });
         EXPECT_EQ(catalog->load_pack(), ConfigCatalog::LoadStatus::ok) << catalog->last_error();
     }
