@@ -50,8 +50,8 @@ std::filesystem::path package_or_default(std::filesystem::path root) {
 GameApp::GameApp(CommandLine command_line, std::filesystem::path package_root)
     : engine::Control(std::string(NODE_NAME)),
       command_line_(std::move(command_line)),
-      catalog_(package_or_default(std::move(package_root))),
-      resources_(catalog_.package_root()) {
+      catalog_(package_or_default(std::move(package_root)), images_),
+      resources_(catalog_.package_root(), images_) {
     set_mouse_filter(engine::MouseFilter::IGNORE);
     // The shell keeps running (notices, captures, lifecycle) whatever is paused below it.
     set_process_mode(engine::ProcessMode::ALWAYS);

@@ -22,6 +22,7 @@
 #include "engine/core/input_event.h"
 #include "engine/core/json_reader.h"
 #include "engine/core/node_ref.h"
+#include "engine/sdl/sdl_image_decoder.h"
 #include "features/session/game_session.h"
 #include "features/session/raid_result.h"
 #include "ui/kit/kit_host.h"
@@ -317,6 +318,8 @@ private:
     void _keep_keys_last();
 
     CommandLine command_line_;
+    // Decodes the pack's pictures as they will be drawn; before the catalog, which checks with it.
+    engine::SdlImageDecoder images_;
     ConfigCatalog catalog_;
     std::optional<ConfigCatalog::LoadStatus> pack_status_;
     FileResourceInspector resources_;

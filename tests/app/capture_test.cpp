@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/sdl/sdl_image_decoder.h"
 #include "features/session/memory_save_file_system.h"
 #include "shell_fixture.h"
 
@@ -85,7 +86,8 @@ TEST_F(CaptureTest, AResultRaidThatCannotBeginExitsWithOneAndNoLine) {
     auto files = std::make_shared<MemorySaveFileSystem>();
     // The profile exists; the loadout saves, the raid's departure does not.
     {
-        ConfigCatalog catalog(SLIME_SOURCE_ROOT);
+        const engine::SdlImageDecoder images;
+        ConfigCatalog catalog(SLIME_SOURCE_ROOT, images);
         ASSERT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::ok);
         GameSession session(files);
         ASSERT_TRUE(session.setup(catalog, profile_path().string()));

@@ -17,6 +17,7 @@
 #include "engine/core/input_event.h"
 #include "engine/core/json_reader.h"
 #include "engine/core/scene_tree.h"
+#include "engine/sdl/sdl_image_decoder.h"
 #include "features/session/game_session.h"
 #include "features/session/save_repository.h"
 #include "support/temp_dir.h"
@@ -127,7 +128,8 @@ protected:
     // Makes the profile the shell will load: a new one, changed by `edit`.
     void write_profile(const std::function<void(engine::Json&)>& edit) {
         static ConfigCatalog* catalog = [] {
-            auto* c = new ConfigCatalog(SLIME_SOURCE_ROOT);
+            static const engine::SdlImageDecoder images;
+            auto* c = new ConfigCatalog(SLIME_SOURCE_ROOT, images);
             c->load_pack();
             return c;
         }();

@@ -17,6 +17,7 @@
 #include "features/raid/raid_mode_factory.h"
 #include "features/session/save_repository.h"
 #include "engine/core/json_reader.h"
+#include "engine/sdl/sdl_image_decoder.h"
 #include "features/session/game_session.h"
 #include "support/process_run.h"
 #include "support/temp_dir.h"
@@ -47,7 +48,8 @@ std::pair<std::uint32_t, std::uint32_t> png_size(const fs::path& path) {
 class ShellProcessTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ConfigCatalog catalog(SLIME_SOURCE_ROOT);
+        const engine::SdlImageDecoder images;
+        ConfigCatalog catalog(SLIME_SOURCE_ROOT, images);
         ASSERT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::ok);
         fixture_folder = new TempDir();
         GameSession session;

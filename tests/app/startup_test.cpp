@@ -5,6 +5,7 @@
 #include "app/page_layout.h"
 #include "audio/audio_director.h"
 #include "engine/core/canvas_layer.h"
+#include "engine/sdl/sdl_image_decoder.h"
 #include "platform/ads/rewarded_ad_service.h"
 #include "shell_fixture.h"
 #include "ui/kit/kit.h"
@@ -66,7 +67,8 @@ TEST_F(StartUpTest, TheLastProfilePathWins) {
 
 TEST_F(StartUpTest, VerifyConfigPrintsOneLineAndBuildsNothing) {
     GameApp& shell = start({"--verify-config"});
-    ConfigCatalog catalog(SLIME_SOURCE_ROOT);
+    const engine::SdlImageDecoder images;
+    ConfigCatalog catalog(SLIME_SOURCE_ROOT, images);
     ASSERT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::ok);
     EXPECT_EQ(out, (std::vector<std::string>{"PACKAGED_CONFIG_OK tables=73 rows=" + std::to_string(catalog.row_count()) +
                                              " version=" + catalog.config_version()}));
@@ -108,7 +110,8 @@ protected:
 
 TEST_F(FailureScreenTest, APackThatFailsShowsTheCatalogsMessage) {
     fixture::TempDir empty_package;
-    ConfigCatalog expected(empty_package.path());
+    const engine::SdlImageDecoder images;
+    ConfigCatalog expected(empty_package.path(), images);
     ASSERT_NE(expected.load_pack(), ConfigCatalog::LoadStatus::ok);
     auto made = std::make_unique<GameApp>(CommandLine({"--profile-path=" + profile_path().string()}), empty_package.path());
     made->set_platform(&platform);
@@ -136,7 +139,8 @@ TEST_F(FailureScreenTest, AnEmptyProfilePathFailsWithoutTouchingTheWorkingFolder
 
 TEST_F(FailureScreenTest, AProfileThatCannotBeReadShowsTheSessionsMessage) {
     ASSERT_TRUE(fixture::TempDir::write_file(profile_path(), "not a profile"));
-    ConfigCatalog catalog(SLIME_SOURCE_ROOT);
+    const engine::SdlImageDecoder images;
+    ConfigCatalog catalog(SLIME_SOURCE_ROOT, images);
     ASSERT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::ok);
     std::string message;
     {
