@@ -72,6 +72,10 @@ void GameApp::register_window(std::string kind, WindowBuilder builder) {
     window_builders_[std::move(kind)] = std::move(builder);
 }
 
+void GameApp::register_capture(std::string kind, CaptureStep prepare, CaptureStep after_wait) {
+    capture_steps_[std::move(kind)] = {std::move(prepare), std::move(after_wait)};
+}
+
 engine::Control* GameApp::backdrop() const { return backdrop_.get(); }
 
 AudioDirector* GameApp::audio() const { return audio_.get(); }
@@ -381,6 +385,8 @@ void GameApp::_capture_prepare(const std::string& kind, const std::string& targe
         open_item(std::string(CAPTURE_LOADOUT_ITEM), "stash");
     } else if (kind == "result") {
         if (!_capture_result_raid()) return;
+    } else if (const auto steps = capture_steps_.find(kind); steps != capture_steps_.end()) {
+        if (steps->second.first) steps->second.first(*this);
     } else {
         show_page(kind, true);
     }
@@ -415,6 +421,8 @@ void GameApp::_capture_after_wait(const std::string& kind, const std::string& ta
         clear_overlays();
         open_bag();
         if (kind == "bag_item") open_item(std::string(CAPTURE_LOADOUT_ITEM), "raid");
+    } else if (const auto steps = capture_steps_.find(kind); steps != capture_steps_.end()) {
+        if (steps->second.second) steps->second.second(*this);
     }
     _after_seconds(CAPTURE_SETTLE_SECONDS, [this, target] { _capture_save(target); });
 }

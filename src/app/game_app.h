@@ -106,6 +106,8 @@ public:
         std::function<void(GameApp& app, engine::Control& root, const std::string& kind, WindowPayload& payload)>;
     // A new HUD for a viewport of `size`.
     using HudBuilder = std::function<RaidHudParts(GameApp& app, engine::Vector2 size)>;
+    // One step of a screenshot kind of the screenshot mode.
+    using CaptureStep = std::function<void(GameApp& app)>;
     // Where the console lines go: standard output, or the error output when `error`.
     using ConsoleSink = std::function<void(bool error, std::string_view line)>;
 
@@ -123,6 +125,9 @@ public:
     void register_page(std::string kind, PageBuilder builder);
     void register_window(std::string kind, WindowBuilder builder);
     void set_hud_builder(HudBuilder builder) { hud_builder_ = std::move(builder); }
+    // A screenshot kind beyond the shell's own: `prepare` runs where the shell prepares its kinds,
+    // `after_wait` (may be empty) once the first wait has passed, before the last one.
+    void register_capture(std::string kind, CaptureStep prepare, CaptureStep after_wait = {});
     void set_console(ConsoleSink sink) { console_ = std::move(sink); }
     // The file system the session keeps the profile on; the real one when none is given.
     void set_save_files(std::shared_ptr<SaveFileSystem> files) { save_files_ = std::move(files); }
@@ -136,6 +141,8 @@ public:
     // ---- owned objects and state (Part 4.101)
     const CommandLine& command_line() const { return command_line_; }
     const ConfigCatalog& catalog() const { return catalog_; }
+    // The platform given before start-up, or null.
+    ShellPlatform* platform() const { return platform_; }
     // None when start-up stopped before the profile.
     GameSession* session() const { return session_.get(); }
     AudioDirector* audio() const;
@@ -344,6 +351,7 @@ private:
     std::map<std::string, PageBuilder, std::less<>> page_builders_;
     std::map<std::string, WindowBuilder, std::less<>> window_builders_;
     HudBuilder hud_builder_;
+    std::map<std::string, std::pair<CaptureStep, CaptureStep>, std::less<>> capture_steps_;
 
     std::string page_name_;
     bool transitioning_ = false;

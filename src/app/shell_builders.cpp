@@ -1,15 +1,19 @@
 #include "app/shell_builders.h"
 
 #include "app/game_app.h"
+#include "ui/camp_captures.h"
+#include "ui/pages/meta_pages.h"
+#include "ui/windows/game_windows.h"
 
 namespace game {
 
 void ShellBuilders::install(GameApp& app) {
-    // Camp pages:  app.register_page("lobby", &...);
-    // Windows:     app.register_window("settings", &...);
+    // Every window kind and camp page first: a kind whose builder is not written yet shows a
+    // "not available" notice. A builder registered below replaces the one of its kind.
+    GameWindows::install(app);
+    MetaPages::install(app);
+    CampCaptures::install(app);
     // Raid HUD:    app.set_hud_builder(&...);
-    // None of them is built yet: every kind shows its empty page or window.
-    (void)app;
 }
 
 }  // namespace game

@@ -1,0 +1,327 @@
+// The window dispatcher, the common frame and the three general windows: confirm, quantity and
+// the stash picker.
+#include "ui/windows/game_windows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/game_app.h"
+#include "app/window_payload.h"
+#include "features/session/inventory_store.h"
+#include "features/session/profile_value.h"
+#include "ui/kit/button.h"
+#include "ui/kit/kit.h"
+#include "ui/kit/label.h"
+#include "ui/kit/panel.h"
+#include "ui/kit/texture_rect.h"
+#include "ui/kit/scroll_container.h"
+
+namespace game {
+
+using engine::HorizontalAlignment;
+using engine::Rect2;
+
+namespace {
+
+// Window kinds this builder serves, with the frame of those whose body is not built here.
+struct KindFrame {
+    std::string_view kind;
+    std::string_view title;
+    double width;
+    double height;
+};
+
+constexpr KindFrame KINDS[] = {
+    {"profile", "冒险家资料", 560.0, 370.0},
+    {"slime_select", "选择史莱姆", 888.0, 450.0},
+    {"map_select", "选择地图", 888.0, 450.0},
+    {"rift_choice", "", 560.0, 370.0},
+    {"rift_deck", "", 560.0, 370.0},
+    {"daily", "七日营地补给", 560.0, 370.0},
+    {"settings", "设置", 840.0, 500.0},
+    {"control_layout", "自定义布局", 560.0, 370.0},
+    {"item", "", 560.0, 370.0},
+    {"bag", "局内背包", 560.0, 370.0},
+    {"quick_potion", "选择快捷药水", 800.0, 450.0},
+    {"bulk_sell", "按品质一键出售", 520.0, 432.0},
+    {"picker", "", 560.0, 410.0},
+    {"quantity", "", 480.0, 310.0},
+    {"confirm", "", 500.0, 290.0},
+    {"exchange", "钻石兑换金币", 560.0, 450.0},
+    {"rewarded_ad", "观看广告领钻石", 560.0, 370.0},
+    {"map", "", 912.0, 492.0},
+    {"summon_detail", "", 676.0, 364.0},
+    {"summon_odds", "全部召唤奖品", 720.0, 450.0},
+    {"summon_exchange", "召唤兑换", 560.0, 450.0},
+    {"summon_ten_result", "十连召唤获得", 864.0, 414.0},
+    {"summon_result", "召唤获得", 560.0, 370.0},
+};
+
+constexpr double TALL_SUMMON_DETAIL = 440.0;
+constexpr double BODY_MARGIN = 28.0;
+
+const KindFrame* find_kind(std::string_view kind) {
+    for (const KindFrame& k : KINDS) {
+        if (k.kind == kind) return &k;
+    }
+    return nullptr;
+}
+
+std::string number(std::int64_t value) { return std::to_string(value); }
+
+// The frame of a summon player's detail: taller when its active skill aims on the ground.
+std::string summon_detail_title(const GameApp& app, const PlayerDef& player) {
+    return app.catalog().text(player.name_key()) + " · " + app.profession_name(player.profession());
+}
+
+bool aims_on_ground(const GameApp& app, const PlayerDef& player) {
+    const auto skill = app.catalog().get<SkillDef>(player.active_skill_id());
+    return skill && skill->target_mode() == "meteor_ground";
+}
+
+}  // namespace
+
+void GameWindows::install(GameApp& app) {
+    for (const KindFrame& k : KINDS) app.register_window(std::string(k.kind), &GameWindows::build);
+}
+
+Rect2 GameWindows::centred(double width, double height) {
+    return {(Kit::PAGE_WIDTH - width) / 2.0, (Kit::PAGE_HEIGHT - height) / 2.0, width, height};
+}
+
+void GameWindows::open(GameApp& app, const std::string& kind) {
+    if (app.top_window_kind() == kind) return;
+    app.open_window(kind);
+}
+
+Panel* GameWindows::_shell(GameApp& app, engine::Control& root, std::string_view title, Rect2 rect, bool light) {
+    if (rect.size.x <= 0.0 || rect.size.y <= 0.0) rect = centred(FRAME_WIDTH, FRAME_HEIGHT);
+    Panel* panel = Kit::panel(&root, rect, light);
+    panel->set_name("Frame");
+    Label* heading = Kit::label(panel, title, {24.0, 14.0, std::max(0.0, rect.size.x - 104.0), 48.0}, TITLE_FONT_SIZE,
+                                light ? Kit::INK : Kit::PAPER);
+    heading->set_name("Title");
+    Kit::button(panel, "CloseWindow", "", {rect.size.x - CLOSE_SIZE - 12.0, 12.0, CLOSE_SIZE, CLOSE_SIZE},
+                [&app] { app.close_overlay(); }, "close");
+    return panel;
+}
+
+void GameWindows::_not_available(engine::Control& frame) {
+    const engine::Vector2 size = frame.get_size();
+    Label* notice = Kit::label(&frame, NOT_AVAILABLE, {0.0, 64.0, size.x, std::max(0.0, size.y - 96.0)}, 23.0,
+                               Kit::MUTED, HorizontalAlignment::center);
+    notice->set_name("NotAvailable");
+}
+
+void GameWindows::build(GameApp& app, engine::Control& root, const std::string& kind, WindowPayload& payload) {
+    if (kind == "confirm") return _confirm(app, root, payload);
+    if (kind == "quantity") return _quantity(app, root, payload);
+    if (kind == "picker") return _picker(app, root, payload);
+    if (kind == "profile") return _profile(app, root);
+    if (kind == "map_select") return _map_select(app, root);
+    if (kind == "slime_select") return _slime_select(app, root);
+    if (kind == "settings") return _settings(app, root);
+
+    const KindFrame* frame = find_kind(kind);
+    if (!frame) return;
+    // The kinds below are built by their own windows; until those exist their frame says so.
+    std::string title(frame->title);
+    double height = frame->height;
+    if (kind == "summon_detail" && payload.player) {
+        title = summon_detail_title(app, *payload.player);
+        if (aims_on_ground(app, *payload.player)) height = TALL_SUMMON_DETAIL;
+    }
+    if (kind == "bag") {
+        title += "  " + number(app.session() ? app.session()->bag_slots() : 0) + " / " + number(app.raid_capacity());
+    }
+    _not_available(*_shell(app, root, title, centred(frame->width, height)));
+}
+
+// ---------------------------------------------------------------- confirm
+
+void GameWindows::_confirm(GameApp& app, engine::Control& root, WindowPayload& payload) {
+    constexpr double W = 500.0;
+    constexpr double H = 290.0;
+    Panel* panel = _shell(app, root, payload.title, centred(W, H));
+    Label* message = Kit::paragraph(panel, payload.message, {BODY_MARGIN, 76.0, W - 2 * BODY_MARGIN, 120.0}, 21.0);
+    message->set_name("ConfirmMessage");
+    const double button_width = (W - 2 * BODY_MARGIN - 16.0) / 2.0;
+    constexpr double button_y = H - 24.0 - 56.0;
+    Kit::button(panel, "ConfirmCancel", "取消", {BODY_MARGIN, button_y, button_width, 56.0},
+                [&app] { app.close_overlay(); }, "back", "dark");
+    // Copied now: the payload goes with the window, which leaves the stack before the callback.
+    std::function<void()> callback = payload.callback;
+    Kit::button(
+        panel, "ConfirmAccept", "确认", {W - BODY_MARGIN - button_width, button_y, button_width, 56.0},
+        [&app, callback] {
+            app.close_overlay(true);
+            if (callback) callback();
+        },
+        "check", "primary");
+}
+
+// ---------------------------------------------------------------- quantity
+
+void GameWindows::_quantity(GameApp& app, engine::Control& root, WindowPayload& payload) {
+    constexpr double W = 480.0;
+    constexpr double H = 310.0;
+    Panel* panel = _shell(app, root, payload.title, centred(W, H));
+    const std::int64_t minimum = payload.allow_zero ? 0 : 1;
+    const std::int64_t maximum = std::max(minimum, payload.maximum);
+    auto quantity = std::make_shared<std::int64_t>(std::clamp(payload.initial, minimum, maximum));
+    const std::function<std::int64_t(std::int64_t)> price = payload.price_for_quantity;
+
+    Label* amount = Kit::label(panel, "", {152.0, 76.0, 176.0, 64.0}, 36.0, Kit::PAPER, HorizontalAlignment::center);
+    amount->set_name("QuantityValue");
+    Label* total = Kit::label(panel, "", {BODY_MARGIN, 152.0, 300.0, 44.0}, 21.0, Kit::YELLOW);
+    total->set_name("QuantityTotal");
+    const auto show = [amount, total, quantity, price, minimum, maximum] {
+        amount->set_text(number(*quantity));
+        if (price) {
+            total->set_text("总价 " + number(price(*quantity)) + " 金币");
+        } else {
+            total->set_text("可选数量 " + number(minimum) + "–" + number(maximum));
+        }
+    };
+    show();
+    Kit::button(panel, "QuantityMinus", "", {88.0, 80.0, 56.0, 56.0}, [quantity, minimum, show] {
+        *quantity = std::max(minimum, *quantity - 1);
+        show();
+    }, "minus");
+    Kit::button(panel, "QuantityPlus", "", {W - 88.0 - 56.0, 80.0, 56.0, 56.0}, [quantity, maximum, show] {
+        *quantity = std::min(maximum, *quantity + 1);
+        show();
+    }, "plus");
+    Kit::button(panel, "QuantityMax", "最大", {W - BODY_MARGIN - 104.0, 152.0, 104.0, 44.0}, [quantity, maximum, show] {
+        *quantity = maximum;
+        show();
+    }, "", "dark", 18.0);
+    const std::function<void(std::int64_t)> callback = payload.quantity_callback;
+    Kit::button(
+        panel, "QuantityConfirm", "确认", {BODY_MARGIN, H - 24.0 - 58.0, W - 2 * BODY_MARGIN, 58.0},
+        [&app, quantity, callback] {
+            const std::int64_t chosen = *quantity;
+            app.close_overlay(true);
+            if (callback) callback(chosen);
+        },
+        "check", "primary", 23.0);
+}
+
+// ---------------------------------------------------------------- the stash picker
+
+void GameWindows::_picker(GameApp& app, engine::Control& root, WindowPayload& payload) {
+    constexpr double W = 560.0;
+    constexpr double H = 410.0;
+    constexpr double ROW_WIDTH = 494.0;
+    constexpr double ROW_HEIGHT = 64.0;
+    constexpr double ROW_GAP = 10.0;
+    GameSession* session = app.session();
+    const bool equip = payload.mode == "equip";
+    std::string title = "从仓库选择补给";
+    if (equip && payload.category == "armor") {
+        title = "选择护甲 · 全职业";
+    } else if (equip) {
+        const auto player = session ? session->selected_player() : nullptr;
+        title = "选择武器 · " + (player ? app.profession_name(player->profession()) : std::string());
+    }
+    Panel* panel = _shell(app, root, title, centred(W, H));
+
+    auto* scroll = panel->add<ScrollContainer>("PickerScroll");
+    scroll->set_rect({BODY_MARGIN, 76.0, W - 2 * BODY_MARGIN, H - 76.0 - 22.0});
+    scroll->set_horizontal_scroll_mode(ScrollContainer::ScrollMode::DISABLED);
+    auto* list = scroll->add<engine::Control>("PickerList");
+    list->set_mouse_filter(engine::MouseFilter::IGNORE);
+
+    const ItemList stash =
+        session ? InventoryStore::from_json(ProfileValue::member(session->profile(), "stash")) : ItemList{};
+    const std::string category = payload.category;
+    double y = 0.0;
+    int rows = 0;
+    for (const ItemStack& stack : stash) {
+        const auto item = app.catalog().get_item(stack.item_id);
+        if (equip) {
+            if (!item || item->category() != category) continue;
+        } else if (stack.count <= 1 && app.is_equipped(stack.item_id)) {
+            continue;
+        }
+        std::string caption = app.item_name(stack.item_id) + "   ×" + number(stack.count);
+        bool usable = true;
+        if (equip && !session->can_equip_item(stack.item_id)) {
+            usable = false;
+            const auto equipment = session->equipment_for(stack.item_id);
+            const std::string profession =
+                equipment && equipment->profession().is_string() ? equipment->profession().get<std::string>() : "";
+            caption += "  ·  " + app.profession_name(profession) + "专用";
+        }
+        const std::string id = stack.item_id;
+        std::function<void()> press;
+        if (equip) {
+            press = [&app, id] {
+                GameSession* s = app.session();
+                if (!s) return;
+                if (s->equip(id)) {
+                    app.clear_overlays();
+                    app.action(true, "装备已更换");
+                } else {
+                    app.toast(s->last_error());
+                }
+            };
+        } else {
+            press = [&app, id] { app.edit_loadout(id); };
+        }
+        Button* row = Kit::button(list, "Pick_" + id, "", {0.0, y, ROW_WIDTH, ROW_HEIGHT}, std::move(press));
+        Kit::art(row, app.item_icon(id), {10.0, 6.0, 52.0, 52.0});
+        Kit::label(row, caption, {76.0, 0.0, ROW_WIDTH - 88.0, ROW_HEIGHT}, 20.0, usable ? Kit::PAPER : Kit::MUTED)
+            ->set_name("Caption");
+        row->set_disabled(!usable);
+        y += ROW_HEIGHT + ROW_GAP;
+        ++rows;
+    }
+    list->set_custom_minimum_size({0.0, std::max(0.0, y - ROW_GAP)});
+    if (rows == 0) {
+        scroll->set_visible(false);
+        Kit::label(panel, "仓库中暂无可选择的物品", {0.0, 76.0, W, H - 120.0}, 23.0, Kit::PAPER,
+                   HorizontalAlignment::center)
+            ->set_name("PickerEmpty");
+    }
+}
+
+// ---------------------------------------------------------------- number texts
+
+std::string GameWindows::seconds_text(std::int64_t milliseconds, int decimals) {
+    decimals = std::clamp(decimals, 0, 3);
+    std::int64_t unit = 1;
+    for (int i = decimals; i < 3; ++i) unit *= 10;
+    std::int64_t scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    // Whole numbers throughout, halves away from zero.
+    const bool negative = milliseconds < 0;
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(milliseconds) : static_cast<std::uint64_t>(milliseconds);
+    const std::uint64_t steps = magnitude / static_cast<std::uint64_t>(unit) +
+                                (magnitude % static_cast<std::uint64_t>(unit) * 2 >= static_cast<std::uint64_t>(unit) ? 1 : 0);
+    std::string text = std::to_string(steps / static_cast<std::uint64_t>(scale));
+    std::string fraction = std::to_string(steps % static_cast<std::uint64_t>(scale));
+    if (decimals > 0) {
+        fraction.insert(0, static_cast<std::size_t>(decimals) - fraction.size(), '0');
+        while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+        if (!fraction.empty()) text += "." + fraction;
+    }
+    return negative && steps > 0 ? "-" + text : text;
+}
+
+std::string GameWindows::distance_text(double value) {
+    if (!std::isfinite(value)) return "0";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.6f", value);
+    std::string text = buffer;
+    while (!text.empty() && text.back() == '0') text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text == "-0" ? "0" : text;
+}
+
+}  // namespace game

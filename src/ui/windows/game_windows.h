@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/core/rect2.h"
+
+namespace engine {
+class Control;
+}
+
+namespace game {
+
+class GameApp;
+class Panel;
+class PlayerDef;
+struct WindowPayload;
+
+// Every overlay window of the game, built by kind into the root the window stack made. Most are
+// placed in the common frame (`_shell`): a panel with its title and the close button. The builder
+// keeps nothing between calls; each window reads the session, the catalog and the shell's fields
+// when it is built, and a window that changes the profile is closed or rebuilt rather than updated
+// in place.
+//
+// For the authors of other windows:
+// - `_shell(app, root, title, rect, light)` makes the frame and returns its panel, into which the
+//   body goes (coordinates relative to the panel); `centred(w, h)` is a frame rect centred on the
+//   page.
+// - The shell opens the common windows: `confirm_action` ("confirm": `title`, `message`,
+//   `callback`; accepting closes the window at once, then calls back once), `quantity_action`
+//   ("quantity": `title`, `maximum`, `initial`, `quantity_callback`, `price_for_quantity`,
+//   `allow_zero`; confirming closes at once, then calls back with the quantity) and `open_picker`
+//   ("picker": `mode` "equip" with `category` "weapon" or "armor", or "loadout").
+// - `open(app, kind, payload)` opens a window from a button unless the same kind is already on
+//   top, so a double tap opens it once.
+// - A kind whose builder is not written yet shows its frame with the "not available" notice;
+//   a builder registered on the shell after `install` replaces this one for its kind.
+class GameWindows {
+public:
+    GameWindows() = delete;
+
+    static constexpr double FRAME_WIDTH = 560.0;
+    static constexpr double FRAME_HEIGHT = 370.0;
+    static constexpr double TITLE_FONT_SIZE = 27.0;
+    static constexpr double CLOSE_SIZE = 48.0;
+    static constexpr std::string_view NOT_AVAILABLE = "此功能尚未开放";
+
+    // Registers `build` on the shell for every window kind of the game.
+    static void install(GameApp& app);
+    static void build(GameApp& app, engine::Control& root, const std::string& kind, WindowPayload& payload);
+    // Opens `kind` unless it is the top window already.
+    static void open(GameApp& app, const std::string& kind);
+
+    // The frame: a dark (or light) panel at `rect` (560 x 370 centred when empty) with the title
+    // and the close button "CloseWindow"; returns the panel.
+    static Panel* _shell(GameApp& app, engine::Control& root, std::string_view title, engine::Rect2 rect = {},
+                         bool light = false);
+    static engine::Rect2 centred(double width, double height);
+
+    // ---- common windows (game_windows.cpp)
+    static void _confirm(GameApp& app, engine::Control& root, WindowPayload& payload);
+    static void _quantity(GameApp& app, engine::Control& root, WindowPayload& payload);
+    static void _picker(GameApp& app, engine::Control& root, WindowPayload& payload);
+    // The notice of a window whose builder is not written yet, in the middle of its frame.
+    static void _not_available(engine::Control& frame);
+
+    // ---- camp windows (game_windows_camp.cpp)
+    static void _profile(GameApp& app, engine::Control& root);
+    static void _map_select(GameApp& app, engine::Control& root);
+    static void _slime_select(GameApp& app, engine::Control& root);
+    static void _slime_preview(GameApp& app, engine::Control& preview, const PlayerDef& player);
+
+    // ---- settings (game_windows_settings.cpp)
+    static void _settings(GameApp& app, engine::Control& root);
+    static void _volume_row(GameApp& app, engine::Control& panel, std::string_view title, std::string_view node_name,
+                            std::string_view key, double y);
+
+    // Texts of numbers as the windows show them.
+    // Seconds of a millisecond count with up to `decimals` decimals, trailing zeros and point
+    // removed (8000 -> "8", 1500 -> "1.5").
+    static std::string seconds_text(std::int64_t milliseconds, int decimals);
+    // A distance without a trailing ".0" (320.0 -> "320", 120.5 -> "120.5").
+    static std::string distance_text(double value);
+};
+
+}  // namespace game
