@@ -241,11 +241,17 @@ void GameWindows::_picker(GameApp& app, engine::Control& root, WindowPayload& pa
     const std::string category = payload.category;
     double y = 0.0;
     int rows = 0;
+    // The copy an equipped item keeps in the stash is not offered. Gear that does not stack comes
+    // as stacks of one, so only the first such stack is that copy; a spare in another stack is
+    // offered.
+    std::vector<std::string> reserved;
     for (const ItemStack& stack : stash) {
         const auto item = app.catalog().get_item(stack.item_id);
         if (equip) {
             if (!item || item->category() != category) continue;
-        } else if (stack.count <= 1 && app.is_equipped(stack.item_id)) {
+        } else if (stack.count <= 1 && app.is_equipped(stack.item_id) &&
+                   std::find(reserved.begin(), reserved.end(), stack.item_id) == reserved.end()) {
+            reserved.push_back(stack.item_id);
             continue;
         }
         std::string caption = app.item_name(stack.item_id) + "   ×" + number(stack.count);

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "features/raid/raid_mode_factory.h"
+#include "features/raid/raid_world.h"
+#include "features/session/profile_value.h"
+#include "ui/camp_fixture.h"
+#include "ui/windows/map_select_window.h"
+
+namespace game::camp_test {
+namespace {
+
+class MapSelectTest : public CampTest {
+protected:
+    void open_maps() {
+        tap("SelectMap");
+        settle_down();
+        ASSERT_EQ(app->top_window_kind(), "map_select");
+    }
+    std::string map_name(const char* id) const { return MapSelectWindow::map_name(*app, id); }
+    // The cards whose check mark shows.
+    std::vector<std::string> marked() const {
+        std::vector<std::string> out;
+        for (const char* card : {"MapForest", "MapTower", "MapRift"}) {
+            auto* mark = node(card) ? node(card)->find_child("SelectedMapMark") : nullptr;
+            if (mark && mark->as_canvas_item()->is_visible()) out.emplace_back(card);
+        }
+        return out;
+    }
+    std::int64_t coins() const { return ProfileValue::whole_or(app->session()->profile(), "coins", -1); }
+};
+
+TEST_F(MapSelectTest, CardsMoveTheChoiceButNothingChangesUntilConfirmed) {
+    edit_profile([](engine::Json& p) { p["highest_tower_floor"] = 5; });
+    start_camp("loadout");
+    open_maps();
+    EXPECT_EQ(text("Title"), "选择地图");
+    EXPECT_EQ(marked(), (std::vector<std::string>{"MapForest"}));
+    EXPECT_EQ(text("MapTitle"), map_name("map_forest"));
+    EXPECT_EQ(text("MapFee"), "入场 50 金币");
+    EXPECT_EQ(text("MapTime"), "对局时限 12 分钟");
+    EXPECT_EQ(node("TowerRecord"), nullptr);
+    EXPECT_EQ(node("RiftRecord"), nullptr);
+
+    press("MapTower");
+    EXPECT_EQ(marked(), (std::vector<std::string>{"MapTower"}));
+    EXPECT_EQ(text("MapTitle"), map_name("map_tower"));
+    EXPECT_EQ(text("MapFee"), "入场 80 金币");
+    EXPECT_EQ(text("MapTime"), "不限时 · 逐层挑战");
+    EXPECT_EQ(text("TowerRecord"), "最高到达：第5层");
+    EXPECT_EQ(text("MapDescription").rfind("击败本层全部敌人，开启漩涡。", 0), 0u);
+
+    press("MapRift");
+    EXPECT_EQ(text("RiftRecord"), "最高到达：尚未挑战");
+    EXPECT_EQ(app->selected_map_id, "map_forest");
+    EXPECT_EQ(app->session()->selected_map(), "map_forest");
+
+    // Closed without confirming: nothing changed; opened again it shows the saved choice.
+    tap("CloseWindow");
+    settle_down();
+    open_maps();
+    EXPECT_EQ(marked(), (std::vector<std::string>{"MapForest"}));
+
+    press("MapTower");
+    tap("ConfirmMap");
+    EXPECT_TRUE(app->overlays().empty()) << "closed at once";
+    EXPECT_EQ(app->selected_map_id, "map_tower");
+    EXPECT_EQ(saved_profile()["selected_map_id"], "map_tower");
+    EXPECT_EQ(text("SelectMap"), map_name("map_tower")) << "the page was rebuilt";
+}
+
+TEST_F(MapSelectTest, ARefusedChoiceLeavesTheWindowOpenWithTheMessage) {
+    start_camp("loadout");
+    open_maps();
+    files->fail_step(SaveFsStep::rename);
+    press("MapRift");
+    tap("ConfirmMap");
+    EXPECT_EQ(app->top_window_kind(), "map_select");
+    EXPECT_EQ(notice(), app->session()->last_error());
+    EXPECT_FALSE(notice().empty());
+    EXPECT_EQ(app->selected_map_id, "map_forest");
+}
+
+TEST_F(MapSelectTest, TheDepartureConfirmationNamesTheChosenMapAndItsFee) {
+    start_camp("loadout");
+    const std::int64_t before = coins();
+    open_maps();
+    press("MapTower");
+    tap("ConfirmMap");
+    tap("Depart");
+    ASSERT_EQ(app->top_window_kind(), "confirm");
+    EXPECT_EQ(text("Title"), "确认远征？");
+    EXPECT_EQ(text("ConfirmMessage"), map_name("map_tower") + " · 本次消耗 80 金币\n当前持有 " + std::to_string(before) +
+                                          " 金币，是否确认出发？");
+    settle_down();
+    tap("ConfirmAccept");
+    settle_down();
+
+    if (RaidModeFactory::controller("tower_v1")) {
+        // With the tower's floors built the departure enters a tower raid.
+        ASSERT_NE(app->world(), nullptr);
+        EXPECT_TRUE(app->world()->is_tower);
+        EXPECT_FALSE(app->world()->is_rift);
+        EXPECT_EQ(app->page_name(), "raid");
+        EXPECT_EQ(coins(), before - 80);
+    } else {
+        // Without them the world cannot set up: its message, and the fee and items come back.
+        EXPECT_EQ(app->world(), nullptr);
+        EXPECT_EQ(app->page_name(), "loadout");
+        EXPECT_EQ(notice(), std::string(RaidWorld::GENERATION_FAILED) + std::string(RaidWorld::MODE_UNAVAILABLE) + "tower_v1");
+        EXPECT_FALSE(app->session()->raid.active);
+        EXPECT_EQ(coins(), before);
+        EXPECT_EQ(saved_profile()["active_raid"], false);
+    }
+}
+
+}  // namespace
+}  // namespace game::camp_test
