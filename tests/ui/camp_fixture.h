@@ -37,20 +37,8 @@ protected:
 
     // Makes the profile the shell will load: a new one, changed by `edit`. Call before starting.
     void edit_profile(const std::function<void(engine::Json&)>& edit) {
-        static ConfigCatalog* catalog = [] {
-            auto* c = new ConfigCatalog(SLIME_SOURCE_ROOT);
-            c->load_pack();
-            return c;
-        }();
-        {
-            GameSession session(files);
-            ASSERT_TRUE(session.setup(*catalog, profile_path().string())) << session.last_error();
-        }
-        engine::Json profile = saved_profile();
-        edit(profile);
-        std::string text;
-        ASSERT_TRUE(SaveRepository::envelope_text(profile, text));
-        files->put(profile_path().string(), text);
+        write_profile(edit);
+        files->put(profile_path().string(), fixture::TempDir::read_file(profile_path()));
     }
     // The profile as the file system holds it now.
     engine::Json saved_profile() const {

@@ -94,27 +94,38 @@ void MetaPages::_header(GameApp& app, engine::Control& parent, std::string_view 
 void MetaPages::_wallet(GameApp& app, engine::Control& parent, double x) {
     Panel* plate = Kit::panel(&parent, {x, TOP, WALLET_WIDTH, BAR_HEIGHT});
     plate->set_name("Wallet");
-    const std::int64_t coins = balance_of(app, "coins");
-    const std::int64_t gems = balance_of(app, "gems");
+    struct Balance {
+        const char* icon;
+        const char* name;  // of the label; its clipping box is name + "Box"
+        const char* key;
+        const char* unit;
+        double left;
+        double box_width;
+        double font_size;
+        engine::Color accent;
+        const char* add;
+        const char* hint;
+        const char* window;
+    };
+    const Balance balances[] = {
+        {"coin", "Coins", "coins", " 金币", 8.0, 70.0, 22.0, Kit::YELLOW, "AddCoins", "使用钻石兑换金币", "exchange"},
+        {"gem", "Gems", "gems", " 钻石", 146.0, 54.0, 19.0, Kit::CYAN, "AddGems", "观看广告领取钻石", "rewarded_ad"},
+    };
     constexpr double MIDDLE = BAR_HEIGHT / 2.0;
-
-    Kit::icon(plate, "coin", {10.0, MIDDLE - 15.0, 30.0, 30.0})->set_name("CoinIcon");
-    // Each balance is clipped to its narrow box; its tooltip has the whole number.
-    auto* coin_box = plate->add<engine::Control>("CoinBox");
-    coin_box->set_rect({44.0, 0.0, 66.0, BAR_HEIGHT});
-    coin_box->set_clip_contents(true);
-    coin_box->set_tooltip_text(std::to_string(coins) + " 金币");
-    Kit::label(coin_box, _balance(coins), {0.0, 0.0, 66.0, BAR_HEIGHT}, 22.0, Kit::YELLOW)->set_name("Coins");
-    _wallet_add(*plate, "AddCoins", {110.0, MIDDLE - 24.0}, Kit::YELLOW, "使用钻石兑换金币", open(app, "exchange"));
-
-    Kit::icon(plate, "gem", {160.0, MIDDLE - 14.0, 28.0, 28.0})->set_name("GemIcon");
-    auto* gem_box = plate->add<engine::Control>("GemBox");
-    gem_box->set_rect({192.0, 0.0, 34.0, BAR_HEIGHT});
-    gem_box->set_clip_contents(true);
-    gem_box->set_tooltip_text(std::to_string(gems) + " 钻石");
-    Kit::label(gem_box, _balance(gems), {0.0, 0.0, 34.0, BAR_HEIGHT}, 19.0, Kit::CYAN)->set_name("Gems");
-    _wallet_add(*plate, "AddGems", {WALLET_WIDTH - 48.0 - 2.0, MIDDLE - 24.0}, Kit::CYAN, "观看广告领取钻石",
-                open(app, "rewarded_ad"));
+    constexpr double ICON = 28.0;
+    for (const Balance& b : balances) {
+        const std::int64_t value = balance_of(app, b.key);
+        Kit::icon(plate, b.icon, {b.left, MIDDLE - ICON / 2.0, ICON, ICON});
+        // The balance is clipped to its narrow box, which may reach under the add button's margin;
+        // its tooltip has the whole number.
+        auto* box = plate->add<engine::Control>(std::string(b.name) + "Box");
+        box->set_rect({b.left + ICON + 4.0, 0.0, b.box_width, BAR_HEIGHT});
+        box->set_clip_contents(true);
+        box->set_tooltip_text(std::to_string(value) + b.unit);
+        Kit::label(box, _balance(value), {0.0, 0.0, b.box_width, BAR_HEIGHT}, b.font_size, b.accent)->set_name(b.name);
+        const double add_x = b.left + ICON + 4.0 + b.box_width - 8.0;
+        _wallet_add(*plate, b.add, {add_x, MIDDLE - WalletAddButton::SIZE / 2.0}, b.accent, b.hint, open(app, b.window));
+    }
 }
 
 WalletAddButton* MetaPages::_wallet_add(engine::Control& parent, std::string_view key, engine::Vector2 pos,
@@ -193,11 +204,11 @@ void MetaPages::_lobby(GameApp& app, engine::Control& page) {
     keep(settings);
 
     SlimePortrait* portrait = _slime(app, page, {330.0, 112.0, 300.0, 250.0}, true);
-    Panel* plate = Kit::panel(&page, {380.0, 368.0, 200.0, 46.0});
+    Panel* plate = Kit::panel(&page, {380.0, 372.0, 200.0, 46.0});
     plate->set_name("SlimeName");
     plate->set_mouse_filter(engine::MouseFilter::IGNORE);
     Kit::label(plate, app.player_name(), {0.0, 0.0, 200.0, 46.0}, 22.0, Kit::PAPER, HorizontalAlignment::center);
-    Button* change = Kit::button(&page, "ChangeSlime", "更换", {420.0, 422.0, 120.0, 46.0}, open(app, "slime_select"));
+    Button* change = Kit::button(&page, "ChangeSlime", "更换", {420.0, 426.0, 120.0, 46.0}, open(app, "slime_select"));
     change->hide();
     portrait->change_button = change;
     keep(change);

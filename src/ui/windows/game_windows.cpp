@@ -14,6 +14,7 @@
 #include "features/session/inventory_store.h"
 #include "features/session/profile_value.h"
 #include "ui/kit/button.h"
+#include "ui/kit/drag_scroll.h"
 #include "ui/kit/kit.h"
 #include "ui/kit/label.h"
 #include "ui/kit/panel.h"
@@ -108,6 +109,16 @@ Panel* GameWindows::_shell(GameApp& app, engine::Control& root, std::string_view
     Kit::button(panel, "CloseWindow", "", {rect.size.x - CLOSE_SIZE - 12.0, 12.0, CLOSE_SIZE, CLOSE_SIZE},
                 [&app] { app.close_overlay(); }, "close");
     return panel;
+}
+
+engine::Control* GameWindows::_choice_list(GameApp& app, engine::Control& panel, std::string_view scroll_name) {
+    auto* scroll = panel.add<DragScroll>(std::string(scroll_name));
+    scroll->app = &app;
+    scroll->set_rect(CHOICE_LIST);
+    scroll->set_horizontal_scroll_mode(ScrollContainer::ScrollMode::DISABLED);
+    auto* list = scroll->add<engine::Control>("Cards");
+    list->set_mouse_filter(engine::MouseFilter::IGNORE);
+    return list;
 }
 
 void GameWindows::_not_available(engine::Control& frame) {

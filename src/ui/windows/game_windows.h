@@ -46,6 +46,13 @@ public:
     static constexpr double CLOSE_SIZE = 48.0;
     static constexpr std::string_view NOT_AVAILABLE = "此功能尚未开放";
 
+    // The two choice windows (maps, slimes): a scrolling column of cards on the left of their
+    // 888 x 450 frame and a detail panel on the right.
+    static constexpr engine::Rect2 CHOICE_LIST{24.0, 84.0, 226.0, 338.0};
+    static constexpr engine::Rect2 CHOICE_DETAIL{262.0, 84.0, 602.0, 338.0};
+    static constexpr double CHOICE_CARD_WIDTH = 212.0;
+    static constexpr double CHOICE_CARD_GAP = 10.0;
+
     // Registers `build` on the shell for every window kind of the game.
     static void install(GameApp& app);
     static void build(GameApp& app, engine::Control& root, const std::string& kind, WindowPayload& payload);
@@ -62,6 +69,9 @@ public:
     static void _confirm(GameApp& app, engine::Control& root, WindowPayload& payload);
     static void _quantity(GameApp& app, engine::Control& root, WindowPayload& payload);
     static void _picker(GameApp& app, engine::Control& root, WindowPayload& payload);
+    // The drag-scrolled column of a choice window, named `scroll_name`; returns the control the
+    // cards go into, one under the other.
+    static engine::Control* _choice_list(GameApp& app, engine::Control& panel, std::string_view scroll_name);
     // The notice of a window whose builder is not written yet, in the middle of its frame.
     static void _not_available(engine::Control& frame);
 

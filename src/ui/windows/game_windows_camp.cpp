@@ -7,7 +7,6 @@
 #include "app/game_app.h"
 #include "engine/core/numbers.h"
 #include "ui/kit/button.h"
-#include "ui/kit/drag_scroll.h"
 #include "ui/kit/kit.h"
 #include "ui/kit/label.h"
 #include "ui/kit/panel.h"
@@ -22,15 +21,11 @@ using DrawMode = BaseButton::DrawMode;
 
 namespace {
 
-constexpr double LIST_X = 24.0;
-constexpr double TOP = 84.0;
-constexpr double LIST_WIDTH = 226.0;
-constexpr double AREA_HEIGHT = 338.0;
-constexpr double CARD_WIDTH = 212.0;
+constexpr double CARD_WIDTH = GameWindows::CHOICE_CARD_WIDTH;
 constexpr double CARD_HEIGHT = 104.0;
-constexpr double CARD_GAP = 10.0;
-constexpr double DETAIL_X = 262.0;
-constexpr double DETAIL_WIDTH = 602.0;
+constexpr double CARD_GAP = GameWindows::CHOICE_CARD_GAP;
+constexpr double DETAIL_WIDTH = GameWindows::CHOICE_DETAIL.size.x;
+constexpr double AREA_HEIGHT = GameWindows::CHOICE_DETAIL.size.y;
 
 std::string fill(const char* pattern, std::int64_t a, std::int64_t b = 0, std::int64_t c = 0) {
     char buffer[512];
@@ -126,7 +121,7 @@ void GameWindows::_slime_select(GameApp& app, engine::Control& root) {
     GameSession* session = app.session();
     const auto selected = session ? session->selected_player() : nullptr;
 
-    Panel* detail = Kit::panel(panel, {DETAIL_X, TOP, DETAIL_WIDTH, AREA_HEIGHT});
+    Panel* detail = Kit::panel(panel, CHOICE_DETAIL);
     detail->set_name("SlimeDetail");
     Label* hint = Kit::label(detail, "点击左侧卡片查看史莱姆", {0.0, 0.0, DETAIL_WIDTH, AREA_HEIGHT}, 21.0, Kit::PAPER,
                              HorizontalAlignment::center);
@@ -136,12 +131,7 @@ void GameWindows::_slime_select(GameApp& app, engine::Control& root) {
     preview->set_mouse_filter(engine::MouseFilter::IGNORE);
     preview->set_visible(false);
 
-    auto* scroll = panel->add<DragScroll>("SlimeSelectScroll");
-    scroll->app = &app;
-    scroll->set_rect({LIST_X, TOP, LIST_WIDTH, AREA_HEIGHT});
-    scroll->set_horizontal_scroll_mode(ScrollContainer::ScrollMode::DISABLED);
-    auto* list = scroll->add<engine::Control>("SlimeList");
-    list->set_mouse_filter(engine::MouseFilter::IGNORE);
+    engine::Control* list = _choice_list(app, *panel, "SlimeSelectScroll");
 
     // The deployed slime first, then the table's order.
     std::vector<std::shared_ptr<const PlayerDef>> players = app.catalog().rows<PlayerDef>();

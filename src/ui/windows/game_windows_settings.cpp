@@ -56,6 +56,16 @@ Label* row_label(engine::Control& panel, std::string_view text, double y) {
     return Kit::label(&panel, text, {LEFT, y, LABEL_WIDTH, ROW_HEIGHT}, LABEL_FONT);
 }
 
+// The minus and plus buttons of a setting stepped by a tenth within its range: `name` + "Down"
+// and `name` + "Up".
+void stepper(GameApp& app, engine::Control& panel, const std::string& name, const std::string& key, double value,
+             double low, double high, double y) {
+    Kit::button(&panel, name + "Down", "", {CONTROL_X, y, 56.0, ROW_HEIGHT},
+                [&app, key, value, low, high] { app.change_setting(key, stepped(value, -0.1, low, high)); }, "minus");
+    Kit::button(&panel, name + "Up", "", {CONTROL_X + 68.0, y, 56.0, ROW_HEIGHT},
+                [&app, key, value, low, high] { app.change_setting(key, stepped(value, 0.1, low, high)); }, "plus");
+}
+
 // Giving up: settles the raid as lost. When its save fails the settlement is held, and the
 // window comes back offering the retry.
 void abandon(GameApp& app) {
@@ -98,10 +108,7 @@ void GameWindows::_settings(GameApp& app, engine::Control& root) {
     y += ROW_STEP;
     const double volume = std::clamp(setting_number(app, "volume", 1.0), 0.0, 1.0);
     row_label(*panel, "总音量  " + percent(volume), y)->set_name("VolumeTitle");
-    Kit::button(panel, "VolumeDown", "", {CONTROL_X, y, 56.0, ROW_HEIGHT},
-                [&app, volume] { app.change_setting("volume", stepped(volume, -0.1, 0.0, 1.0)); }, "minus");
-    Kit::button(panel, "VolumeUp", "", {CONTROL_X + 68.0, y, 56.0, ROW_HEIGHT},
-                [&app, volume] { app.change_setting("volume", stepped(volume, 0.1, 0.0, 1.0)); }, "plus");
+    stepper(app, *panel, "Volume", "volume", volume, 0.0, 1.0, y);
 
     // The two channels.
     y += ROW_STEP;
@@ -113,10 +120,7 @@ void GameWindows::_settings(GameApp& app, engine::Control& root) {
     y += ROW_STEP;
     const double scale = std::clamp(setting_number(app, "hud_scale", 1.0), 0.75, 1.5);
     row_label(*panel, "操作区大小  " + percent(scale), y)->set_name("HudTitle");
-    Kit::button(panel, "HudDown", "", {CONTROL_X, y, 56.0, ROW_HEIGHT},
-                [&app, scale] { app.change_setting("hud_scale", stepped(scale, -0.1, 0.75, 1.5)); }, "minus");
-    Kit::button(panel, "HudUp", "", {CONTROL_X + 68.0, y, 56.0, ROW_HEIGHT},
-                [&app, scale] { app.change_setting("hud_scale", stepped(scale, 0.1, 0.75, 1.5)); }, "plus");
+    stepper(app, *panel, "Hud", "hud_scale", scale, 0.75, 1.5, y);
 
     y += ROW_STEP;
     Kit::paragraph(panel, "移动：WASD / 方向键 / 左侧摇杆\n攻击：空格   技能：Q   搜箱：E   背包：B",

@@ -5,11 +5,11 @@
 
 #include "app/game_app.h"
 #include "ui/kit/button.h"
-#include "ui/kit/drag_scroll.h"
 #include "ui/kit/kit.h"
 #include "ui/kit/label.h"
 #include "ui/kit/panel.h"
 #include "ui/kit/texture_rect.h"
+#include "ui/windows/game_windows.h"
 
 namespace game {
 
@@ -18,15 +18,10 @@ using DrawMode = BaseButton::DrawMode;
 
 namespace {
 
-constexpr double LIST_X = 24.0;
-constexpr double TOP = 84.0;
-constexpr double LIST_WIDTH = 226.0;
-constexpr double AREA_HEIGHT = 338.0;
-constexpr double CARD_WIDTH = 212.0;
+constexpr double CARD_WIDTH = GameWindows::CHOICE_CARD_WIDTH;
 constexpr double CARD_HEIGHT = 176.0;
-constexpr double CARD_GAP = 10.0;
-constexpr double DETAIL_X = 262.0;
-constexpr double DETAIL_WIDTH = 602.0;
+constexpr double CARD_GAP = GameWindows::CHOICE_CARD_GAP;
+constexpr double DETAIL_WIDTH = GameWindows::CHOICE_DETAIL.size.x;
 constexpr double PREVIEW_HEIGHT = 262.0;
 
 std::string fee_text(const GameApp& app, std::string_view map_id) {
@@ -59,18 +54,13 @@ std::string MapSelectWindow::_art(std::string_view map_id) {
 void MapSelectWindow::build(GameApp& app, engine::Control& panel) {
     auto pending = std::make_shared<std::string>(app.selected_map_id);
 
-    Panel* detail = Kit::panel(&panel, {DETAIL_X, TOP, DETAIL_WIDTH, AREA_HEIGHT});
+    Panel* detail = Kit::panel(&panel, GameWindows::CHOICE_DETAIL);
     detail->set_name("MapDetail");
     auto* preview = detail->add<engine::Control>("MapPreview");
     preview->set_rect({0.0, 0.0, DETAIL_WIDTH, PREVIEW_HEIGHT});
     preview->set_mouse_filter(engine::MouseFilter::IGNORE);
 
-    auto* scroll = panel.add<DragScroll>("MapSelectScroll");
-    scroll->app = &app;
-    scroll->set_rect({LIST_X, TOP, LIST_WIDTH, AREA_HEIGHT});
-    scroll->set_horizontal_scroll_mode(ScrollContainer::ScrollMode::DISABLED);
-    auto* list = scroll->add<engine::Control>("MapList");
-    list->set_mouse_filter(engine::MouseFilter::IGNORE);
+    engine::Control* list = GameWindows::_choice_list(app, panel, "MapSelectScroll");
 
     auto cards = std::make_shared<std::vector<std::pair<std::string, Button*>>>();
     double y = 0.0;

@@ -28,9 +28,9 @@ TEST_F(MetaPagesTest, TheWalletShowsBothBalancesWithTheWholeNumberInTheTooltip) 
     start_camp();
     EXPECT_EQ(text("Coins"), "1.9万");
     EXPECT_EQ(text("Gems"), "1百万");
-    EXPECT_EQ(as<engine::Control>("CoinBox")->get_tooltip_text(), "19999 金币");
-    EXPECT_EQ(as<engine::Control>("GemBox")->get_tooltip_text(), "1234567 钻石");
-    EXPECT_TRUE(as<engine::Control>("CoinBox")->is_clipping_contents());
+    EXPECT_EQ(as<engine::Control>("CoinsBox")->get_tooltip_text(), "19999 金币");
+    EXPECT_EQ(as<engine::Control>("GemsBox")->get_tooltip_text(), "1234567 钻石");
+    EXPECT_TRUE(as<engine::Control>("CoinsBox")->is_clipping_contents());
     auto* coins = as<WalletAddButton>("AddCoins");
     auto* gems = as<WalletAddButton>("AddGems");
     EXPECT_EQ(coins->get_size(), (engine::Vector2{48, 48}));

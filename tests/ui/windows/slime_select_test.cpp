@@ -19,7 +19,7 @@ protected:
     }
     std::vector<std::string> cards() const {
         std::vector<std::string> out;
-        for (engine::Node* card : node("SlimeList")->get_children()) out.push_back(card->get_name());
+        for (engine::Node* card : node("SlimeSelectScroll")->find_child("Cards")->get_children()) out.push_back(card->get_name());
         return out;
     }
     bool chosen(const std::string& card) const {
