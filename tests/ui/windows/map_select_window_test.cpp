@@ -41,7 +41,7 @@ TEST_F(MapSelectTest, CardsMoveTheChoiceButNothingChangesUntilConfirmed) {
     EXPECT_EQ(node("TowerRecord"), nullptr);
     EXPECT_EQ(node("RiftRecord"), nullptr);
 
-    press("MapTower");
+    tap("MapTower");  // through the drag-scroll column, as a finger would
     EXPECT_EQ(marked(), (std::vector<std::string>{"MapTower"}));
     EXPECT_EQ(text("MapTitle"), map_name("map_tower"));
     EXPECT_EQ(text("MapFee"), "入场 80 金币");
