@@ -166,9 +166,13 @@ void GameWindows::_confirm(GameApp& app, engine::Control& root, WindowPayload& p
                 [&app] { app.close_overlay(); }, "back", "dark");
     // Copied now: the payload goes with the window, which leaves the stack before the callback.
     std::function<void()> callback = payload.callback;
+    // Once, whatever reaches the button after its window has gone.
+    auto accepted = std::make_shared<bool>(false);
     Kit::button(
         panel, "ConfirmAccept", "确认", {W - BODY_MARGIN - button_width, button_y, button_width, 56.0},
-        [&app, callback] {
+        [&app, callback, accepted] {
+            if (*accepted) return;
+            *accepted = true;
             app.close_overlay(true);
             if (callback) callback();
         },
@@ -214,7 +218,9 @@ void GameWindows::_quantity(GameApp& app, engine::Control& root, WindowPayload& 
     const std::function<void(std::int64_t)> callback = payload.quantity_callback;
     Kit::button(
         panel, "QuantityConfirm", "确认", {BODY_MARGIN, H - 24.0 - 58.0, W - 2 * BODY_MARGIN, 58.0},
-        [&app, quantity, callback] {
+        [&app, quantity, callback, confirmed = std::make_shared<bool>(false)] {
+            if (*confirmed) return;
+            *confirmed = true;
             const std::int64_t chosen = *quantity;
             app.close_overlay(true);
             if (callback) callback(chosen);

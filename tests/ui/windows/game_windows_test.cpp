@@ -119,13 +119,16 @@ TEST_F(GameWindowsTest, ConfirmCallsBackOnceAfterLeavingTheStackAndOnlyOnAccepta
     EXPECT_EQ(calls, 0);
 
     open_confirm("accept");
-    auto* accept = as<Button>("ConfirmAccept");
-    tap("ConfirmAccept");
-    // The window is off the stack at once and inert, so a second tap reaches nothing.
+    engine::NodeRef<Button> accept = as<Button>("ConfirmAccept");
+    click(accept->get_global_rect().center());
+    // The window is off the stack at once and inert until the frame ends, so a second tap
+    // reaches nothing.
     EXPECT_TRUE(app->overlays().empty());
+    ASSERT_TRUE(accept);
     EXPECT_TRUE(accept->is_disabled());
     accept->pressed.emit();
     settle_down();
+    EXPECT_FALSE(accept) << "freed with its window";
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(open_during_callback, 0u);
     EXPECT_EQ(closes, (std::vector<std::string>{"cancel", "shade", "accept"}));
