@@ -1,5 +1,8 @@
 #include "features/raid/player_weapon.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace game {
 
 PlayerWeapon::~PlayerWeapon() = default;
@@ -9,5 +12,11 @@ void PlayerWeapon::track_movement(engine::Vector2 displacement) {
 }
 
 void PlayerWeapon::show_aim(RaidWorld&) {}
+
+double PlayerWeapon::windup_progress(const SkillDef& skill, double remaining) {
+    if (!std::isfinite(remaining)) return 1.0;
+    const double windup_ms = std::max<double>(1.0, static_cast<double>(skill.windup_ms()));
+    return std::clamp(1.0 - remaining * 1000.0 / windup_ms, 0.0, 1.0);
+}
 
 }  // namespace game

@@ -41,6 +41,10 @@ public:
     // Fire magic: redraws the ground-target preview.
     virtual void show_aim(RaidWorld& world);
 
+    // How far a windup is drawn, 0..1, with `remaining` seconds left; a windup of 0 ms shows as
+    // fully drawn.
+    static double windup_progress(const SkillDef& skill, double remaining);
+
     // Unit direction of the last movement; down at first.
     engine::Vector2 aim{0.0, 1.0};
     // Direction of the attack being drawn or just released; down at first.

@@ -1,5 +1,8 @@
 #include "features/raid/player_weapon_factory.h"
 
+#include "features/raid/player_archery.h"
+#include "features/raid/player_storm_magic.h"
+
 namespace game {
 
 std::unique_ptr<PlayerWeapon> PlayerWeaponFactory::create(std::string_view player_id) {
@@ -11,9 +14,9 @@ std::unique_ptr<PlayerWeapon> PlayerWeaponFactory::create(std::string_view playe
 
 // Each weapon joins here as it is built.
 
-std::unique_ptr<PlayerWeapon> PlayerWeaponFactory::archery() { return nullptr; }
+std::unique_ptr<PlayerWeapon> PlayerWeaponFactory::archery() { return std::make_unique<PlayerArchery>(); }
 
-std::unique_ptr<PlayerWeapon> PlayerWeaponFactory::storm_magic() { return nullptr; }
+std::unique_ptr<PlayerWeapon> PlayerWeaponFactory::storm_magic() { return std::make_unique<PlayerStormMagic>(); }
 
 std::unique_ptr<PlayerWeapon> PlayerWeaponFactory::fire_magic() { return nullptr; }
 

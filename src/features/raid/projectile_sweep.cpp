@@ -1,22 +1,18 @@
 #include "features/raid/projectile_sweep.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "features/raid/raid_actor.h"
 
 namespace game {
 
-namespace {
-
-constexpr std::uint32_t SOLID_LAYER = 1;
-
-}  // namespace
-
 double ProjectileSweep::wall_fraction(const engine::CollisionWorld& space, engine::Vector2 from,
                                       engine::Vector2 motion, double radius) {
-    // The collision world refuses what it cannot answer as blocked: the shot stops where it is.
-    if (space.intersect_circle(from, radius, SOLID_LAYER)) return 0.0;
-    if (motion.length_squared() == 0.0) return 1.0;
-    const double fraction = space.cast_circle(from, motion, radius, SOLID_LAYER);
-    return std::isfinite(fraction) ? std::fmin(1.0, std::fmax(0.0, fraction)) : 0.0;
+    // The cast tests the start for overlap first and refuses what it cannot answer with 0.
+    const double fraction = space.cast_circle(from, motion, radius, RaidActor::SOLID_LAYER);
+    if (!std::isfinite(fraction)) return 0.0;
+    return std::clamp(fraction, 0.0, 1.0);
 }
 
 double ProjectileSweep::contact_fraction(engine::Vector2 from, engine::Vector2 to, engine::Vector2 center,
@@ -25,17 +21,21 @@ double ProjectileSweep::contact_fraction(engine::Vector2 from, engine::Vector2 t
         return -1.0;
     }
     const engine::Vector2 offset = from - center;
-    const double c = offset.length_squared() - radius * radius;
-    if (c <= 0.0) return 0.0;
-    const engine::Vector2 d = to - from;
-    const double a = d.length_squared();
+    const double outside = offset.length_squared() - radius * radius;
+    if (outside <= 0.0) return 0.0;
+    const engine::Vector2 motion = to - from;
+    const double a = motion.length_squared();
     if (a == 0.0) return -1.0;
-    const double b = 2.0 * offset.dot(d);
-    const double discriminant = b * b - 4.0 * a * c;
+    // a t² + 2 b t + outside = 0; starting outside, the segment can only reach the circle while it
+    // moves towards the centre (b < 0).
+    const double b = offset.dot(motion);
+    if (b >= 0.0) return -1.0;
+    const double discriminant = b * b - a * outside;
     if (discriminant < 0.0) return -1.0;
-    // `from` lies outside, so the smaller root is where the segment enters the circle.
-    const double t = (-b - std::sqrt(discriminant)) / (2.0 * a);
-    return t >= 0.0 && t <= 1.0 ? t : -1.0;
+    // The nearer root in the form that does not cancel: outside / (−b + √disc).
+    const double t = outside / (-b + std::sqrt(discriminant));
+    if (!std::isfinite(t) || t < 0.0 || t > 1.0) return -1.0;
+    return t;
 }
 
 bool ProjectileSweep::before_wall(double contact, double wall) {

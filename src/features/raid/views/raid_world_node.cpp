@@ -58,6 +58,7 @@ bool RaidWorldNode::setup(GameSession& session, std::string_view map_id, std::st
     player_view_ = layer_->add<RaidActorView>(std::string(PLAYER_NAME), textures_);
     _prepare_drop_views();
     attacks_ = add<engine::Node2D>(std::string(ENEMY_ATTACKS_NAME));
+    weapon_view_ = PlayerWeaponView::attach(*this);
     sync_views();
     return true;
 }
@@ -117,6 +118,7 @@ void RaidWorldNode::sync_views() {
     _sync_chests();
     _sync_drops();
     _sync_attack_views();
+    if (PlayerWeaponView* weapon = weapon_view_.get()) weapon->sync(*world_);
     layer_->sort_children();
     _follow_camera();
 }

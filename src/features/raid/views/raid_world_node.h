@@ -17,6 +17,7 @@
 #include "features/raid/raid_world.h"
 #include "features/raid/views/depth_sorted_layer.h"
 #include "features/raid/views/enemy_themed_view.h"
+#include "features/raid/views/player_weapon_view.h"
 #include "features/raid/views/raid_actor_view.h"
 #include "features/raid/views/raid_chest_view.h"
 #include "features/raid/views/raid_drop_view.h"
@@ -72,6 +73,8 @@ public:
 
     DepthSortedLayer* depth_layer() const { return layer_.get(); }
     RaidActorView* player_view() const { return player_view_.get(); }
+    // The view of the player's weapon, or null for the plain slime.
+    PlayerWeaponView* weapon_view() const { return weapon_view_.get(); }
     // The view of an enemy by uid, or null.
     RaidActorView* enemy_view(std::string_view uid) const;
     // The view bound to a drop, or null.
@@ -129,6 +132,7 @@ private:
     std::unique_ptr<RaidWorld> world_;
     engine::NodeRef<DepthSortedLayer> layer_;
     engine::NodeRef<RaidActorView> player_view_;
+    engine::NodeRef<PlayerWeaponView> weapon_view_;
     std::map<std::string, engine::NodeRef<RaidActorView>, std::less<>> enemy_views_;
     engine::NodeRef<engine::Node2D> dormant_;
     std::vector<engine::NodeRef<RaidDropView>> drop_pool_;

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "features/raid/player_shot.h"
+
+namespace game {
+
+class RaidWorld;
+
+// The flight shared by the player's homing shots: sub-steps of at most
+// PlayerTargeting::MAX_FLIGHT_STEP, each steering first, and the single-hit travel that stops at
+// the first enemy or wall (fireballs and bolts; arrows have a multi-contact travel of their own).
+class ShotFlight {
+public:
+    // The outcome of one single-hit travel: the uid of the enemy hit (empty for none) and whether
+    // the shot ended (a hit, a wall, or its range flown out).
+    struct Travel {
+        std::string hit;
+        bool ended = false;
+    };
+
+    // Flies `seconds` (cut again while more than 0.0000001 s is left): in each sub-step the shot
+    // steers with its `retarget` flag when `homing`, then `travel(speed × sub-step)` moves it and
+    // answers false once the shot ended, which stops the flight. False when the shot ended.
+    static bool fly(RaidWorld& world, PlayerShot& shot, double seconds, bool homing,
+                    const std::function<bool(double distance)>& travel);
+
+    // Moves the shot by `requested` px (at most its `remaining`), stopping at the nearest enemy
+    // contact before the wall (the earlier enemy in the list on equal fractions) or at the wall.
+    // `remaining` drops by the whole distance even when the shot stopped early. The caller applies
+    // its hit effect to the enemy named.
+    static Travel single_hit(RaidWorld& world, PlayerShot& shot, double requested);
+};
+
+}  // namespace game
