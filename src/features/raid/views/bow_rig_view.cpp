@@ -24,6 +24,8 @@ void BowRigView::sync(const BowRig& rig) {
 
 void BowRigView::_draw(engine::Canvas& canvas) {
     const BowRig& r = rig_;
+    // The glow lights the bow from behind; over it, it would hide the bow and the arrow.
+    if (r.glow_visible) picture(canvas, charge, r.glow_position, r.glow_size, static_cast<float>(r.glow_opacity));
     if (r.arm_visible) {
         canvas.draw_line({}, r.string[1], OUTLINE_COLOR, 5.0);
         canvas.draw_line({}, r.string[1], ARM_COLOR, 3.0);
@@ -34,7 +36,6 @@ void BowRigView::_draw(engine::Canvas& canvas) {
         const bool giant = r.nocked_texture == PlayerArchery::GIANT_ARROW_TEXTURE;
         picture(canvas, giant ? giant_arrow : arrow, r.nocked_position, r.nocked_size);
     }
-    if (r.glow_visible) picture(canvas, charge, r.glow_position, r.glow_size, static_cast<float>(r.glow_opacity));
 }
 
 }  // namespace game

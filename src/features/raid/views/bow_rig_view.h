@@ -8,8 +8,8 @@
 
 namespace game {
 
-// The bow on the archer's body, drawn from the weapon's rig: the arm, the bow, its string, the
-// nocked arrow and the charge glow, all in the pivot's turned frame.
+// The bow on the archer's body, drawn from the weapon's rig: the charge glow behind, then the arm,
+// the bow, its string and the nocked arrow, all in the pivot's turned frame.
 class BowRigView : public engine::Node2D {
 public:
     static constexpr engine::Color ARM_COLOR{0.56f, 0.82f, 0.75f, 1.0f};
