@@ -12,6 +12,7 @@ namespace game {
 // it has flown its own length).
 struct ArcheryArrow : PlayerShot {
     bool pierces = false;  // the giant arrow
+    bool homing = false;   // steers at every sub-step (the basic attack's "homing_first")
     // Every enemy this arrow has hit; none is hit twice.
     std::set<std::string, std::less<>> hit_ids;
     double travelled = 0.0;  // px flown so far

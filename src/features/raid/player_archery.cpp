@@ -110,7 +110,10 @@ void PlayerArchery::release(RaidWorld& world, const SkillDef& skill, std::int64_
     arrow.target = enemy ? enemy->uid : std::string();
     arrow.speed = projectile->speed();
     arrow.radius = projectile->width() * 0.5;
-    arrow.retarget = !giant && homing && homing->retarget_on_loss();
+    // Only a homing skill steers; any other mode flies straight like the giant arrow, and only
+    // "directional_pierce" passes through enemies.
+    arrow.homing = skill.target_mode() == HOMING_FIRST;
+    arrow.retarget = arrow.homing && homing && homing->retarget_on_loss();
     arrow.pierces = giant;
     arrow.texture = std::string(giant ? GIANT_ARROW_TEXTURE : ARROW_TEXTURE);
     arrow.size = giant ? GIANT_SIZE : HOMING_SIZE;
@@ -155,7 +158,7 @@ void PlayerArchery::clear() {
 bool PlayerArchery::_fly(RaidWorld& world, ArcheryArrow& arrow, double seconds) {
     const std::uint64_t clears = clears_;
     // The giant arrow keeps the direction locked at release.
-    return ShotFlight::fly(world, arrow, seconds, !arrow.pierces, [&](double distance) {
+    return ShotFlight::fly(world, arrow, seconds, arrow.homing, [&](double distance) {
         return clears == clears_ && _travel(world, arrow, distance);
     });
 }
