@@ -15,18 +15,36 @@
 namespace game::raid_test {
 
 // The shipped pack and its assets, a new profile in memory at a fixed clock, departed for
-// `map_id`, and (unless the test makes its own) a world on it whose random bytes are fixed.
+// `map_id`, and (unless the test makes its own) a world on it whose random bytes are fixed. With a
+// `player_id` the profile owns and plays that player, with no weapon worn.
 class ShippedRaid {
 public:
-    explicit ShippedRaid(const std::string& map_id = "map_test", bool with_world = true) {
+    explicit ShippedRaid(const std::string& map_id = "map_test", bool with_world = true,
+                         const std::string& player_id = {}) {
         if (catalog.load_pack() != ConfigCatalog::LoadStatus::ok) {
             error = "pack: " + catalog.last_error();
             return;
         }
-        session = std::make_unique<GameSession>(files);
+        auto owned = std::make_unique<Session>(files);
+        Session& own = *owned;
+        session = std::move(owned);
         session->utc_clock = [] { return std::int64_t{1704110400}; };
         session->seed_generators(1, 2);
-        if (!session->setup(catalog, "/saves/profile.json") || !session->begin_raid(map_id)) {
+        if (!session->setup(catalog, "/saves/profile.json")) {
+            error = "session: " + session->last_error();
+            return;
+        }
+        if (!player_id.empty()) {
+            engine::Json profile = session->profile();
+            profile["owned_players"].push_back(player_id);
+            profile["selected_player_id"] = player_id;
+            profile["equipment"]["weapon"] = "";
+            if (!own._commit(profile)) {
+                error = "session: " + session->last_error();
+                return;
+            }
+        }
+        if (!session->begin_raid(map_id)) {
             error = "session: " + session->last_error();
             return;
         }
@@ -44,6 +62,14 @@ public:
     std::unique_ptr<GameSession> session;
     std::unique_ptr<RaidWorld> world;
     std::string error;  // empty when everything set up
+
+private:
+    // Lets the helper choose the player on the new profile.
+    class Session : public GameSession {
+    public:
+        using GameSession::GameSession;
+        using GameSession::_commit;
+    };
 };
 
 }  // namespace game::raid_test

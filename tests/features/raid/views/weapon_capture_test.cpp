@@ -1,26 +1,17 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
 
-#include "core/config/config_catalog.h"
-#include "core/config/file_resource_inspector.h"
-#include "engine/core/package_files.h"
-#include "engine/core/scene_tree.h"
-#include "engine/sdl/render_device.h"
 #include "engine/sdl/screenshot.h"
-#include "engine/sdl/sdl_canvas.h"
-#include "engine/sdl/texture_cache.h"
 #include "features/raid/player_archery.h"
 #include "features/raid/player_storm_magic.h"
-#include "features/raid/views/raid_world_node.h"
-#include "features/session/game_session.h"
-#include "features/session/memory_save_file_system.h"
+#include "features/raid/shipped_raid.h"
+#include "features/raid/views/raid_capture.h"
 
 namespace game::raid_test {
 namespace {
@@ -29,85 +20,49 @@ using engine::Vector2;
 
 constexpr double STEP = 1.0 / 60.0;
 
-// Lets the capture own and select a player on a new profile.
-class CaptureSession : public GameSession {
-public:
-    using GameSession::GameSession;
-    using GameSession::_commit;
-};
-
-// The shipped pack and its art, a new profile that owns and plays `player_id`, departed for the
-// shipped test map, and the raid drawn by the SDL backend into memory.
+// The shipped test map played by `player_id`, on screen, with the weapon driven by hand.
 class WeaponCapture {
 public:
-    explicit WeaponCapture(const std::string& player_id) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (catalog.load_pack() != ConfigCatalog::LoadStatus::ok) {
-            error = "pack: " + catalog.last_error();
+    explicit WeaponCapture(const std::string& player_id) : raid("map_test", false, player_id) {
+        if (!raid.error.empty()) {
+            error = raid.error;
             return;
         }
-        session = std::make_unique<CaptureSession>(files);
-        session->utc_clock = [] { return std::int64_t{1704110400}; };
-        session->seed_generators(1, 2);
-        if (!session->setup(catalog, "/saves/profile.json")) {
-            error = "session: " + session->last_error();
-            return;
-        }
-        engine::Json profile = session->profile();
-        profile["owned_players"].push_back(player_id);
-        profile["selected_player_id"] = player_id;
-        profile["equipment"]["weapon"] = "";
-        if (!session->_commit(profile) || !session->begin_raid("map_test")) {
-            error = "session: " + session->last_error();
-            return;
-        }
-        device = engine::RenderDevice::create_offscreen(960, 540, error);
-        if (!device) return;
-        textures = std::make_unique<engine::TextureCache>(device, engine::PackageFiles(root));
-        canvas = std::make_unique<engine::SdlCanvas>(device);
-        canvas->set_feather(1.5);
-        auto owned = std::make_unique<RaidWorldNode>(inspector, *textures);
-        node = owned.get();
-        node->world().random_hex = [](std::size_t bytes) { return std::string(bytes * 2, '7'); };
-        tree.get_root()->add_child(std::move(owned));
-        if (!node->setup(*session, "map_test")) error = "world: " + node->world().last_error;
+        screen = std::make_unique<RaidCapture>(raid);
+        error = screen->error;
     }
 
-    RaidWorld& world() { return node->world(); }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) tree.iteration(STEP);
-    }
-    // Draws the frame and saves it in the build folder; its path. With a zoom, the page shows
-    // the world around `centre` magnified.
-    std::filesystem::path save(const std::string& name, double zoom = 1.0, Vector2 centre = {}) {
-        engine::Transform2D view;
-        if (zoom != 1.0) {
-            const Vector2 screen = world()._camera.world_to_screen(centre);
-            view = engine::Transform2D::make(Vector2{480, 270} - screen * zoom, 0.0, {zoom, zoom});
+    RaidWorld& world() { return screen->node->world(); }
+    void frames(int count) { screen->frames(count); }
+    // Saves the frame; with a zoom, the world around `centre` magnified.
+    void save(const std::string& name, double zoom = 1.0, Vector2 centre = {}) {
+        if (zoom == 1.0) {
+            screen->save(name);
+            return;
         }
-        canvas->begin_frame(view, engine::Color{1.0f, 0.0f, 1.0f, 1.0f});
-        tree.draw(*canvas);
-        canvas->end_frame();
+        const Vector2 at = world()._camera.world_to_screen(centre);
+        screen->canvas->begin_frame(engine::Transform2D::make(Vector2{480, 270} - at * zoom, 0.0, {zoom, zoom}),
+                                    engine::Color{1.0f, 0.0f, 1.0f, 1.0f});
+        screen->tree.draw(*screen->canvas);
+        screen->canvas->end_frame();
         const std::filesystem::path output = std::filesystem::current_path() / name;
-        std::string failure;
-        if (!engine::Screenshot::save_png(device->renderer(), output.string(), failure)) error = failure;
+        EXPECT_TRUE(engine::Screenshot::save_png(screen->device->renderer(), output.string(), error)) << error;
         std::cout << "capture: " << output << "\n";
-        return output;
     }
-    // The colour at a world point of the last frame drawn.
+    // The colour at a world point of the last frame drawn at zoom 1.
     Uint32 pixel_at(Vector2 point) {
         std::string failure;
-        SDL_Surface* shot = engine::Screenshot::read_pixels(device->renderer(), failure);
+        SDL_Surface* shot = engine::Screenshot::read_pixels(screen->device->renderer(), failure);
         if (!shot) return 0;
-        const Vector2 screen = world()._camera.world_to_screen(point);
-        const int x = std::clamp(static_cast<int>(screen.x), 0, shot->w - 1);
-        const int y = std::clamp(static_cast<int>(screen.y), 0, shot->h - 1);
+        const Vector2 at = world()._camera.world_to_screen(point);
+        const int x = std::clamp(static_cast<int>(at.x), 0, shot->w - 1);
+        const int y = std::clamp(static_cast<int>(at.y), 0, shot->h - 1);
         const Uint32 value =
             reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(shot->pixels) + y * shot->pitch)[x] & 0xFFFFFF;
         SDL_FreeSurface(shot);
         return value;
     }
-    // A moss that stands its ground, however hard it is hit.
+    // An enemy that stands its ground, however hard it is hit.
     std::string place(const char* monster, Vector2 point) {
         EnemyRecord* enemy = world()._spawn_enemy(monster, point);
         if (!enemy) return {};
@@ -121,16 +76,8 @@ public:
         world()._windup = (1.0 - progress) * static_cast<double>(skill.windup_ms()) / 1000.0 + frames_left * STEP;
     }
 
-    std::filesystem::path root = engine::PackageFiles::default_root();
-    FileResourceInspector inspector{root};
-    ConfigCatalog catalog{root, inspector};
-    std::shared_ptr<MemorySaveFileSystem> files = std::make_shared<MemorySaveFileSystem>();
-    std::unique_ptr<CaptureSession> session;
-    std::shared_ptr<engine::RenderDevice> device;
-    std::unique_ptr<engine::TextureCache> textures;
-    std::unique_ptr<engine::SdlCanvas> canvas;
-    engine::SceneTree tree;
-    RaidWorldNode* node = nullptr;
+    ShippedRaid raid;
+    std::unique_ptr<RaidCapture> screen;  // null when the raid did not set up
     std::string error;
 };
 
