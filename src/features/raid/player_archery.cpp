@@ -42,10 +42,7 @@ void PlayerArchery::begin_draw(const SkillDef& skill, RaidWorld& world) {
     locked_direction = aim;
     const std::string& mode = skill.target_mode();
     if (mode == HOMING_FIRST || mode == DIRECTIONAL_PIERCE) {
-        if (const EnemyRecord* enemy = PlayerTargeting::nearest(world, world.player_position, skill.range())) {
-            const engine::Vector2 toward = RaidWorld::straight_direction(world.player_position, enemy->position);
-            if (toward.length_squared() > 0.0) locked_direction = toward;
-        }
+        PlayerTargeting::face_nearest(world, world.player_position, skill.range(), locked_direction);
     }
     rig.nocked_texture = std::string(mode == DIRECTIONAL_PIERCE ? GIANT_ARROW_TEXTURE : ARROW_TEXTURE);
 }
@@ -90,11 +87,8 @@ void PlayerArchery::pose(RaidActor& body, const SkillDef* skill, double remainin
 
 void PlayerArchery::release(RaidWorld& world, const SkillDef& skill, std::int64_t damage, double leftover) {
     const bool giant = skill.target_mode() == DIRECTIONAL_PIERCE;
-    const EnemyRecord* enemy = PlayerTargeting::nearest(world, world.player_position, skill.range());
-    if (enemy) {
-        const engine::Vector2 toward = RaidWorld::straight_direction(world.player_position, enemy->position);
-        if (toward.length_squared() > 0.0) locked_direction = toward;
-    }
+    const EnemyRecord* enemy =
+        PlayerTargeting::face_nearest(world, world.player_position, skill.range(), locked_direction);
     recoil = RECOIL_SECONDS;
     const auto projectile = world.catalog ? world.catalog->get<PlayerProjectileDef>(skill.id()) : nullptr;
     // A skill without its flight row shoots nothing; the pack requires one for every arrow.
@@ -102,14 +96,8 @@ void PlayerArchery::release(RaidWorld& world, const SkillDef& skill, std::int64_
     const auto homing = world.catalog->get<ProjectileHomingDef>(skill.id());
 
     ArcheryArrow arrow;
-    arrow.uid = world._claim_uid({}, giant ? "giant_arrow" : "arrow", ++serial_);
-    arrow.position = world.player_position;
-    arrow.direction = locked_direction;
-    arrow.damage = damage;
-    arrow.remaining = skill.range();
-    arrow.target = enemy ? enemy->uid : std::string();
-    arrow.speed = projectile->speed();
-    arrow.radius = projectile->width() * 0.5;
+    ShotFlight::launch(arrow, world, world._claim_uid({}, giant ? "giant_arrow" : "arrow", ++serial_), skill, damage,
+                       locked_direction, enemy, *projectile);
     // Only a homing skill steers; any other mode flies straight like the giant arrow, and only
     // "directional_pierce" passes through enemies.
     arrow.homing = skill.target_mode() == HOMING_FIRST;

@@ -81,10 +81,7 @@ void PlayerStormMagic::setup(RaidWorld& world, RaidActor& body) {
 void PlayerStormMagic::begin_draw(const SkillDef& skill, RaidWorld& world) {
     locked_direction = aim;
     if (skill.target_mode() != HOMING_FIRST) return;
-    if (const EnemyRecord* enemy = PlayerTargeting::nearest(world, world.player_position, skill.range())) {
-        const engine::Vector2 toward = RaidWorld::straight_direction(world.player_position, enemy->position);
-        if (toward.length_squared() > 0.0) locked_direction = toward;
-    }
+    PlayerTargeting::face_nearest(world, world.player_position, skill.range(), locked_direction);
 }
 
 void PlayerStormMagic::pose(RaidActor& body, const SkillDef* skill, double remaining_windup) {
@@ -158,22 +155,13 @@ void PlayerStormMagic::clear() {
 
 void PlayerStormMagic::_release_bolt(RaidWorld& world, const SkillDef& skill, std::int64_t damage,
                                      double leftover) {
-    const EnemyRecord* enemy = PlayerTargeting::nearest(world, world.player_position, skill.range());
-    if (enemy) {
-        const engine::Vector2 toward = RaidWorld::straight_direction(world.player_position, enemy->position);
-        if (toward.length_squared() > 0.0) locked_direction = toward;
-    }
+    const EnemyRecord* enemy =
+        PlayerTargeting::face_nearest(world, world.player_position, skill.range(), locked_direction);
     // A skill without its flight row casts nothing; the pack requires one for every bolt.
     if (!projectile_) return;
     StormBolt bolt;
-    bolt.uid = world._claim_uid({}, "storm_bolt", ++serial_);
-    bolt.position = world.player_position;
-    bolt.direction = locked_direction;
-    bolt.damage = damage;
-    bolt.remaining = skill.range();
-    bolt.target = enemy ? enemy->uid : std::string();
-    bolt.speed = projectile_->speed();
-    bolt.radius = projectile_->width() * 0.5;
+    ShotFlight::launch(bolt, world, world._claim_uid({}, "storm_bolt", ++serial_), skill, damage, locked_direction,
+                       enemy, *projectile_);
     bolt.retarget = homing_ && homing_->retarget_on_loss();
     const double multiplier = world.session ? world.session->rift_radius_multiplier() : 1.0;
     bolt.splash_radius = splash_ ? splash_->radius() * multiplier : 0.0;

@@ -21,6 +21,16 @@ EnemyRecord* PlayerTargeting::nearest(RaidWorld& world, engine::Vector2 origin, 
     return result;
 }
 
+EnemyRecord* PlayerTargeting::face_nearest(RaidWorld& world, engine::Vector2 origin, double reach,
+                                           engine::Vector2& direction) {
+    EnemyRecord* enemy = nearest(world, origin, reach);
+    if (enemy) {
+        const engine::Vector2 toward = RaidWorld::straight_direction(origin, enemy->position);
+        if (toward.length_squared() > 0.0) direction = toward;
+    }
+    return enemy;
+}
+
 void PlayerTargeting::steer(RaidWorld& world, engine::Vector2 position, double remaining, std::string& target,
                             engine::Vector2& direction, bool retarget) {
     const EnemyRecord* held = target.empty() ? nullptr : world.find_enemy(target);

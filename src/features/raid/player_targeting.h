@@ -20,6 +20,8 @@ public:
     // distances the earlier in `enemies` wins. A sight ray is cast only for an enemy that would
     // beat the best so far. Null when none.
     static EnemyRecord* nearest(RaidWorld& world, engine::Vector2 origin, double reach);
+    // `nearest`, and `direction` turned to the enemy found unless it stands on `origin`.
+    static EnemyRecord* face_nearest(RaidWorld& world, engine::Vector2 origin, double reach, engine::Vector2& direction);
 
     // Once per flight sub-step, before the shot moves: drops a target that is gone, dead or out
     // of sight from `position`; with none and `retarget` on, takes the nearest visible enemy

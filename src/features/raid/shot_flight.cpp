@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/numbers.h"
 #include "features/raid/player_targeting.h"
@@ -9,6 +10,19 @@
 #include "features/raid/raid_world.h"
 
 namespace game {
+
+void ShotFlight::launch(PlayerShot& shot, const RaidWorld& world, std::string uid, const SkillDef& skill,
+                        std::int64_t damage, engine::Vector2 direction, const EnemyRecord* target,
+                        const PlayerProjectileDef& flight) {
+    shot.uid = std::move(uid);
+    shot.position = world.player_position;
+    shot.direction = direction;
+    shot.damage = damage;
+    shot.remaining = skill.range();
+    shot.target = target ? target->uid : std::string();
+    shot.speed = flight.speed();
+    shot.radius = flight.width() * 0.5;
+}
 
 bool ShotFlight::fly(RaidWorld& world, PlayerShot& shot, double seconds, bool homing,
                      const std::function<bool(double distance)>& travel) {

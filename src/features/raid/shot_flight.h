@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -7,7 +8,10 @@
 
 namespace game {
 
+class PlayerProjectileDef;
 class RaidWorld;
+class SkillDef;
+struct EnemyRecord;
 
 // The flight shared by the player's homing shots: sub-steps of at most
 // PlayerTargeting::MAX_FLIGHT_STEP, each steering first, and the single-hit travel that stops at
@@ -20,6 +24,13 @@ public:
         std::string hit;
         bool ended = false;
     };
+
+    // The keys every shot starts with: `uid`, at the player's position flying `direction`, the
+    // release `damage`, the skill's range to fly, `target` (or none), and the flight row's speed
+    // and sweep radius (half its width).
+    static void launch(PlayerShot& shot, const RaidWorld& world, std::string uid, const SkillDef& skill,
+                       std::int64_t damage, engine::Vector2 direction, const EnemyRecord* target,
+                       const PlayerProjectileDef& flight);
 
     // Flies `seconds` (cut again while more than 0.0000001 s is left): in each sub-step the shot
     // steers with its `retarget` flag when `homing`, then `travel(speed × sub-step)` moves it and

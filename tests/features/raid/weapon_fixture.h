@@ -63,8 +63,8 @@ protected:
         load_pack(weapon_pack());
     }
 
-    // A world on "map_test" with `player_id` selected and no weapon worn.
-    std::unique_ptr<RaidWorld> weapon_world(const char* player_id) {
+    // A session departed for "map_test" with `player_id` selected and no weapon worn.
+    void depart_as(const char* player_id) {
         session = camp();
         edit(*session, [&](engine::Json& p) {
             p["owned_players"].push_back(player_id);
@@ -73,6 +73,11 @@ protected:
             p["equipment"]["weapon"] = "";
         });
         EXPECT_TRUE(session->begin_raid("map_test")) << session->last_error();
+    }
+
+    // A world on that departure.
+    std::unique_ptr<RaidWorld> weapon_world(const char* player_id) {
+        depart_as(player_id);
         auto world = make_world();
         EXPECT_TRUE(world->setup(*session, "map_test")) << world->last_error;
         return world;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "features/raid/player_archery.h"
 #include "features/raid/player_storm_magic.h"

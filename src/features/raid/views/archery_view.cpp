@@ -25,7 +25,7 @@ void ArcheryView::sync(const RaidWorld& world) {
     if (!bow) return;
     if (BowRigView* rig = rig_.get()) rig->sync(bow->rig);
     _sync_arrows(*bow);
-    _sync_impacts(*bow);
+    impacts_.show_effects(bow->impacts);
 }
 
 void ArcheryView::_sync_arrows(const PlayerArchery& bow) {
@@ -56,19 +56,6 @@ void ArcheryView::_sync_arrows(const PlayerArchery& bow) {
         trail->set_visible(arrow.trail_visible);
     }
     arrows_.end();
-}
-
-void ArcheryView::_sync_impacts(const PlayerArchery& bow) {
-    impacts_.begin();
-    for (const WeaponEffect& impact : bow.impacts) {
-        WorldSprite* sprite = impacts_.sprite(impact.uid, impact.texture);
-        if (!sprite) continue;
-        sprite->set_position(impact.position - engine::Vector2{0.0, impact.lift});
-        sprite->set_rotation(impact.rotation);
-        sprite->size = impact.size;
-        sprite->set_modulate(engine::Color(1.0f, 1.0f, 1.0f, static_cast<float>(impact.opacity)));
-    }
-    impacts_.end();
 }
 
 }  // namespace game

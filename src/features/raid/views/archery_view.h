@@ -26,7 +26,6 @@ public:
 
 private:
     void _sync_arrows(const PlayerArchery& bow);
-    void _sync_impacts(const PlayerArchery& bow);
 
     WeaponSprites arrows_;
     WeaponSprites impacts_;

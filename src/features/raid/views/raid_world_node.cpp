@@ -6,35 +6,10 @@
 
 #include "engine/core/scene_tree.h"
 #include "features/raid/views/fading_sprite.h"
+#include "features/raid/views/uid_views.h"
 #include "features/session/game_session.h"
 
 namespace game {
-
-namespace {
-
-// Node names cannot hold '/'.
-std::string node_name(std::string_view prefix, std::string_view uid) {
-    std::string name = std::string(prefix) + std::string(uid);
-    for (char& c : name) {
-        if (c == '/') c = '_';
-    }
-    return name;
-}
-
-// Forgets the views whose uid is no longer among the records, handing each to `gone` first.
-template <class Views, class Gone>
-void forget_missing(Views& views, const std::set<std::string, std::less<>>& present, Gone gone) {
-    for (auto it = views.begin(); it != views.end();) {
-        if (present.count(it->first) != 0) {
-            ++it;
-            continue;
-        }
-        gone(it->second.get());
-        it = views.erase(it);
-    }
-}
-
-}  // namespace
 
 RaidWorldNode::RaidWorldNode(ResourceInspector& resources, engine::TextureSource& textures)
     : engine::Node2D(std::string(NODE_NAME)),
@@ -103,7 +78,7 @@ void RaidWorldNode::_build_static_art() {
     for (const StaticMapScene::Solid& solid : w.static_map.solids()) {
         if (!solid.direct_child) continue;
         WorldSprite* rock = _add_sprite(this, ROCK_TEXTURE, ROCK_HEIGHT);
-        rock->set_name(node_name("Rock_", solid.name));
+        rock->set_name(UidViews::node_name("Rock_", solid.name));
         rock->set_position(solid.position);
     }
     const double exit_height = w._runtime ? 2.0 * static_cast<double>(w._runtime->exit_radius()) : 0.0;
@@ -131,7 +106,7 @@ void RaidWorldNode::_sync_bodies() {
         present.insert(enemy.uid);
         engine::NodeRef<RaidActorView>& view = enemy_views_[enemy.uid];
         if (!view) {
-            view = layer_->add<RaidActorView>(node_name("Enemy_", enemy.uid), textures_);
+            view = layer_->add<RaidActorView>(UidViews::node_name("Enemy_", enemy.uid), textures_);
             if (view && enemy.rift_elite) {
                 WorldLabel* mark = _world_label(view.get(), ELITE_MARK, ELITE_MARK_OFFSET);
                 mark->set_name("EliteMark");
@@ -140,7 +115,7 @@ void RaidWorldNode::_sync_bodies() {
         }
         if (view) view->sync(enemy.body);
     }
-    forget_missing(enemy_views_, present, [](RaidActorView* gone) {
+    UidViews::forget_missing(enemy_views_, present, [](RaidActorView* gone) {
         if (gone) gone->queue_free();
     });
 }
@@ -154,7 +129,7 @@ void RaidWorldNode::_sync_attack_views() {
                           const EnemyAttackView& look) {
         std::string key = std::string(kind) + ":" + uid;
         engine::NodeRef<EnemyThemedView>& view = attack_views_[key];
-        if (!view) view = holder->add<EnemyThemedView>(node_name(prefix, uid), textures_);
+        if (!view) view = holder->add<EnemyThemedView>(UidViews::node_name(prefix, uid), textures_);
         if (view) view->sync(look, *world_);
         present.insert(std::move(key));
     };
@@ -171,7 +146,7 @@ void RaidWorldNode::_sync_attack_views() {
     for (const AttackFlash& flash : w.enemy_combat.effects) {
         if (!flash.removed) show("flash", "Flash_", flash.uid, flash.view);
     }
-    forget_missing(attack_views_, present, [](EnemyThemedView* gone) {
+    UidViews::forget_missing(attack_views_, present, [](EnemyThemedView* gone) {
         if (gone) gone->queue_free();
     });
 }
@@ -276,13 +251,13 @@ void RaidWorldNode::_sync_drops() {
             if (engine::Node* parent = view->get_parent(); parent && parent != layer_.get()) {
                 layer_->add_child(parent->remove_child(view));
             }
-            view->set_name(node_name("Drop_", drop.uid));
+            view->set_name(UidViews::node_name("Drop_", drop.uid));
             view->bind(drop, drop.icon.empty() ? nullptr : _drop_texture(drop.icon));
             held = view;
         }
         held->sync(drop);
     }
-    forget_missing(drop_views_, present, [this](RaidDropView* gone) { _return_drop_view(gone); });
+    UidViews::forget_missing(drop_views_, present, [this](RaidDropView* gone) { _return_drop_view(gone); });
 }
 
 void RaidWorldNode::_sync_chests() {
@@ -292,12 +267,12 @@ void RaidWorldNode::_sync_chests() {
         present.insert(container.uid);
         engine::NodeRef<RaidChestView>& view = chest_views_[container.uid];
         if (!view) {
-            view = layer_->add<RaidChestView>(node_name("Chest_", container.uid));
+            view = layer_->add<RaidChestView>(UidViews::node_name("Chest_", container.uid));
             if (view) view->setup(_texture(CONTAINER_TEXTURE));
         }
         if (view) view->sync(container);
     }
-    forget_missing(chest_views_, present, [](RaidChestView* gone) {
+    UidViews::forget_missing(chest_views_, present, [](RaidChestView* gone) {
         if (gone) gone->queue_free();
     });
 }

@@ -4,6 +4,7 @@
 
 #include "features/raid/player_storm_magic.h"
 #include "features/raid/views/raid_world_node.h"
+#include "features/raid/views/uid_views.h"
 
 namespace game {
 
@@ -33,16 +34,7 @@ void StormMagicView::sync(const RaidWorld& world) {
     }
     bolts_.end();
 
-    flashes_.begin();
-    for (const WeaponEffect& flash : weapon->effects) {
-        WorldSprite* sprite = flashes_.sprite(flash.uid, flash.texture);
-        if (!sprite) continue;
-        sprite->set_position(flash.position - engine::Vector2{0.0, flash.lift});
-        sprite->set_rotation(flash.rotation);
-        sprite->size = flash.size;
-        sprite->set_modulate(engine::Color(1.0f, 1.0f, 1.0f, static_cast<float>(flash.opacity)));
-    }
-    flashes_.end();
+    flashes_.show_effects(weapon->effects);
 
     emblems_.begin();
     if (weapon->field) {
@@ -62,24 +54,18 @@ void StormMagicView::_sync_lightning(const PlayerStormMagic& weapon, const RaidW
         present.insert(uid);
         engine::NodeRef<LeimingLightning>& view = lightning_[uid];
         if (!view) {
-            view = add<LeimingLightning>("Lightning_" + uid);
+            view = add<LeimingLightning>(UidViews::node_name("Lightning_", uid));
             if (LeimingLightning* made = view.get()) made->set_z_index(OVER_ACTORS_Z);
         }
         if (LeimingLightning* shown = view.get()) shown->sync(links, world);
     };
     if (weapon.field) show(weapon.field->uid, weapon.field->links);
     for (const LingeringLightning& lingering : weapon.lightning) show(lingering.uid, lingering.links);
-    for (auto it = lightning_.begin(); it != lightning_.end();) {
-        if (present.count(it->first) != 0) {
-            ++it;
-            continue;
-        }
-        if (LeimingLightning* gone = it->second.get()) {
-            gone->hide();
-            gone->queue_free();
-        }
-        it = lightning_.erase(it);
-    }
+    UidViews::forget_missing(lightning_, present, [](LeimingLightning* gone) {
+        if (!gone) return;
+        gone->hide();
+        gone->queue_free();
+    });
 }
 
 LeimingLightning* StormMagicView::lightning(std::string_view uid) const {

@@ -2,18 +2,11 @@
 
 #include <utility>
 
+#include "features/raid/views/uid_views.h"
+
 namespace game {
 
 namespace {
-
-// Node names cannot hold '/'.
-std::string node_name(std::string_view prefix, std::string_view uid) {
-    std::string name = std::string(prefix) + std::string(uid);
-    for (char& c : name) {
-        if (c == '/') c = '_';
-    }
-    return name;
-}
 
 void free_sprite(WorldSprite* sprite) {
     if (!sprite) return;
@@ -34,7 +27,7 @@ WorldSprite* WeaponSprites::sprite(std::string_view uid, std::string_view path) 
     seen_.emplace(uid);
     auto found = sprites_.find(uid);
     if (found != sprites_.end() && found->second) return found->second.get();
-    WorldSprite* made = parent->add<WorldSprite>(node_name(prefix_, uid));
+    WorldSprite* made = parent->add<WorldSprite>(UidViews::node_name(prefix_, uid));
     if (!made) return nullptr;
     made->texture = textures_ ? textures_(path) : nullptr;
     made->set_z_index(z_index_);
@@ -42,15 +35,19 @@ WorldSprite* WeaponSprites::sprite(std::string_view uid, std::string_view path) 
     return made;
 }
 
-void WeaponSprites::end() {
-    for (auto it = sprites_.begin(); it != sprites_.end();) {
-        if (seen_.count(it->first) != 0) {
-            ++it;
-            continue;
-        }
-        free_sprite(it->second.get());
-        it = sprites_.erase(it);
+void WeaponSprites::end() { UidViews::forget_missing(sprites_, seen_, free_sprite); }
+
+void WeaponSprites::show_effects(const std::deque<WeaponEffect>& effects) {
+    begin();
+    for (const WeaponEffect& effect : effects) {
+        WorldSprite* shown = sprite(effect.uid, effect.texture);
+        if (!shown) continue;
+        shown->set_position(effect.position - engine::Vector2{0.0, effect.lift});
+        shown->set_rotation(effect.rotation);
+        shown->size = effect.size;
+        shown->set_modulate(engine::Color(1.0f, 1.0f, 1.0f, static_cast<float>(effect.opacity)));
     }
+    end();
 }
 
 void WeaponSprites::clear() {

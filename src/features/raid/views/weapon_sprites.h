@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "engine/core/node2d.h"
 #include "engine/core/node_ref.h"
 #include "engine/core/texture.h"
+#include "features/raid/weapon_effect.h"
 #include "features/raid/views/world_sprite.h"
 
 namespace game {
@@ -27,6 +29,9 @@ public:
     // The picture of `uid`, made on first use with the texture at `path`.
     WorldSprite* sprite(std::string_view uid, std::string_view path);
     void end();
+    // One frame of a list of hit flashes: each drawn at its lift above its point, turned, sized
+    // and faded as its record says; the pictures of flashes that are gone are freed.
+    void show_effects(const std::deque<WeaponEffect>& effects);
     // Frees every picture.
     void clear();
     std::size_t size() const { return sprites_.size(); }

@@ -30,13 +30,7 @@ protected:
     }
 
     RaidWorldNode* node_for(const char* player_id) {
-        session = camp();
-        edit(*session, [&](engine::Json& p) {
-            p["owned_players"].push_back(player_id);
-            p["selected_player_id"] = player_id;
-            p["equipment"]["weapon"] = "";
-        });
-        EXPECT_TRUE(session->begin_raid("map_test")) << session->last_error();
+        depart_as(player_id);
         auto node = std::make_unique<RaidWorldNode>(resources, textures);
         node->world().random_hex = [](std::size_t bytes) { return std::string(bytes * 2, 'a'); };
         RaidWorldNode* raw = node.get();
