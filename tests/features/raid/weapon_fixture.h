@@ -85,7 +85,7 @@ protected:
 
     // An enemy at `point` with `hp` hit points; its uid.
     static std::string place(RaidWorld& world, engine::Vector2 point, std::int64_t hp = 1000) {
-        EnemyRecord* enemy = world._spawn_enemy("monster_moss", point);
+        EnemyRecord* enemy = world.find_enemy(world._spawn_enemy("monster_moss", point));
         EXPECT_NE(enemy, nullptr);
         if (!enemy) return {};
         enemy->hp = hp;

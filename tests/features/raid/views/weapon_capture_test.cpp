@@ -62,11 +62,13 @@ public:
         SDL_FreeSurface(shot);
         return value;
     }
-    // An enemy that stands its ground, however hard it is hit.
+    // An enemy that survives every hit and holds its attacks, so that only the weapon's pictures
+    // are on show.
     std::string place(const char* monster, Vector2 point) {
-        EnemyRecord* enemy = world()._spawn_enemy(monster, point);
+        EnemyRecord* enemy = world().find_enemy(world()._spawn_enemy(monster, point));
         if (!enemy) return {};
         enemy->hp = enemy->max_hp = 100000;
+        enemy->cooldown = 1000.0;
         return enemy->uid;
     }
     // Holds the player in the windup of `skill` with `progress` of it drawn when the frames end.

@@ -118,7 +118,8 @@ TEST_F(WeaponViewsTest, TheSigilLiesUnderTheActorsAndItsLightningFollowsTheEnemi
     ASSERT_EQ(lightning->points().size(), 3u);
     EXPECT_EQ(lightning->points()[1], Vector2(100, -17));
     // The enemy moves: the bolt follows; the enemy leaves the raid: skipped.
-    world.find_enemy(a)->position = {180, 140};
+    EnemyRecord* moved = world.find_enemy(a);
+    moved->position = moved->body.position = {180, 140};
     tree.iteration(STEP);
     EXPECT_EQ(lightning->points()[1], Vector2(80, 23));
     world.find_enemy(a)->removed = true;
