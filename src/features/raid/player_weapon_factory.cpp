@@ -1,6 +1,7 @@
 #include "features/raid/player_weapon_factory.h"
 
 #include "features/raid/player_archery.h"
+#include "features/raid/player_fire_magic.h"
 #include "features/raid/player_storm_magic.h"
 
 namespace game {
@@ -18,6 +19,6 @@ std::unique_ptr<PlayerWeapon> PlayerWeaponFactory::archery() { return std::make_
 
 std::unique_ptr<PlayerWeapon> PlayerWeaponFactory::storm_magic() { return std::make_unique<PlayerStormMagic>(); }
 
-std::unique_ptr<PlayerWeapon> PlayerWeaponFactory::fire_magic() { return nullptr; }
+std::unique_ptr<PlayerWeapon> PlayerWeaponFactory::fire_magic() { return std::make_unique<PlayerFireMagic>(); }
 
 }  // namespace game
