@@ -1,6 +1,7 @@
 #include "features/raid/views/player_weapon_view.h"
 
 #include "features/raid/views/archery_view.h"
+#include "features/raid/views/fire_magic_view.h"
 #include "features/raid/views/raid_world_node.h"
 #include "features/raid/views/storm_magic_view.h"
 
@@ -15,7 +16,7 @@ engine::NodeRef<PlayerWeaponView> PlayerWeaponView::attach(RaidWorldNode& owner)
         case PlayerWeapon::Kind::storm_magic:
             return owner.add<StormMagicView>(owner);
         case PlayerWeapon::Kind::fire_magic:
-            break;
+            return owner.add<FireMagicView>(owner);
     }
     return nullptr;
 }
