@@ -9,6 +9,7 @@
 
 #include "engine/sdl/screenshot.h"
 #include "features/raid/player_archery.h"
+#include "features/raid/player_fire_magic.h"
 #include "features/raid/player_storm_magic.h"
 #include "features/raid/shipped_raid.h"
 #include "features/raid/views/raid_capture.h"
@@ -168,6 +169,61 @@ TEST(WeaponCaptureTest, StormBoltsSigilAndLightningInFlight) {
     // The emblem lies on the ground beside the mage.
     EXPECT_NE(capture.pixel_at(staff->field->position + Vector2{30, 0}),
               capture.pixel_at(staff->field->position + Vector2{0, 120}));
+}
+
+// The fire mage's ground skill: the aim ring with its cast-range ring (and an invalid aim behind
+// the rock), the meteor falling onto its warning, and the burning ground against the rock with
+// burning enemies, their markers and rising numbers, and a fireball on its way.
+TEST(WeaponCaptureTest, FireAimRingMeteorWarningAndBurningGround) {
+    WeaponCapture capture("player_liaoxing");
+    ASSERT_TRUE(capture.error.empty()) << capture.error;
+    RaidWorld& world = capture.world();
+    auto* fire = dynamic_cast<PlayerFireMagic*>(world.player_weapon.get());
+    ASSERT_NE(fire, nullptr);
+    for (EnemyRecord& enemy : world.enemies) enemy.removed = true;
+    // Left of the rock at (600, 300), which is 96 px square.
+    world.player_body.position = world.player_position = {400, 420};
+    capture.frames(1);
+
+    ASSERT_TRUE(world.begin_ground_aim());
+    world.update_ground_aim({520, 330});
+    capture.frames(1);
+    EXPECT_TRUE(fire->preview.visible);
+    EXPECT_TRUE(fire->preview.valid);
+    capture.save("weapon_fire_capture_aim.png");
+    world.update_ground_aim({700, 290});
+    capture.frames(1);
+    EXPECT_FALSE(fire->preview.valid) << "behind the rock";
+    capture.save("weapon_fire_capture_invalid.png");
+
+    // Cast against the rock's face, with enemies about the landing point.
+    capture.place("monster_moss", {520, 300});
+    capture.place("monster_sprout", {470, 250});
+    capture.place("monster_puffball", {540, 390});
+    world.update_ground_aim({510, 310});
+    ASSERT_TRUE(world.commit_ground_aim());
+    for (int i = 0; i < 60 && fire->meteors.empty(); ++i) capture.frames(1);
+    ASSERT_EQ(fire->meteors.size(), 1u);
+    capture.frames(36);  // near the end of its flight
+    ASSERT_EQ(fire->meteors.size(), 1u);
+    capture.save("weapon_fire_capture_meteor.png");
+    ASSERT_TRUE(capture.error.empty()) << capture.error;
+
+    for (int i = 0; i < 60 && !fire->meteors.empty(); ++i) capture.frames(1);
+    ASSERT_EQ(fire->fields.size(), 1u);
+    // Just past the field's second burn tick, and a fireball loosed at the moss.
+    capture.frames(56);
+    fire->begin_draw(*world._basic_skill, world);
+    fire->release(world, *world._basic_skill, 12, 0.0);
+    capture.frames(5);
+    EXPECT_FALSE(fire->markers.empty());
+    EXPECT_FALSE(fire->numbers.empty());
+    capture.save("weapon_fire_capture_ground.png");
+    ASSERT_TRUE(capture.error.empty()) << capture.error;
+    capture.save("weapon_fire_capture_ground_zoom.png", 2.0, fire->fields[0].point);
+    // The fill lies on the ground on the open side of the landing point, not beyond the rock.
+    EXPECT_NE(capture.pixel_at(fire->fields[0].point + Vector2{-70, 40}),
+              capture.pixel_at(fire->fields[0].point + Vector2{-200, 200}));
 }
 
 }  // namespace
