@@ -123,25 +123,28 @@ void FireMagicView::_sync_burns(const PlayerFireMagic& weapon, const RaidWorld& 
     for (const BurnMarker& marker : weapon.markers) {
         const engine::Color tint(1.0f, 1.0f, 1.0f, static_cast<float>(marker.opacity));
         // On the body as it stands this frame, which may have moved since the weapon's advance.
+        // An enemy killed after the weapon's advance loses its marker in this frame already.
         engine::Vector2 flame_at = marker.position;
         engine::Vector2 icon_at = marker.icon_position;
+        bool shown = false;
         for (const EnemyRecord& enemy : world.enemies) {
             if (enemy.removed || enemy.uid != marker.enemy) continue;
             flame_at = enemy.position - engine::Vector2{0.0, PlayerFireMagic::MARKER_LIFT};
             icon_at = enemy.position + PlayerFireMagic::ICON_OFFSET;
+            shown = marker.visible && enemy.alive && enemy.body.visible;
             break;
         }
         if (WorldSprite* flame = markers_.sprite(marker.enemy, PlayerFireMagic::BURN_TEXTURE)) {
             flame->set_position(flame_at);
             flame->size = {PlayerFireMagic::MARKER_SIZE, PlayerFireMagic::MARKER_SIZE};
             flame->set_modulate(tint);
-            flame->set_visible(marker.visible);
+            flame->set_visible(shown);
         }
         if (WorldSprite* icon = icons_.sprite(marker.enemy, PlayerFireMagic::BURN_TEXTURE)) {
             icon->set_position(icon_at);
             icon->size = {PlayerFireMagic::ICON_SIZE, PlayerFireMagic::ICON_SIZE};
             icon->set_modulate(tint);
-            icon->set_visible(marker.visible);
+            icon->set_visible(shown);
         }
     }
     markers_.end();

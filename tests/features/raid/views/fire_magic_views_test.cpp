@@ -192,8 +192,14 @@ TEST_F(FireMagicViewsTest, TheAimRingMeteorWarningAndBurningGroundAreDrawnFromTh
     for (int i = 0; i < 40; ++i) tree.iteration(STEP);
     EXPECT_EQ(view->number(first), nullptr);
 
-    // The enemy dies: its marker goes with its burn in the same frame.
+    // The enemy dies after the weapon's advance: its marker is hidden in that frame, and goes with
+    // its burn at the next advance, before any tick.
+    EXPECT_TRUE(view->marker(enemy)->is_visible());
     w()._damage_enemy(*w().find_enemy(enemy), 100000);
+    node->sync_views();
+    ASSERT_NE(view->marker(enemy), nullptr);
+    EXPECT_FALSE(view->marker(enemy)->is_visible());
+    EXPECT_FALSE(view->marker_icon(enemy)->is_visible());
     tree.iteration(STEP);
     EXPECT_EQ(view->marker_count(), 0u);
     EXPECT_EQ(view->marker(enemy), nullptr);
