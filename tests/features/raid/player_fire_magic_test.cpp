@@ -120,6 +120,28 @@ TEST_F(PlayerFireMagicTest, PreviewFollowsTheAimAndTurnsInvalidBehindTheWall) {
     EXPECT_FALSE(fire->preview.visible);
 }
 
+TEST_F(PlayerFireMagicTest, AWaitingCastKeepsThePreviewUntilItsPointTurnsInvalidAndIsDropped) {
+    world->request_basic_attack();
+    world->step(STEP);
+    ASSERT_EQ(world->_pending_skill, world->_basic_skill);
+    ASSERT_TRUE(world->begin_ground_aim());
+    world->update_ground_aim({200, 380});
+    ASSERT_TRUE(world->commit_ground_aim());
+    ASSERT_TRUE(world->_active_requested) << "waiting behind the fireball's windup";
+    EXPECT_TRUE(fire->preview.visible);
+    EXPECT_EQ(fire->preview.center, Vector2(200, 380));
+    EXPECT_TRUE(fire->preview.valid);
+    // The player is carried off: the cast point is out of reach when the request is tried.
+    put_player(*world, {700, 100});
+    world->step(STEP);
+    EXPECT_FALSE(fire->preview.valid);
+    for (int i = 0; i < 20 && world->_active_requested; ++i) world->step(STEP);
+    EXPECT_FALSE(world->_active_requested);
+    EXPECT_NE(world->_pending_skill, world->_active_skill);
+    EXPECT_FALSE(fire->preview.visible);
+    EXPECT_DOUBLE_EQ(world->skill_remaining, 0.0);
+}
+
 TEST_F(PlayerFireMagicTest, AMeteorOntoAnInvalidPointIsRefusedAndCostsNoCooldown) {
     Listener log(*world);
     struct Case {
@@ -324,21 +346,26 @@ TEST_F(PlayerFireMagicTest, ATimeStepThatIsNotFiniteIsRefusedBeforeAnyClock) {
 TEST_F(PlayerFireMagicTest, BurnNumbersAndMarkersFollowTheBurningEnemiesOnScreen) {
     const std::string shown = place(*world, {200, 330});
     const std::string hidden = place(*world, {200, 330});
+    const std::string frail = place(*world, {220, 300}, 30 + 5);
     world->find_enemy(hidden)->body.visible = false;
     cast_meteor({200, 300});
     fire->advance(*world, 0.7);
-    ASSERT_EQ(fire->markers.size(), 2u);
+    ASSERT_EQ(fire->markers.size(), 3u);
     EXPECT_EQ(fire->markers[0].enemy, shown);
     EXPECT_TRUE(fire->markers[0].visible);
     EXPECT_FALSE(fire->markers[1].visible) << "shown only while the body is";
     EXPECT_EQ(fire->markers[0].position, Vector2(200, 330 - 11));
     EXPECT_EQ(fire->markers[0].icon_position, Vector2(200 + 18, 330 - 43));
     advance_to(1.2);
-    // The tick at 1.2 on each: a number for the enemy on screen only.
-    ASSERT_EQ(fire->numbers.size(), 1u);
+    // The tick at 1.2 on each: a number for the enemies on screen only, also for the one it
+    // killed.
+    ASSERT_EQ(fire->numbers.size(), 2u);
     const BurnNumber number = fire->numbers[0];
     EXPECT_EQ(number.text, "5");
     EXPECT_EQ(number.origin, Vector2(200 - 12, 330 - 52));
+    EXPECT_FALSE(world->find_enemy(frail)->alive);
+    EXPECT_EQ(fire->numbers[1].origin, Vector2(220 - 12, 300 - 52));
+    EXPECT_EQ(fire->markers.size(), 2u) << "the killed one's marker went in the same advance";
     advance_to(1.2 + 0.275);
     EXPECT_NEAR(fire->numbers[0].position.y, number.origin.y - 8, 1e-9) << "half risen at half its life";
     EXPECT_NEAR(fire->numbers[0].opacity, 0.275 / 0.3, 1e-9);
