@@ -27,10 +27,6 @@ constexpr double GLOW_AHEAD = 6.0;
 constexpr engine::Vector2 GIANT_NOCK_START{32.0, 12.0};
 constexpr engine::Vector2 GIANT_NOCK_DRAWN{48.0, 18.0};
 
-double actor_radius(const RaidWorld& world) {
-    return world._runtime ? static_cast<double>(world._runtime->actor_radius()) : 0.0;
-}
-
 }  // namespace
 
 void PlayerArchery::setup(RaidWorld& world, RaidActor& body) {

@@ -26,20 +26,11 @@ constexpr double STAFF_RAISE = 12.0;
 constexpr double STAFF_RAISED_LEAN = -0.3;
 constexpr double STAFF_RETURN_SECONDS = 0.05;
 
-double actor_radius(const RaidWorld& world) {
-    return world._runtime ? static_cast<double>(world._runtime->actor_radius()) : 0.0;
-}
-
 double radius_multiplier(const RaidWorld& world) {
     return world.session ? world.session->rift_radius_multiplier() : 1.0;
 }
 
 double seconds(std::int64_t ms) { return static_cast<double>(ms) / 1000.0; }
-
-// The turn from `from` to `to` taken the short way round.
-double lerp_angle(double from, double to, double t) {
-    return from + std::remainder(to - from, 2.0 * std::numbers::pi) * t;
-}
 
 }  // namespace
 
@@ -124,8 +115,7 @@ void PlayerFireMagic::pose(RaidActor& body, const SkillDef* skill, double remain
         cast_turn = STAFF_RAISED_LEAN * side;
     }
     const double t = drawing ? progress : std::min(1.0, recoil / STAFF_RETURN_SECONDS);
-    staff.position = rest.lerp(cast, t);
-    staff.rotation = lerp_angle(rest_turn, cast_turn, t);
+    staff.place_between(rest, rest_turn, cast, cast_turn, t);
 }
 
 void PlayerFireMagic::show_aim(RaidWorld& world) {

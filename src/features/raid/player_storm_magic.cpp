@@ -26,15 +26,6 @@ constexpr double STAFF_RETURN_SECONDS = 0.045;
 // Pulses due within this much of their instant count as due.
 constexpr double PULSE_TOLERANCE = 0.000001;
 
-double actor_radius(const RaidWorld& world) {
-    return world._runtime ? static_cast<double>(world._runtime->actor_radius()) : 0.0;
-}
-
-// The turn from `from` to `to` taken the short way round.
-double lerp_angle(double from, double to, double t) {
-    return from + std::remainder(to - from, 2.0 * std::numbers::pi) * t;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- whole-number shares
@@ -108,8 +99,7 @@ void PlayerStormMagic::pose(RaidActor& body, const SkillDef* skill, double remai
         cast_turn = STAFF_PLANTED_LEAN * side;
     }
     const double t = drawing ? progress : std::min(1.0, recoil / STAFF_RETURN_SECONDS);
-    staff.position = rest.lerp(cast, t);
-    staff.rotation = lerp_angle(rest_turn, cast_turn, t);
+    staff.place_between(rest, rest_turn, cast, cast_turn, t);
 }
 
 void PlayerStormMagic::release(RaidWorld& world, const SkillDef& skill, std::int64_t damage, double leftover) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "features/raid/raid_world.h"
+
 namespace game {
 
 PlayerWeapon::~PlayerWeapon() = default;
@@ -12,6 +14,10 @@ void PlayerWeapon::track_movement(engine::Vector2 displacement) {
 }
 
 void PlayerWeapon::show_aim(RaidWorld&) {}
+
+double PlayerWeapon::actor_radius(const RaidWorld& world) {
+    return world._runtime ? static_cast<double>(world._runtime->actor_radius()) : 0.0;
+}
 
 double PlayerWeapon::windup_progress(const SkillDef& skill, double remaining) {
     if (!std::isfinite(remaining)) return 1.0;

@@ -44,6 +44,8 @@ public:
     // How far a windup is drawn, 0..1, with `remaining` seconds left; a windup of 0 ms shows as
     // fully drawn.
     static double windup_progress(const SkillDef& skill, double remaining);
+    // The body radius of every actor on the world's map (0 before the map's rules are read).
+    static double actor_radius(const RaidWorld& world);
 
     // Unit direction of the last movement; down at first.
     engine::Vector2 aim{0.0, 1.0};

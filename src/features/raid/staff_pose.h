@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cmath>
+#include <numbers>
+
 #include "engine/core/vector2.h"
 
 namespace game {
@@ -13,6 +16,13 @@ struct StaffPose {
     double width_scale = 1.0;
     engine::Vector2 size{18.0, 36.0};
     double grip = 0.76;
+
+    // Stands the staff a fraction `t` of the way from its resting place to its casting place, the
+    // turn taken the short way round.
+    void place_between(engine::Vector2 rest, double rest_turn, engine::Vector2 cast, double cast_turn, double t) {
+        position = rest.lerp(cast, t);
+        rotation = rest_turn + std::remainder(cast_turn - rest_turn, 2.0 * std::numbers::pi) * t;
+    }
 };
 
 }  // namespace game
