@@ -171,7 +171,7 @@ void PlayerFireMagic::clear() {
 
 // ---------------------------------------------------------------- the clock
 
-bool PlayerFireMagic::_sub_step(RaidWorld& world, double next) {
+void PlayerFireMagic::_sub_step(RaidWorld& world, double next) {
     const double sub = std::max(0.0, next - time);
     time = next;
     recoil = std::max(0.0, recoil - sub);
@@ -181,7 +181,7 @@ bool PlayerFireMagic::_sub_step(RaidWorld& world, double next) {
         Fireball& fireball = shots[i];
         PlayerTargeting::steer(world, fireball, fireball.retarget);
         const bool flying = _travel(world, fireball, fireball.speed * sub);
-        if (clears != clears_) return false;
+        if (clears != clears_) return;
         if (!flying) shots.erase(shots.begin() + static_cast<std::ptrdiff_t>(i));
     }
 
@@ -190,7 +190,7 @@ bool PlayerFireMagic::_sub_step(RaidWorld& world, double next) {
         if (time + EPSILON < meteors[i].land) continue;
         const MeteorRecord landing = std::move(meteors[i]);
         meteors.erase(meteors.begin() + static_cast<std::ptrdiff_t>(i));
-        if (!_land(world, landing)) return false;
+        if (!_land(world, landing)) return;
     }
 
     for (std::size_t i = fields.size(); i-- > 0;) {
@@ -209,7 +209,6 @@ bool PlayerFireMagic::_sub_step(RaidWorld& world, double next) {
         })) {
         last_error = burns.last_error;
     }
-    return clears == clears_;
 }
 
 // ---------------------------------------------------------------- fireballs

@@ -112,8 +112,8 @@ public:
 private:
     void _release_meteor(RaidWorld& world, const SkillDef& skill, double leftover);
     void _release_fireball(RaidWorld& world, const SkillDef& skill, std::int64_t damage, double leftover);
-    // One sub-step ending at `next`; false when a clear during it emptied the lists.
-    bool _sub_step(RaidWorld& world, double next);
+    // One sub-step ending at `next`; it stops early when a clear during it emptied the lists.
+    void _sub_step(RaidWorld& world, double next);
     // A single-hit travel and its hit; false once the fireball ended.
     bool _travel(RaidWorld& world, Fireball& fireball, double requested);
     void _hit(RaidWorld& world, const Fireball& fireball, const std::string& enemy_uid);

@@ -293,6 +293,27 @@ TEST_F(PlayerFireMagicTest, AClearStopsMeteorsFieldsAndBurnsButKeepsTheClock) {
     EXPECT_NEAR(fire->time, 4.3, 1e-9);
 }
 
+TEST_F(PlayerFireMagicTest, AClearFromInsideAHitDealsNothingMore) {
+    // The raid ends while a hit is being dealt (a listener of the hit ends it).
+    world->enemy_hit.connect([this](const std::string&, Vector2) { fire->clear(); });
+    const std::string first = place(*world, {200, 330});
+    const std::string second = place(*world, {210, 330});
+    cast_meteor({200, 300});
+    fire->advance(*world, 1.0);
+    EXPECT_EQ(lost(*world, first), 30);
+    EXPECT_EQ(lost(*world, second), 0) << "the blast stopped with the clear";
+    EXPECT_TRUE(fire->fields.empty());
+    EXPECT_TRUE(fire->burns.entries().empty());
+
+    put_player(*world, {100, 100});
+    const std::string target = place(*world, {150, 100});
+    fire->release(*world, fireball_skill(), 10, 0.0);
+    EXPECT_EQ(lost(*world, target), 10) << "hit in the launch hop";
+    EXPECT_TRUE(fire->shots.empty());
+    EXPECT_FALSE(fire->burns.contains(target)) << "no burn after the clear";
+    EXPECT_TRUE(fire->flashes.empty());
+}
+
 TEST_F(PlayerFireMagicTest, OverlappingFieldsTickOnceAtTheHigherSnapshot) {
     const std::string standing = place(*world, {200, 330});
     cast_meteor({200, 300});
