@@ -1,5 +1,7 @@
 #include "features/raid/raid_mode_factory.h"
 
+#include "features/raid/rift/rift_skills.h"
+
 namespace game {
 
 std::unique_ptr<RaidMapController> RaidModeFactory::controller(std::string_view generation_mode) {
@@ -16,6 +18,6 @@ std::unique_ptr<RaidMapController> RaidModeFactory::tower() { return nullptr; }
 
 std::unique_ptr<RaidMapController> RaidModeFactory::rift() { return nullptr; }
 
-std::unique_ptr<RiftAutoSkillRunner> RaidModeFactory::rift_skills() { return nullptr; }
+std::unique_ptr<RiftAutoSkillRunner> RaidModeFactory::rift_skills() { return std::make_unique<RiftSkills>(); }
 
 }  // namespace game

@@ -34,6 +34,7 @@ bool RaidWorldNode::setup(GameSession& session, std::string_view map_id, std::st
     _prepare_drop_views();
     attacks_ = add<engine::Node2D>(std::string(ENEMY_ATTACKS_NAME));
     weapon_view_ = PlayerWeaponView::attach(*this);
+    rift_skills_view_ = RiftSkillsView::attach(*this);
     sync_views();
     return true;
 }
@@ -94,6 +95,7 @@ void RaidWorldNode::sync_views() {
     _sync_drops();
     _sync_attack_views();
     if (PlayerWeaponView* weapon = weapon_view_.get()) weapon->sync(*world_);
+    if (RiftSkillsView* rift = rift_skills_view_.get()) rift->sync(*world_);
     layer_->sort_children();
     _follow_camera();
 }

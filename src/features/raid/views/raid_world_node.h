@@ -21,6 +21,7 @@
 #include "features/raid/views/raid_actor_view.h"
 #include "features/raid/views/raid_chest_view.h"
 #include "features/raid/views/raid_drop_view.h"
+#include "features/raid/views/rift_skills_view.h"
 #include "features/raid/views/world_label.h"
 #include "features/raid/views/world_sprite.h"
 
@@ -75,6 +76,8 @@ public:
     RaidActorView* player_view() const { return player_view_.get(); }
     // The view of the player's weapon, or null for the plain slime.
     PlayerWeaponView* weapon_view() const { return weapon_view_.get(); }
+    // The pictures of the rift's auto-skills, or null off the rift.
+    RiftSkillsView* rift_skills_view() const { return rift_skills_view_.get(); }
     // The view of an enemy by uid, or null.
     RaidActorView* enemy_view(std::string_view uid) const;
     // The view bound to a drop, or null.
@@ -133,6 +136,7 @@ private:
     engine::NodeRef<DepthSortedLayer> layer_;
     engine::NodeRef<RaidActorView> player_view_;
     engine::NodeRef<PlayerWeaponView> weapon_view_;
+    engine::NodeRef<RiftSkillsView> rift_skills_view_;
     std::map<std::string, engine::NodeRef<RaidActorView>, std::less<>> enemy_views_;
     engine::NodeRef<engine::Node2D> dormant_;
     std::vector<engine::NodeRef<RaidDropView>> drop_pool_;
