@@ -96,6 +96,19 @@ protected:
     }
 
     std::unique_ptr<RaidWorld> rift_world() {
+        auto world = make_world();
+        EXPECT_TRUE(setup_rift(*world)) << world->last_error;
+        return world;
+    }
+
+    // Departs for the rift with the test's deck and sets `world` up on the fake floor.
+    bool setup_rift(RaidWorld& world) {
+        prepare_rift(world);
+        return world.setup(*session, "map_rift") && take_skills(world);
+    }
+
+    // Departs for the rift with the test's deck; `world` will play the fake floor.
+    void prepare_rift(RaidWorld& world) {
         session = departed("map_rift");
         auto owned = std::make_unique<HeldCards>();
         deck = owned.get();
@@ -103,13 +116,16 @@ protected:
         auto controller = std::make_unique<FakeController>();
         controller->floor_state = "battle";
         controller->alive = 1;
-        auto world = make_world();
-        use_controller(*world, std::move(controller));
-        EXPECT_TRUE(world->setup(*session, "map_rift")) << world->last_error;
-        skills = dynamic_cast<RiftSkills*>(world->rift_skills.get());
+        world.random_hex = [](std::size_t bytes) { return std::string(bytes * 2, 'a'); };
+        use_controller(world, std::move(controller));
+    }
+
+    // After the world's set-up: its auto-skills, and no damage bonus.
+    bool take_skills(RaidWorld& world) {
+        skills = dynamic_cast<RiftSkills*>(world.rift_skills.get());
         EXPECT_TRUE(skills) << "the rift runs its auto-skills";
         session->raid.stats.damage_bonus = 0;
-        return world;
+        return skills != nullptr;
     }
 
     // An enemy that stands where it is put, with `hp` hit points.
