@@ -176,6 +176,45 @@ TEST_F(RiftSkillsTest, ThreeDartsWithOneEnemyAllFlyAtItAndNoEnemySpendsTheInterv
     EXPECT_DOUBLE_EQ(*skills->cooldown("rift_bolt"), 1.0) << "the interval is spent all the same";
 }
 
+TEST_F(RiftSkillsTest, DartsOfOneCastTakeEveryEnemyInReachBeforeAnyTwice) {
+    auto world = rift_world();
+    const std::string near = place(*world, {300, 200});
+    const std::string far = place(*world, {200, 450});
+    place(*world, {200, 650});  // beyond the reach of 400
+    hold("rift_bolt", 2);
+    skills->advance(*world, 1.0);
+    std::vector<std::string> targets;
+    for (const RiftShot& shot : skills->shots) targets.push_back(shot.target);
+    EXPECT_EQ(targets, (std::vector<std::string>{near, far, near}));
+}
+
+TEST_F(RiftSkillsTest, AChainJumpsByTheShorterReachAndNeverHitsTheSameEnemyTwice) {
+    // The first jump reaches 300 px from the player, the next 150 px from the enemy hit.
+    struct Case {
+        const char* name;
+        Vector2 second;
+        bool second_hit;
+    };
+    for (const Case& c : {Case{"130 px on, 380 px from the player", {580, 200}, true},
+                          Case{"180 px on", {450, 380}, false}}) {
+        auto world = rift_world();
+        const std::string first = place(*world, {450, 200});
+        const std::string second = place(*world, c.second);
+        hold("rift_chain");
+        skills->advance(*world, 1.0);
+        EXPECT_EQ(hp_of(*world, first), 990) << c.name;
+        EXPECT_EQ(hp_of(*world, second), c.second_hit ? 990 : 1000) << c.name;
+        ASSERT_EQ(skills->effects.size(), 1u);
+        EXPECT_EQ(skills->effects[0].picture.points.size(), c.second_hit ? 3u : 2u) << c.name;
+    }
+
+    auto lone = rift_world();
+    const std::string only = place(*lone, {300, 200});
+    hold("rift_chain");  // two jumps, one enemy
+    skills->advance(*lone, 1.0);
+    EXPECT_EQ(hp_of(*lone, only), 990);
+}
+
 TEST_F(RiftSkillsTest, ADartHitsWhatCrossesItsPathAndTurnsWhenItsTargetDies) {
     {
         auto world = rift_world();
