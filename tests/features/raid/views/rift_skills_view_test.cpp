@@ -118,14 +118,35 @@ TEST(EffectViewTest, APoolCutByAWallDrawsNothingBeyondIt) {
         }
         engine::SceneTree tree;
         engine::test::RecordingCanvas canvas;
-        tree.get_root()->add_child(std::make_unique<EffectView>("Holder"));
-        auto* held = static_cast<EffectView*>(tree.get_root()->get_node("Holder"));
-        held->sync(picture);
+        tree.get_root()->add<EffectView>("Pool")->sync(picture);
         tree.draw(canvas);
         const int ring_polygons = count(canvas, "polygon");
         EXPECT_EQ(ring_polygons, c.cut_at > 0 ? 1 : 0) << c.kind << ": the cut outline, not the disc";
         EXPECT_EQ(count(canvas, "circle"), c.circles + (c.cut_at > 0 ? 0 : 1)) << c.kind << " " << c.cut_at;
         EXPECT_EQ(count(canvas, "line"), c.lines) << c.kind << " " << c.cut_at;
+    }
+}
+
+TEST(EffectViewTest, WithReducedMotionTheMeteorShowsOnlyNearItsImpact) {
+    struct Case {
+        bool reduced;
+        double age;
+        bool rock;
+    };
+    for (const Case& c : {Case{false, 0.0, true}, Case{false, 0.5, true}, Case{true, 0.5, false},
+                          Case{true, 0.84, false}, Case{true, 0.86, true}, Case{true, 5.0, true}}) {
+        RiftPicture picture;
+        picture.kind = "meteor";
+        picture.radius = 90;
+        picture.duration = 1.0;
+        picture.age = c.age;
+        picture.reduced = c.reduced;
+        engine::SceneTree tree;
+        engine::test::RecordingCanvas canvas;
+        tree.get_root()->add<EffectView>("Meteor")->sync(picture);
+        tree.draw(canvas);
+        EXPECT_EQ(count(canvas, "polygon"), c.rock ? 1 : 0) << "reduced " << c.reduced << " at " << c.age;
+        EXPECT_EQ(count(canvas, "circle"), 1) << "the ring always shows";
     }
 }
 
