@@ -33,6 +33,7 @@ std::int64_t share_of(std::int64_t whole, std::int64_t bp) {
 // ---------------------------------------------------------------- set-up and cards
 
 void RiftSkills::setup(RaidWorld& world) {
+    world_ = &world;
     clear_attacks();
     remaining.clear();
     time = 0.0;
@@ -70,8 +71,8 @@ void RiftSkills::sync_cards(RaidWorld& world) {
     }
 }
 
-void RiftSkills::reset_cooldowns(RaidWorld& world) {
-    sync_cards(world);
+void RiftSkills::reset_cooldowns() {
+    if (world_) sync_cards(*world_);
     for (Cooldown& entry : remaining) entry.seconds = 0.0;
 }
 

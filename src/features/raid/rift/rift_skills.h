@@ -65,8 +65,9 @@ public:
     // Every held auto card with a skill row and no cooldown yet gets its interval, so a new skill
     // first fires one full interval after it was taken. The rift floors call it after each pick.
     void sync_cards(RaidWorld& world);
-    // Syncs, then makes every held skill ready at once (the energy supply).
-    void reset_cooldowns(RaidWorld& world);
+    // Syncs on the world of the set-up, then makes every held skill ready at once (the energy
+    // supply).
+    void reset_cooldowns();
     // Forgets the acid timers and every dart, area, picture and the shield picture; cooldowns and
     // the clock stay.
     void clear_attacks();
@@ -138,6 +139,8 @@ private:
     std::map<std::string, std::shared_ptr<const RiftCardLevelDef>, std::less<>> level_rows_;
     std::map<std::string, std::shared_ptr<const RiftCardDef>, std::less<>> cards_;
     std::vector<AcidNote> acid_notes_;
+    // The world of the set-up, which owns these skills and so outlives them.
+    RaidWorld* world_ = nullptr;
     // Running number of the picture uids; never reset, so no uid returns within a raid.
     std::int64_t picture_serial_ = 0;
 };

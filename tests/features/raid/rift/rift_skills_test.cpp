@@ -133,10 +133,12 @@ TEST_F(RiftSkillsTest, ASkillTakenLaterWaitsItsOwnIntervalAndTheEnergyReadiesEve
     EXPECT_DOUBLE_EQ(skills->remaining[1].seconds, 4.0) << "a held skill keeps its running cooldown";
 
     session->raid.hp = 1;
-    skills->reset_cooldowns(*world);
+    hold("rift_shield");  // taken with the energy, not yet synced
+    skills->reset_cooldowns();
     skills->advance(*world, 1.0 / 60.0);
     EXPECT_EQ(hp_of(*world, enemy), 990) << "the chain on the first step";
     EXPECT_GT(session->raid.hp, 1) << "and the pulse";
+    EXPECT_GT(session->rift_shield, 0) << "and the skill taken with the energy";
 }
 
 TEST_F(RiftSkillsTest, TheCastsAndPulsesDoNotDependOnTheStepLength) {

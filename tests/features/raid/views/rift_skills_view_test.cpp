@@ -44,7 +44,7 @@ TEST_F(RiftSkillsViewTest, EveryPictureHasOneViewByUidUnderOrOverTheActors) {
     }
     session->rift_shield = 30;
     session->rift_shield_remaining = 5.0;
-    skills->reset_cooldowns(world);
+    skills->reset_cooldowns();
     skills->advance(world, 0.01);
     node->sync_views();
 
