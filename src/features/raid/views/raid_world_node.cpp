@@ -6,6 +6,7 @@
 
 #include "engine/core/scene_tree.h"
 #include "features/raid/views/fading_sprite.h"
+#include "features/raid/views/rift_skills_view.h"
 #include "features/raid/views/uid_views.h"
 #include "features/session/game_session.h"
 
@@ -169,6 +170,8 @@ RaidActorView* RaidWorldNode::enemy_view(std::string_view uid) const {
     const auto found = enemy_views_.find(uid);
     return found == enemy_views_.end() ? nullptr : found->second.get();
 }
+
+RiftSkillsView* RaidWorldNode::rift_skills_view() const { return rift_skills_view_.get(); }
 
 RaidDropView* RaidWorldNode::drop_view(std::string_view uid) const {
     const auto found = drop_views_.find(uid);

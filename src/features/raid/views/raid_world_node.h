@@ -21,13 +21,13 @@
 #include "features/raid/views/raid_actor_view.h"
 #include "features/raid/views/raid_chest_view.h"
 #include "features/raid/views/raid_drop_view.h"
-#include "features/raid/views/rift_skills_view.h"
 #include "features/raid/views/world_label.h"
 #include "features/raid/views/world_sprite.h"
 
 namespace game {
 
 class GameSession;
+class RiftSkillsView;
 
 // The raid on screen: the node "RaidWorld". It owns the simulation, steps it at the tree's fixed
 // physics rate under the run guard, and every frame brings the views in line with it by uid (the
@@ -77,7 +77,7 @@ public:
     // The view of the player's weapon, or null for the plain slime.
     PlayerWeaponView* weapon_view() const { return weapon_view_.get(); }
     // The pictures of the rift's auto-skills, or null off the rift.
-    RiftSkillsView* rift_skills_view() const { return rift_skills_view_.get(); }
+    RiftSkillsView* rift_skills_view() const;
     // The view of an enemy by uid, or null.
     RaidActorView* enemy_view(std::string_view uid) const;
     // The view bound to a drop, or null.
