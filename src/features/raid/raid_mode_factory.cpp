@@ -1,5 +1,6 @@
 #include "features/raid/raid_mode_factory.h"
 
+#include "features/raid/map/raid_map.h"
 #include "features/raid/rift/rift_skills.h"
 
 namespace game {
@@ -12,7 +13,7 @@ std::unique_ptr<RaidMapController> RaidModeFactory::controller(std::string_view 
 
 // Each mode's controller joins here as it is built.
 
-std::unique_ptr<RaidMapController> RaidModeFactory::forest() { return nullptr; }
+std::unique_ptr<RaidMapController> RaidModeFactory::forest() { return std::make_unique<RaidMap>(); }
 
 std::unique_ptr<RaidMapController> RaidModeFactory::tower() { return nullptr; }
 
