@@ -111,7 +111,8 @@ TEST_F(RaidWorldTest, FailedSetUpsSayWhyAndNeverStep) {
              resources.add_scene("assets/scenes/test_map.scene.json", fixture::ValidationFixture::scene(scene));
          },
          "map_test", "无法加载地图场景"},
-        {"forest not built in", [] {}, "map_forest", "地图生成失败：暂不支持该地图生成方式 forest_v1"},
+        // The fixture pack has no forest generation rows: the controller refuses and says so.
+        {"forest without its generation rule", [] {}, "map_forest", "地图生成失败：缺少地图生成参数"},
         {"tower not built in", [] {}, "map_tower", "地图生成失败：暂不支持该地图生成方式 tower_v1"},
         {"rift not built in", [] {}, "map_rift", "地图生成失败：暂不支持该地图生成方式 rift_v1"},
     };
