@@ -34,7 +34,11 @@ bool RaidMap::setup(RaidWorld& world, std::string_view map_id, std::string_view 
     if (!generator.configure(*world.catalog, world.resources(), map_id)) return _fail(generator.last_error());
     MapLayout generated = generator.generate(seed_text);
     if (generated.empty()) return _fail(generator.last_error());
-    if (!_apply_layout(world, std::make_shared<MapLayout>(std::move(generated)))) return false;
+    return _start(world, std::make_shared<MapLayout>(std::move(generated)));
+}
+
+bool RaidMap::_start(RaidWorld& world, std::shared_ptr<MapLayout> generated) {
+    if (!_apply_layout(world, std::move(generated))) return false;
 
     world.player_position = view->world_at(layout->start);
     switch_position = view->world_at(layout->switch_cell);

@@ -91,6 +91,9 @@ public:
     std::shared_ptr<const EnemyPerformanceDef> performance_rule;
 
 protected:
+    // Everything of `setup` after the generation: the grid world, the player's start, the exits
+    // and the switch, the world's exit, the raid record's seed and versions, the first report.
+    bool _start(RaidWorld& world, std::shared_ptr<MapLayout> generated);
     // Steps of `setup` the floor controllers reuse: a layout into a new grid world with its walls
     // in the world's space (the previous grid world's walls removed), and the exits of the layout.
     bool _apply_layout(RaidWorld& world, std::shared_ptr<MapLayout> next);
