@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "engine/core/numbers.h"
 #include "features/raid/map/map_generator.h"
 #include "features/raid/map/raid_map.h"
 #include "features/raid/raid_world.h"
@@ -61,7 +62,8 @@ void EnemySpawnDirector::update(RaidWorld& world, double delta) {
     if (!active() || !world.can_step() || !world.session) return;
     timer -= delta;
     _remove_distant(world);
-    if (timer > 0.0) return;
+    // Within the time tolerance: 300 steps of 1/60 s meet a 5 s delay.
+    if (timer > engine::Numbers::TIME_EPSILON) return;
     timer = static_cast<double>(rule->interval_ms()) / 1000.0;
     _spawn_wave(world);
 }
