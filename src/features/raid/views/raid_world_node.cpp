@@ -1,10 +1,14 @@
 #include "features/raid/views/raid_world_node.h"
 
 #include <cmath>
+#include <iostream>
 #include <set>
 #include <string>
 
+#include "core/config/file_resource_inspector.h"
+#include "engine/core/package_files.h"
 #include "engine/core/scene_tree.h"
+#include "features/raid/map/raid_map.h"
 #include "features/raid/views/fading_sprite.h"
 #include "features/raid/views/rift_skills_view.h"
 #include "features/raid/views/uid_views.h"
@@ -30,6 +34,7 @@ RaidWorldNode::~RaidWorldNode() {
 bool RaidWorldNode::setup(GameSession& session, std::string_view map_id, std::string_view seed_text) {
     if (!world_->setup(session, map_id, seed_text)) return false;
     if (world_->generation_mode == "static") _build_static_art();
+    _build_forest_art();
     layer_ = add<DepthSortedLayer>(std::string(DEPTH_LAYER_NAME));
     player_view_ = layer_->add<RaidActorView>(std::string(PLAYER_NAME), textures_);
     _prepare_drop_views();
@@ -89,10 +94,41 @@ void RaidWorldNode::_build_static_art() {
     exit->set_position(w.exit_position);
 }
 
+namespace {
+
+// The forest controller of the world, when the map is a forest drawn with the forest art.
+const RaidMap* forest_map(const RaidWorld& world) {
+    const auto* map = dynamic_cast<const RaidMap*>(world.random_map.get());
+    if (!map || world.is_tower || !map->view || map->view->art_kind != MapWorld::FOREST_ART) return nullptr;
+    return map;
+}
+
+}  // namespace
+
+void RaidWorldNode::_build_forest_art() {
+    const RaidMap* map = forest_map(*world_);
+    if (!map) return;
+    // The manifest is a package file beside the pictures; an inspector without files (tests in
+    // memory) has none, and the forest is then drawn without props.
+    std::string manifest;
+    std::string problem;
+    if (const auto* files = dynamic_cast<const FileResourceInspector*>(&resources_)) {
+        engine::PackageFiles package(files->root());
+        if (!package.read(ForestPropManifest::PATH, manifest)) problem = package.last_error();
+    }
+    map_view_ = add<MapView>(*this, textures_);
+    if (MapView* view = map_view_.get(); view && !view->setup(*map, manifest)) {
+        std::cerr << "forest art: " << (problem.empty() ? view->last_error : problem) << '\n';
+    }
+}
+
 void RaidWorldNode::sync_views() {
     if (!world_->is_ready || !layer_) return;
     _sync_bodies();
     _sync_chests();
+    if (MapView* view = map_view_.get()) {
+        if (const RaidMap* map = forest_map(*world_)) view->sync(*world_, *map);
+    }
     _sync_drops();
     _sync_attack_views();
     if (PlayerWeaponView* weapon = weapon_view_.get()) weapon->sync(*world_);

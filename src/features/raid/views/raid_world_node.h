@@ -17,6 +17,7 @@
 #include "features/raid/raid_world.h"
 #include "features/raid/views/depth_sorted_layer.h"
 #include "features/raid/views/enemy_themed_view.h"
+#include "features/raid/views/map_view.h"
 #include "features/raid/views/player_weapon_view.h"
 #include "features/raid/views/raid_actor_view.h"
 #include "features/raid/views/raid_chest_view.h"
@@ -73,6 +74,8 @@ public:
     void sync_views();
 
     DepthSortedLayer* depth_layer() const { return layer_.get(); }
+    // The forest map's art and beacons, or null on other maps.
+    MapView* map_view() const { return map_view_.get(); }
     RaidActorView* player_view() const { return player_view_.get(); }
     // The view of the player's weapon, or null for the plain slime.
     PlayerWeaponView* weapon_view() const { return weapon_view_.get(); }
@@ -116,6 +119,7 @@ protected:
 
 private:
     void _build_static_art();
+    void _build_forest_art();
     void _sync_bodies();
     void _prepare_drop_views();
     // A drop view with its label, hidden under the dormant holder; null when it cannot be made.
@@ -133,6 +137,7 @@ private:
     ResourceInspector& resources_;
     engine::TextureSource& textures_;
     std::unique_ptr<RaidWorld> world_;
+    engine::NodeRef<MapView> map_view_;
     engine::NodeRef<DepthSortedLayer> layer_;
     engine::NodeRef<RaidActorView> player_view_;
     engine::NodeRef<PlayerWeaponView> weapon_view_;

@@ -26,7 +26,7 @@ namespace game::raid_test {
 // package's pictures and fonts, and a RaidWorldNode set up on the raid's session in a tree.
 class RaidCapture {
 public:
-    explicit RaidCapture(ShippedRaid& raid, const std::string& map_id = "map_test") {
+    explicit RaidCapture(ShippedRaid& raid, const std::string& map_id = "map_test", const std::string& seed = {}) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         device = engine::RenderDevice::create_offscreen(960, 540, error);
         if (!device) return;
@@ -39,7 +39,7 @@ public:
         node = owned.get();
         node->world().random_hex = [](std::size_t bytes) { return std::string(bytes * 2, '7'); };
         tree.get_root()->add_child(std::move(owned));
-        if (!node->setup(*raid.session, map_id)) {
+        if (!node->setup(*raid.session, map_id, seed)) {
             error = node->world().last_error;
             node = nullptr;
         }
