@@ -214,14 +214,15 @@ std::vector<ForestProp> ForestScatter::place(const MapLayout& layout, const std:
         for (int i = 0; i < 3; ++i) {
             const engine::Vector2 base{middle + (i - 1) * 112.0, top - 18.0};
             const double height = i == 1 ? 130.0 : 60.0;
+            const std::string_view piece = pieces[static_cast<std::size_t>(i)];
+            if (!placer.rect(piece, base, height)) continue;  // no picture for it
             bool placed = false;
             for (int d = 0; d <= 3 && !placed; ++d) {
                 for (const int s : LANDMARK_SHIFTS) {
                     const engine::Vector2 foot = base + engine::Vector2{s * cs, -d * cs};
-                    const std::optional<engine::Rect2> drawn = placer.rect(pieces[static_cast<std::size_t>(i)], foot, height);
-                    if (!drawn) break;
-                    if (placer.over_walls(*drawn)) {
-                        placer.add_rect(pieces[static_cast<std::size_t>(i)], foot, *drawn, WHITE);
+                    const engine::Rect2 drawn = *placer.rect(piece, foot, height);
+                    if (placer.over_walls(drawn)) {
+                        placer.add_rect(piece, foot, drawn, WHITE);
                         placed = true;
                         break;
                     }
