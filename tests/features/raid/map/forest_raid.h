@@ -17,11 +17,12 @@ namespace game::raid_test {
 // world set up on `seed`. `prepare` runs on the world before its set-up.
 class ForestRaid {
 public:
+    // `resources`: what the world reads assets through (the pack's own inspector by default).
     explicit ForestRaid(const std::string& seed = "forest_fixed_seed",
-                        const std::function<void(RaidWorld&)>& prepare = {})
+                        const std::function<void(RaidWorld&)>& prepare = {}, ResourceInspector* resources = nullptr)
         : raid("map_forest", false) {
         if (!raid.error.empty()) return;
-        world = std::make_unique<RaidWorld>(raid.inspector);
+        world = std::make_unique<RaidWorld>(resources ? *resources : raid.inspector);
         world->random_hex = [](std::size_t bytes) { return std::string(bytes * 2, '7'); };
         if (prepare) prepare(*world);
         if (!world->setup(*raid.session, "map_forest", seed)) {

@@ -170,3 +170,53 @@ TEST(RaidMapBeacon, LightingTheSwitchOpensTheShortcutAndExtractsThroughIt) {
 
 }  // namespace
 }  // namespace game::raid_test
+
+namespace game::raid_test {
+namespace {
+
+// The package's files, except that one path stops reading as what it was once `broken` is set.
+class BreakableInspector : public FileResourceInspector {
+public:
+    using FileResourceInspector::FileResourceInspector;
+    std::string broken;
+
+protected:
+    ResourceFacts _inspect(std::string_view path) const override {
+        if (path != broken) return FileResourceInspector::_inspect(path);
+        ResourceFacts facts;
+        facts.exists = true;
+        facts.error = "scene unreadable";
+        return facts;
+    }
+};
+
+TEST(RaidMapSetup, AChunkSceneThatNoLongerReadsBuildsNoMapAtAll) {
+    const engine::SdlImageDecoder images;
+    BreakableInspector resources(engine::PackageFiles::default_root(), images);
+    ForestRaid probe("seed_chunk");
+    ASSERT_TRUE(probe.ok()) << probe.error();
+    std::shared_ptr<const MapChunkDef> chunk;
+    for (const auto& row : probe.raid.catalog.rows<MapChunkDef>()) {
+        if (row->map_id() == "map_forest") chunk = row;
+    }
+    ASSERT_TRUE(chunk);
+    resources.broken = probe.raid.catalog.get<AssetDef>(chunk->scene_asset_id())->path();
+
+    ForestRaid forest("seed_chunk", {}, &resources);
+    ASSERT_FALSE(forest.ok());
+    RaidWorld& world = *forest.world;
+    EXPECT_FALSE(world.is_ready);
+    EXPECT_EQ(world.last_error, "地图生成失败：缺少地图生成参数");
+    // Nothing of the map was built: no walls, no contents, no grid world.
+    EXPECT_EQ(world.space.body_count(), 0u);
+    EXPECT_TRUE(world.containers.empty());
+    EXPECT_TRUE(world.enemies.empty());
+    auto* map = dynamic_cast<RaidMap*>(world.random_map.get());
+    ASSERT_TRUE(map);
+    EXPECT_FALSE(map->view);
+    EXPECT_TRUE(map->exits.empty());
+    EXPECT_FALSE(forest.session().raid.map_seed.has_value());
+}
+
+}  // namespace
+}  // namespace game::raid_test
