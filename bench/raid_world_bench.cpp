@@ -1,6 +1,8 @@
 // The raid's fixed step on the shipped static test map: 600 steps (ten seconds of play) of the
 // player walking in circles among the rocks, with the four spawned enemies and two containers;
 // and the same with 150 enemies of every shipped monster chasing and attacking the player.
+// On the shipped forest: a guided walk between the exits with reinforcements, 150 enemies
+// hunting the player through the grid, and one grid path across the map.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,7 @@
 #include "core/config/file_resource_inspector.h"
 #include "engine/core/package_files.h"
 #include "engine/sdl/sdl_image_decoder.h"
+#include "features/raid/map/raid_map.h"
 #include "features/raid/raid_world.h"
 #include "features/session/game_session.h"
 #include "features/session/memory_save_file_system.h"
@@ -90,5 +93,114 @@ void BM_StaticRaidEnemySteps(benchmark::State& state) {
     state.counters["hits_taken"] = static_cast<double>(raid.session.raid.damage_events);
 }
 BENCHMARK(BM_StaticRaidEnemySteps)->Unit(benchmark::kMicrosecond);
+
+// The shipped forest on a fixed seed, as StaticRaid.
+struct ForestRaid {
+    ForestRaid() {
+        if (catalog.load_pack() != game::ConfigCatalog::LoadStatus::ok) {
+            error = catalog.last_error();
+        } else if (!session.setup(catalog, "/saves/profile.json") || !session.begin_raid("map_forest")) {
+            error = session.last_error();
+        } else if (!world.setup(session, "map_forest", "bench_forest")) {
+            error = world.last_error;
+        } else if (!(map = dynamic_cast<game::RaidMap*>(world.random_map.get()))) {
+            error = "the forest has no RaidMap";
+        }
+    }
+
+    // STEPS steps per iteration of the player walking the grid's path to one exit, then the other.
+    void run(benchmark::State& state) {
+        int step = 0;
+        int leg = 0;
+        std::vector<engine::Vector2> route;
+        for (auto _ : state) {
+            session.raid.elapsed = 0.0;
+            for (int i = 0; i < STEPS; ++i, ++step) {
+                session.raid.hp = session.raid.max_hp;
+                const engine::Vector2 target = map->exits[static_cast<std::size_t>(leg)].position;
+                if (world.player_position.distance_to(target) < 150.0) leg = 1 - leg;
+                if (step % 20 == 0 || route.empty()) {
+                    route = map->view->path(world.player_position, target);
+                    if (route.size() >= 2) route.erase(route.begin());
+                }
+                while (!route.empty() && route.front().distance_to(world.player_position) < 10.0) route.erase(route.begin());
+                world.move_input = route.empty() ? engine::Vector2{} : game::RaidWorld::straight_direction(world.player_position, route.front());
+                world.step(1.0 / 60.0);
+            }
+            if (!world.can_step()) {
+                state.SkipWithError("the raid ended during the run");
+                break;
+            }
+            benchmark::DoNotOptimize(world.player_position);
+        }
+        state.SetItemsProcessed(state.iterations() * STEPS);
+    }
+
+    std::filesystem::path root = engine::PackageFiles::default_root();
+    engine::SdlImageDecoder images;
+    game::FileResourceInspector inspector{root, images};
+    game::ConfigCatalog catalog{root, inspector};
+    game::GameSession session{std::make_shared<game::MemorySaveFileSystem>()};
+    game::RaidWorld world{inspector};
+    game::RaidMap* map = nullptr;
+    std::string error;
+};
+
+// A guided walk between the north and south exits, with the shipped reinforcements arriving from
+// the first minute on and distant ones leaving.
+void BM_ForestRaidSteps(benchmark::State& state) {
+    ForestRaid raid;
+    if (!raid.error.empty()) return state.SkipWithError(raid.error.c_str());
+    raid.world.spawn_director.timer = 0.0;
+    raid.run(state);
+    state.counters["spawned"] = static_cast<double>(raid.world.spawn_director.serial);
+}
+BENCHMARK(BM_ForestRaidSteps)->Unit(benchmark::kMicrosecond);
+
+// 150 enemies on walkable cells around the start, most out of the player's sight, hunting it
+// through the grid within the per-step path budget.
+void BM_ForestRaidEnemySteps(benchmark::State& state) {
+    ForestRaid raid;
+    if (!raid.error.empty()) return state.SkipWithError(raid.error.c_str());
+    game::RaidWorld& world = raid.world;
+    std::vector<std::string> monsters;
+    for (const auto& monster : raid.catalog.rows<game::MonsterDef>()) monsters.push_back(monster->id());
+    int placed = 0;
+    for (int i = 0; placed < CROWD && i < CROWD * 40; ++i) {
+        const engine::Vector2 at =
+            world.player_position + engine::Vector2::from_angle(i * 2.399963) * (200.0 + 2.0 * i);
+        if (!raid.map->view->line_clear(at, at, 18.0)) continue;
+        const std::string uid = world._spawn_enemy(monsters[static_cast<std::size_t>(placed) % monsters.size()], at);
+        if (game::EnemyRecord* enemy = world.find_enemy(uid)) {
+            enemy->state = "chase";
+            enemy->reinforcement = true;
+            ++placed;
+        }
+    }
+    raid.run(state);
+    state.counters["enemies"] = placed;
+}
+BENCHMARK(BM_ForestRaidEnemySteps)->Unit(benchmark::kMicrosecond);
+
+// One path from the start to the farthest exit.
+void BM_ForestGridPath(benchmark::State& state) {
+    ForestRaid raid;
+    if (!raid.error.empty()) return state.SkipWithError(raid.error.c_str());
+    game::MapWorld& grid = *raid.map->view;
+    engine::Vector2 goal = raid.map->exits[0].position;
+    for (const game::RaidExit& exit : raid.map->exits) {
+        if (exit.position.distance_to(raid.world.player_position) > goal.distance_to(raid.world.player_position)) {
+            goal = exit.position;
+        }
+    }
+    std::size_t length = 0;
+    for (auto _ : state) {
+        const std::vector<engine::Vector2> path = grid.path(raid.world.player_position, goal);
+        length = path.size();
+        benchmark::DoNotOptimize(path.data());
+    }
+    state.counters["points"] = static_cast<double>(length);
+}
+BENCHMARK(BM_ForestGridPath)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
