@@ -45,6 +45,12 @@ TEST(RaidMapSetup, BuildsTheForestAndWritesTheSeedIntoTheRaidRecord) {
     EXPECT_GE(map.explored_count(), 1);
     EXPECT_TRUE(map.layout->rooms[static_cast<std::size_t>(map.layout->start_room)].explored);
 
+    // Every wall cell of the grid, the outer ring included, lies in exactly one run.
+    std::size_t wall_cells = 0;
+    for (const WallRun& run : map.view->wall_runs) wall_cells += static_cast<std::size_t>(run.length);
+    const Cell grid = map.layout->grid_size;
+    EXPECT_EQ(wall_cells, static_cast<std::size_t>(grid.x * grid.y) - map.layout->walkable.size());
+    EXPECT_EQ(world.space.shape_count(), map.view->wall_runs.size());
     // The walls are in the world's space: a wall cell is solid, the start is not.
     EXPECT_FALSE(world.space.intersect_point(world.player_position, RaidWorld::SOLID_LAYER));
     EXPECT_TRUE(world.space.intersect_point({5.0, 5.0}, RaidWorld::SOLID_LAYER));
