@@ -17,6 +17,7 @@ constexpr std::string_view TREE_KEYS[4] = {"tree_dark", "tree_dark", "tree_fork"
 constexpr std::string_view GROUND_KEYS[6] = {"fern", "shrub", "undergrowth", "mushroom_cyan", "thicket", "mushroom_red"};
 constexpr std::string_view FLOOR_KEYS[3] = {"fern", "rocks", "shrub"};
 constexpr int LANDMARK_SHIFTS[9] = {0, -1, 1, -2, 2, -3, 3, -4, 4};
+constexpr double MAX_PROP_EXTENT = 4096.0;
 
 class Placer {
 public:
@@ -38,7 +39,13 @@ public:
         const ForestScatter::Picture& picture = found->second;
         if (!(picture.size.x > 0.0) || !(picture.size.y > 0.0)) return std::nullopt;
         const engine::Vector2 size = picture.size * (height / picture.size.y);
-        return engine::Rect2(foot - engine::Vector2{size.x * picture.anchor.x, size.y * picture.anchor.y}, size);
+        const engine::Rect2 drawn(foot - engine::Vector2{size.x * picture.anchor.x, size.y * picture.anchor.y}, size);
+        // A picture of absurd proportions (or anchor) would make a prop without bounds.
+        if (!drawn.position.is_finite() || !drawn.size.is_finite() || size.x > MAX_PROP_EXTENT ||
+            std::abs(drawn.position.x - foot.x) > MAX_PROP_EXTENT || std::abs(drawn.position.y - foot.y) > MAX_PROP_EXTENT) {
+            return std::nullopt;
+        }
+        return drawn;
     }
 
     std::optional<double> height_for_width(std::string_view key, double width) const {
@@ -46,7 +53,9 @@ public:
         if (found == pictures_.end() || !(found->second.size.x > 0.0) || !(found->second.size.y > 0.0)) {
             return std::nullopt;
         }
-        return width * found->second.size.y / found->second.size.x;
+        const double height = width * found->second.size.y / found->second.size.x;
+        if (!std::isfinite(height) || height > MAX_PROP_EXTENT) return std::nullopt;
+        return height;
     }
 
     bool over_walls(const engine::Rect2& r) const {

@@ -192,11 +192,11 @@ TEST(ForestScatterTest, AKeyWithoutAUsablePictureIsLeftOut) {
     sizes.erase("stump");
     sizes["fern"].size = {100.0, 0.0};    // zero height
     sizes["shrub"].size = {0.0, 100.0};   // zero width
+    sizes["mushroom_red"].size = {1e12, 1.0};  // drawn by height: wider than any map
+    sizes["rocks"].anchor = {1e9, 1.0};   // a foot far outside its picture
     int kept = 0;
     for (const ForestProp& prop : scatter(*layout, sizes)) {
-        EXPECT_NE(prop.key, "stump");
-        EXPECT_NE(prop.key, "fern");
-        EXPECT_NE(prop.key, "shrub");
+        for (const char* gone : {"stump", "fern", "shrub", "mushroom_red", "rocks"}) EXPECT_NE(prop.key, gone);
         EXPECT_TRUE(prop.rect.position.is_finite() && prop.rect.size.is_finite());
         ++kept;
     }
