@@ -2,6 +2,7 @@
 
 #include "features/raid/map/raid_map.h"
 #include "features/raid/rift/rift_skills.h"
+#include "features/raid/tower/tower_map.h"
 
 namespace game {
 
@@ -15,7 +16,7 @@ std::unique_ptr<RaidMapController> RaidModeFactory::controller(std::string_view 
 
 std::unique_ptr<RaidMapController> RaidModeFactory::forest() { return std::make_unique<RaidMap>(); }
 
-std::unique_ptr<RaidMapController> RaidModeFactory::tower() { return nullptr; }
+std::unique_ptr<RaidMapController> RaidModeFactory::tower() { return std::make_unique<TowerMap>(); }
 
 std::unique_ptr<RaidMapController> RaidModeFactory::rift() { return nullptr; }
 

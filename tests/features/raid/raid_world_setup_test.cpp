@@ -113,7 +113,8 @@ TEST_F(RaidWorldTest, FailedSetUpsSayWhyAndNeverStep) {
          "map_test", "无法加载地图场景"},
         // The fixture pack has no forest generation rows: the controller refuses and says so.
         {"forest without its generation rule", [] {}, "map_forest", "地图生成失败：缺少地图生成参数"},
-        {"tower not built in", [] {}, "map_tower", "地图生成失败：暂不支持该地图生成方式 tower_v1"},
+        // The tower is built in; this pack has no tower rule for it.
+        {"tower without its rule", [] {}, "map_tower", "地图生成失败：无尽之塔缺少规则或尺寸配置"},
         {"rift not built in", [] {}, "map_rift", "地图生成失败：暂不支持该地图生成方式 rift_v1"},
     };
     for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include "engine/core/package_files.h"
 #include "engine/core/scene_tree.h"
 #include "features/raid/map/raid_map.h"
+#include "features/raid/tower/tower_map.h"
 #include "features/raid/views/fading_sprite.h"
 #include "features/raid/views/rift_skills_view.h"
 #include "features/raid/views/uid_views.h"
@@ -131,6 +132,7 @@ void RaidWorldNode::sync_views() {
     }
     _sync_drops();
     _sync_attack_views();
+    _sync_tower();
     if (PlayerWeaponView* weapon = weapon_view_.get()) weapon->sync(*world_);
     if (RiftSkillsView* rift = rift_skills_view_.get()) rift->sync(*world_);
     layer_->sort_children();
@@ -200,6 +202,40 @@ void RaidWorldNode::_follow_camera() {
     const double zoom = camera.zoom();
     set_scale({zoom, zoom});
     set_position(camera.view_rect().position * -zoom);
+}
+
+void RaidWorldNode::_sync_tower() {
+    const auto* tower = dynamic_cast<const TowerMap*>(world_->random_map.get());
+    if (!tower) return;
+    const TowerFloor& floor = tower->floor_layout;
+    if (floor.floor_number != tower_view_floor_ || floor.seed != tower_view_seed_) {
+        tower_view_floor_ = floor.floor_number;
+        tower_view_seed_ = floor.seed;
+        if (TowerArt* old = tower_art_.get()) old->queue_free();
+        tower_art_ = nullptr;
+        for (engine::NodeRef<TowerPortalView>& view : portal_views_) {
+            if (TowerPortalView* old = view.get()) old->queue_free();
+        }
+        portal_views_.clear();
+        // The rift dresses its own rooms.
+        if (floor.kind == TowerGenerator::KIND) {
+            tower_art_ = add<TowerArt>(textures_);
+            if (tower_art_) tower_art_->setup(floor);
+        }
+        const std::shared_ptr<engine::Texture> atlas = _texture(TowerPortal::ATLAS);
+        for (const TowerPortal& portal : tower->portals) {
+            TowerPortalView* view = add<TowerPortalView>(UidViews::node_name("Portal_", portal.kind));
+            if (view) view->setup(atlas);
+            portal_views_.emplace_back(view);
+        }
+    }
+    for (std::size_t i = 0; i < portal_views_.size() && i < tower->portals.size(); ++i) {
+        if (TowerPortalView* view = portal_views_[i].get()) view->sync(tower->portals[i]);
+    }
+}
+
+TowerPortalView* RaidWorldNode::portal_view(std::size_t index) const {
+    return index < portal_views_.size() ? portal_views_[index].get() : nullptr;
 }
 
 RaidActorView* RaidWorldNode::enemy_view(std::string_view uid) const {

@@ -22,6 +22,8 @@
 #include "features/raid/views/raid_actor_view.h"
 #include "features/raid/views/raid_chest_view.h"
 #include "features/raid/views/raid_drop_view.h"
+#include "features/raid/views/tower_art.h"
+#include "features/raid/views/tower_portal_view.h"
 #include "features/raid/views/world_label.h"
 #include "features/raid/views/world_sprite.h"
 
@@ -95,6 +97,9 @@ public:
     // The attack views by key: "warning:" + enemy uid, "shot:", "zone:" or "flash:" + the
     // record's uid; null when there is none.
     EnemyThemedView* attack_view(std::string_view key) const;
+    // The tower room's art and its two portals (return, next), or null off the tower.
+    TowerArt* tower_art() const { return tower_art_.get(); }
+    TowerPortalView* portal_view(std::size_t index) const;
 
     // ---- view services
     // The picture at the package path; null when there is none.
@@ -130,6 +135,8 @@ private:
     // The icon of a drop, loaded once and kept.
     std::shared_ptr<engine::Texture> _drop_texture(const std::string& path);
     void _sync_attack_views();
+    // Rebuilt whenever the tower controller starts a floor.
+    void _sync_tower();
     void _follow_camera();
     void _fit_page();
     void _on_focus_out();
@@ -153,6 +160,11 @@ private:
     engine::NodeRef<engine::Node2D> attacks_;
     std::map<std::string, engine::NodeRef<EnemyThemedView>, std::less<>> attack_views_;
     std::unique_ptr<engine::TextStyle> label_style_;
+    engine::NodeRef<TowerArt> tower_art_;
+    std::vector<engine::NodeRef<TowerPortalView>> portal_views_;
+    // The floor the tower views were made for (floor number and seed); 0 for none.
+    std::int64_t tower_view_floor_ = 0;
+    std::string tower_view_seed_;
     sigc::connection focus_out_;
     sigc::connection app_paused_;
     sigc::connection size_changed_;

@@ -1,0 +1,406 @@
+#include "features/raid/tower/tower_map.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/rect2.h"
+#include "features/raid/raid_world.h"
+#include "features/session/game_session.h"
+
+namespace game {
+namespace {
+
+// The text with its first "%d" replaced by the number.
+std::string with_number(std::string_view format, std::int64_t number) {
+    std::string text(format);
+    if (const auto at = text.find("%d"); at != std::string::npos) text.replace(at, 2, std::to_string(number));
+    return text;
+}
+
+}  // namespace
+
+TowerMap::TowerMap() = default;
+
+TowerMap::~TowerMap() = default;
+
+std::unique_ptr<TowerGenerator> TowerMap::_create_generator() { return std::make_unique<TowerGenerator>(); }
+
+bool TowerMap::_record_floor(RaidWorld& world, std::int64_t number) {
+    return world.session && world.session->record_tower_floor(number);
+}
+
+// ---------------------------------------------------------------- set-up
+
+bool TowerMap::setup(RaidWorld& world, std::string_view map, std::string_view seed_text) {
+    last_error.clear();
+    map_id = std::string(map);
+    tower_generator = _create_generator();
+    if (!tower_generator || !world.catalog || !tower_generator->configure(*world.catalog, map_id)) {
+        last_error = tower_generator ? tower_generator->last_error : std::string(TowerGenerator::MISSING_RULE);
+        return false;
+    }
+    TowerFloor first = tower_generator->generate_floor(seed_text, 1);
+    if (first.empty()) {
+        last_error = tower_generator->last_error;
+        return false;
+    }
+    if (!_record_floor(world, 1)) {
+        last_error = world.session ? world.session->last_error() : std::string();
+        return false;
+    }
+    _apply_room(world, first);
+    return true;
+}
+
+void TowerMap::_apply_room(RaidWorld& world, const TowerFloor& data) {
+    floor_layout = data;
+    floor_number = data.floor_number;
+    _build_walls(world);
+    _place_player(world, _cell_centre(data.start));
+
+    remaining_by_kind = data.enemy_counts;
+    total_count = data.enemy_total;
+    pending_enemies = data.enemy_total;
+
+    spawn_rng = TowerGenerator::stream(data.seed, std::string(SPAWNS_PURPOSE_PREFIX) + std::to_string(floor_number));
+    spawn_cells = data.walkable.cells();
+    TowerGenerator::shuffle(spawn_cells, spawn_rng);
+    spawn_cursor = 0;
+    spawn_serial = 0;
+    spawn_timer = 0.0;
+
+    exits.clear();
+    portals.clear();
+    const double portal_size = tower_generator && tower_generator->rule ? tower_generator->rule->portal_size() : 0.0;
+    const auto add_portal = [&](std::string_view kind, Cell cell, std::string_view name, std::string_view marker) {
+        TowerPortal portal;
+        portal.setup(world.catalog, kind, _cell_centre(cell), portal_size);
+        portals.push_back(portal);
+        exits.push_back({std::string(name), portal.position, true, _portal_definition(world, marker), 0.0});
+    };
+    add_portal(TowerPortal::RETURN_KIND, data.return_cell, RETURN_NAME, RETURN_MARKER);
+    add_portal(TowerPortal::NEXT_KIND, data.next_cell, NEXT_NAME, NEXT_MARKER);
+
+    selected = 0;
+    guide_target = exits[0].position;
+    world.exit_position = guide_target;
+    world.extraction_inside = false;
+    world.extraction_open = false;
+    world.extraction_progress = 0.0;
+
+    if (world.session) {
+        RaidRecord& raid = world.session->raid;
+        raid.map_seed = data.seed;
+        raid.generator_version = data.version;
+        raid.template_version = data.template_version;
+        raid.tower_floor = floor_number;
+        raid.tower_cleared = floor_number - 1;
+    }
+    floor_state = std::string(BATTLE);
+    confirmation_pending = false;
+}
+
+std::shared_ptr<const ExtractionPointDef> TowerMap::_portal_definition(RaidWorld& world,
+                                                                      std::string_view marker_key) const {
+    if (!world.catalog) return nullptr;
+    const auto rows = world.catalog->extractions_for_map(map_id);
+    for (const auto& row : rows) {
+        if (row->marker_key() == marker_key) return row;
+    }
+    return rows.empty() ? nullptr : rows.front();
+}
+
+void TowerMap::_place_player(RaidWorld& world, engine::Vector2 point) {
+    world.player_position = point;
+    // On floor 1 the body is made after the controller's set-up, from player_position.
+    if (!world.is_ready) return;
+    world.player_body.position = point;
+    world.player_body.velocity = {};
+    world._camera.set_center(point);
+}
+
+engine::Vector2 TowerMap::_cell_centre(Cell cell) const {
+    const double size = floor_layout.cell_size > 0 ? floor_layout.cell_size : TowerGenerator::CELL_SIZE;
+    return {(cell.x + 0.5) * size, (cell.y + 0.5) * size};
+}
+
+// ---------------------------------------------------------------- the grid
+
+bool TowerMap::_walkable_point(engine::Vector2 point) const {
+    if (!point.is_finite() || floor_layout.cell_size <= 0) return false;
+    const double size = floor_layout.cell_size;
+    const double cx = std::floor(point.x / size);
+    const double cy = std::floor(point.y / size);
+    constexpr double LIMIT = 1 << 20;
+    if (std::abs(cx) > LIMIT || std::abs(cy) > LIMIT) return false;
+    return floor_layout.walkable.contains({static_cast<int>(cx), static_cast<int>(cy)});
+}
+
+bool TowerMap::_line_clear(engine::Vector2 from, engine::Vector2 to, double radius) const {
+    constexpr double SAMPLE_SPACING = 16.0;
+    const double length = from.distance_to(to);
+    if (!std::isfinite(length)) return false;
+    const int steps = std::max(1, static_cast<int>(std::ceil(length / SAMPLE_SPACING)));
+    for (int i = 0; i <= steps; ++i) {
+        const engine::Vector2 at = from + (to - from) * (static_cast<double>(i) / steps);
+        if (!_walkable_point(at)) return false;
+        for (const engine::Vector2 corner : {engine::Vector2{radius, radius}, engine::Vector2{-radius, radius},
+                                             engine::Vector2{radius, -radius}, engine::Vector2{-radius, -radius}}) {
+            if (!_walkable_point(at + corner)) return false;
+        }
+    }
+    return true;
+}
+
+void TowerMap::_build_walls(RaidWorld& world) {
+    _remove_walls(world);
+    const double size = floor_layout.cell_size;
+    if (size <= 0.0) return;
+    std::vector<engine::Rect2> runs;
+    for (int y = 0; y < floor_layout.grid_size.y; ++y) {
+        int x = 0;
+        while (x < floor_layout.grid_size.x) {
+            if (floor_layout.walkable.contains({x, y})) {
+                ++x;
+                continue;
+            }
+            const int first = x;
+            while (x < floor_layout.grid_size.x && !floor_layout.walkable.contains({x, y})) ++x;
+            runs.push_back(engine::Rect2({first * size, y * size}, {(x - first) * size, size}));
+        }
+    }
+    if (runs.empty()) return;
+    const engine::BodyId body = world.space.add_static_body(runs, RaidWorld::SOLID_LAYER);
+    if (body != engine::INVALID_BODY) wall_bodies_.push_back(body);
+}
+
+void TowerMap::_remove_walls(RaidWorld& world) {
+    for (const std::uint64_t body : wall_bodies_) world.space.remove_body(body);
+    wall_bodies_.clear();
+}
+
+// ---------------------------------------------------------------- waves
+
+void TowerMap::spawn_contents(RaidWorld& world) {
+    if (tower_generator && tower_generator->rule) _fill_wave(world, tower_generator->rule->max_alive());
+}
+
+std::int64_t TowerMap::alive_count(RaidWorld& world) const {
+    return std::count_if(world.enemies.begin(), world.enemies.end(),
+                         [](const EnemyRecord& enemy) { return !enemy.removed && enemy.alive; });
+}
+
+void TowerMap::_fill_wave(RaidWorld& world, std::int64_t budget) {
+    if (!tower_generator || !tower_generator->rule) return;
+    std::int64_t allowed = std::min(budget, tower_generator->rule->max_alive() - alive_count(world));
+    while (pending_enemies > 0 && allowed > 0) {
+        const std::optional<engine::Vector2> point = _spawn_point(world);
+        if (!point) return;
+        std::int64_t roll = spawn_rng.range_int(1, pending_enemies);
+        SpeciesCount* species = nullptr;
+        for (SpeciesCount& entry : remaining_by_kind) {
+            if (entry.count <= 0) continue;
+            roll -= entry.count;
+            species = &entry;
+            if (roll <= 0) break;
+        }
+        if (!species) {
+            // The plan's counts no longer cover what is pending: nothing more can spawn.
+            pending_enemies = 0;
+            return;
+        }
+        ++spawn_serial;
+        const std::string uid = "tower_" + std::to_string(floor_number) + "_enemy_" + std::to_string(spawn_serial);
+        const std::string made = world._spawn_enemy(species->monster_id, *point, uid);
+        if (EnemyRecord* enemy = made.empty() ? nullptr : world.find_enemy(made)) enemy->state = "chase";
+        // An enemy that cannot be made still leaves the plan, so the floor can be cleared.
+        --species->count;
+        --pending_enemies;
+        --allowed;
+    }
+}
+
+std::optional<engine::Vector2> TowerMap::_spawn_point(RaidWorld& world) {
+    if (spawn_cells.empty() || !tower_generator || !tower_generator->rule) return std::nullopt;
+    const auto& rule = *tower_generator->rule;
+    const double margin = (world._runtime ? static_cast<double>(world._runtime->actor_radius()) : 0.0) + SPAWN_EDGE_MARGIN;
+    const auto count = static_cast<std::int64_t>(spawn_cells.size());
+    for (std::int64_t attempt = 0; attempt < count; ++attempt) {
+        const Cell cell = spawn_cells[static_cast<std::size_t>(spawn_cursor % count)];
+        spawn_cursor = (spawn_cursor + 1) % count;
+        const engine::Vector2 centre = _cell_centre(cell);
+        if (centre.distance_to(world.player_position) < rule.spawn_clearance()) continue;
+        bool clear = _walkable_point(centre);
+        for (const engine::Vector2 corner : {engine::Vector2{margin, margin}, engine::Vector2{-margin, margin},
+                                             engine::Vector2{margin, -margin}, engine::Vector2{-margin, -margin}}) {
+            clear = clear && _walkable_point(centre + corner);
+        }
+        if (!clear) continue;
+        const bool crowded = std::any_of(world.enemies.begin(), world.enemies.end(), [&](const EnemyRecord& enemy) {
+            return !enemy.removed && enemy.alive && enemy.position.distance_to(centre) < rule.enemy_spacing();
+        });
+        if (crowded) continue;
+        return centre;
+    }
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------- the step
+
+void TowerMap::begin_frame() {}
+
+void TowerMap::update(RaidWorld& world, double delta, bool) {
+    if (floor_state == BATTLE && tower_generator && tower_generator->rule) {
+        spawn_timer -= delta;
+        if (pending_enemies > 0 && spawn_timer <= 0.0) {
+            spawn_timer = WAVE_INTERVAL;
+            _fill_wave(world, tower_generator->rule->max_alive());
+        }
+        const bool alive_player = world.session && world.session->raid.hp > 0;
+        if (pending_enemies == 0 && alive_count(world) == 0 && alive_player) _open_portals(world);
+    }
+    if (floor_state == CLEARED) {
+        const bool reduced = world._reduced_motion();
+        for (TowerPortal& portal : portals) portal.advance(delta, reduced);
+    }
+    if (selected >= 0 && static_cast<std::size_t>(selected) < exits.size()) {
+        guide_target = exits[static_cast<std::size_t>(selected)].position;
+        world.exit_position = guide_target;
+    }
+}
+
+void TowerMap::_open_portals(RaidWorld& world) {
+    if (floor_state != BATTLE) return;
+    _clear_attacks(world);
+    floor_state = std::string(CLEARED);
+    if (world.session) world.session->raid.tower_cleared = floor_number;
+    for (PortalExit& exit : exits) exit.locked = false;
+    for (TowerPortal& portal : portals) portal.visible = true;
+    world._say(with_number(CLEARED_NOTICE, floor_number));
+    world.changed.emit();
+}
+
+void TowerMap::_clear_attacks(RaidWorld& world) {
+    world.release_inputs();
+    world._pending_skill.reset();
+    world._windup = 0.0;
+    world.enemy_combat.clear(world);
+    if (world.player_weapon) world.player_weapon->clear();
+    if (world.rift_skills) world.rift_skills->clear(world);
+}
+
+// ---------------------------------------------------------------- portals
+
+bool TowerMap::select_exit(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= exits.size()) return false;
+    if (exits[static_cast<std::size_t>(index)].locked) return false;
+    selected = index;
+    guide_target = exits[static_cast<std::size_t>(index)].position;
+    return true;
+}
+
+int TowerMap::nearest_portal(RaidWorld& world) const {
+    if (floor_state != CLEARED || !tower_generator || !tower_generator->rule) return -1;
+    const double range = tower_generator->rule->portal_range();
+    int best = -1;
+    double best_distance = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < exits.size(); ++i) {
+        const PortalExit& exit = exits[i];
+        if (exit.locked) continue;
+        const double distance = exit.position.distance_to(world.player_position);
+        if (!(distance <= range)) continue;
+        if (!_line_clear(world.player_position, exit.position, PORTAL_LINE_MARGIN)) continue;
+        // At equal distance the later portal wins.
+        if (distance <= best_distance) {
+            best = static_cast<int>(i);
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
+bool TowerMap::can_unlock(RaidWorld& world) { return nearest_portal(world) >= 0; }
+
+bool TowerMap::unlock(RaidWorld& world) { return interact(world); }
+
+std::string TowerMap::interaction_hint(RaidWorld& world) {
+    const int index = nearest_portal(world);
+    if (index < 0) return {};
+    if (index == 0) return std::string(RETURN_HINT);
+    return with_number(NEXT_HINT, floor_number + 1);
+}
+
+bool TowerMap::interact(RaidWorld& world) {
+    if (confirmation_pending || !world._can_act()) return false;
+    const int index = nearest_portal(world);
+    if (index < 0) return false;
+    if (index == 0) {
+        world._finish(true, with_number(RETURN_REASON, floor_number));
+        return true;
+    }
+    const bool drops_remain =
+        std::any_of(world.drops.begin(), world.drops.end(), [](const DropRecord& drop) { return !drop.removed; });
+    if (drops_remain) {
+        confirmation_pending = true;
+        world.release_inputs();
+        world.tower_next_requested.emit();
+        return true;
+    }
+    return advance_floor(world);
+}
+
+bool TowerMap::advance_floor(RaidWorld& world) {
+    confirmation_pending = false;
+    if (floor_state != CLEARED || !world.session || !tower_generator) return false;
+    const RaidRecord& raid = world.session->raid;
+    if (!raid.active || raid.settling || raid.hp <= 0) return false;
+    floor_state = std::string(TRANSITION);
+    world.release_inputs();
+
+    const std::int64_t next_number = floor_number + 1;
+    TowerFloor next = tower_generator->generate_floor(floor_layout.seed, next_number);
+    if (next.empty()) {
+        floor_state = std::string(CLEARED);
+        last_error = tower_generator->last_error;
+        world._say(std::string(NEXT_FAILED) + last_error);
+        return false;
+    }
+    if (!_record_floor(world, next_number)) {
+        floor_state = std::string(CLEARED);
+        last_error = world.session->last_error();
+        world._say(std::string(RECORD_FAILED) + last_error);
+        return false;
+    }
+    _clear_floor(world);
+    _apply_room(world, next);
+    spawn_contents(world);
+    world._update_hint();
+    world.changed.emit();
+    return true;
+}
+
+void TowerMap::_clear_floor(RaidWorld& world) {
+    _clear_attacks(world);
+    world._cancel_search();
+    world.clear_ground_drops();
+    // Synchronously, so nothing of this floor acts on the next one; the views let go of what
+    // is gone by uid.
+    world.enemies.clear();
+    world.containers.clear();
+    world.drops.clear();
+    world.drop_index.clear();
+    portals.clear();
+    exits.clear();
+    _remove_walls(world);
+}
+
+// ---------------------------------------------------------------- reads
+
+const MapLayout* TowerMap::map_layout() const { return floor_layout.empty() ? nullptr : &floor_layout; }
+
+std::string TowerMap::state() const { return floor_state; }
+
+std::int64_t TowerMap::pending_count() const { return pending_enemies; }
+
+}  // namespace game
