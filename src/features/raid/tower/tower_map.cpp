@@ -35,6 +35,7 @@ bool TowerMap::_record_floor(RaidWorld& world, std::int64_t number) {
 bool TowerMap::setup(RaidWorld& world, std::string_view map, std::string_view seed_text) {
     last_error.clear();
     map_id = std::string(map);
+    performance_rule = world.performance_rule;
     tower_generator = _create_generator();
     if (!tower_generator || !world.catalog || !tower_generator->configure(*world.catalog, map_id)) {
         last_error = tower_generator ? tower_generator->last_error : std::string(TowerGenerator::MISSING_RULE);
@@ -49,15 +50,17 @@ bool TowerMap::setup(RaidWorld& world, std::string_view map, std::string_view se
         last_error = world.session ? world.session->last_error() : std::string();
         return false;
     }
-    _apply_room(world, first);
-    return true;
+    return _apply_room(world, first);
 }
 
-void TowerMap::_apply_room(RaidWorld& world, const TowerFloor& data) {
-    floor_layout = data;
+const TowerRuleDef* TowerMap::_rule() const { return tower_generator ? tower_generator->rule.get() : nullptr; }
+
+bool TowerMap::_apply_room(RaidWorld& world, const TowerFloor& data) {
+    auto record = std::make_shared<TowerFloor>(data);
+    if (!_apply_layout(world, record)) return false;
+    floor_layout = std::move(record);
     floor_number = data.floor_number;
-    _build_walls(world);
-    _place_player(world, _cell_centre(data.start));
+    _place_player(world, view->world_at(data.start));
 
     remaining_by_kind = data.enemy_counts;
     total_count = data.enemy_total;
@@ -72,17 +75,27 @@ void TowerMap::_apply_room(RaidWorld& world, const TowerFloor& data) {
 
     exits.clear();
     portals.clear();
-    const double portal_size = tower_generator && tower_generator->rule ? tower_generator->rule->portal_size() : 0.0;
+    const double portal_size = _rule() ? _rule()->portal_size() : 0.0;
     const auto add_portal = [&](std::string_view kind, Cell cell, std::string_view name, std::string_view marker) {
         TowerPortal portal;
-        portal.setup(world.catalog, kind, _cell_centre(cell), portal_size);
-        portals.push_back(portal);
-        exits.push_back({std::string(name), portal.position, true, _portal_definition(world, marker), 0.0});
+        portal.setup(world.catalog, kind, view->world_at(cell), portal_size);
+        RaidExit exit;
+        exit.uid = std::string(marker);
+        exit.cell = cell;
+        exit.definition = _portal_definition(world, marker);
+        exit.locked = true;
+        exit.name = std::string(name);
+        exit.position = portal.position;
+        exit.time = 0.0;
+        exits.push_back(std::move(exit));
+        portals.push_back(std::move(portal));
     };
     add_portal(TowerPortal::RETURN_KIND, data.return_cell, RETURN_NAME, RETURN_MARKER);
     add_portal(TowerPortal::NEXT_KIND, data.next_cell, NEXT_NAME, NEXT_MARKER);
 
     selected = 0;
+    guide_timer = 0.0;
+    guide_path.clear();
     guide_target = exits[0].position;
     world.exit_position = guide_target;
     world.extraction_inside = false;
@@ -99,6 +112,8 @@ void TowerMap::_apply_room(RaidWorld& world, const TowerFloor& data) {
     }
     floor_state = std::string(BATTLE);
     confirmation_pending = false;
+    view->update_player(world.player_position);
+    return true;
 }
 
 std::shared_ptr<const ExtractionPointDef> TowerMap::_portal_definition(RaidWorld& world,
@@ -120,70 +135,10 @@ void TowerMap::_place_player(RaidWorld& world, engine::Vector2 point) {
     world._camera.set_center(point);
 }
 
-engine::Vector2 TowerMap::_cell_centre(Cell cell) const {
-    const double size = floor_layout.cell_size > 0 ? floor_layout.cell_size : TowerGenerator::CELL_SIZE;
-    return {(cell.x + 0.5) * size, (cell.y + 0.5) * size};
-}
-
-// ---------------------------------------------------------------- the grid
-
-bool TowerMap::_walkable_point(engine::Vector2 point) const {
-    if (!point.is_finite() || floor_layout.cell_size <= 0) return false;
-    const double size = floor_layout.cell_size;
-    const double cx = std::floor(point.x / size);
-    const double cy = std::floor(point.y / size);
-    constexpr double LIMIT = 1 << 20;
-    if (std::abs(cx) > LIMIT || std::abs(cy) > LIMIT) return false;
-    return floor_layout.walkable.contains({static_cast<int>(cx), static_cast<int>(cy)});
-}
-
-bool TowerMap::_line_clear(engine::Vector2 from, engine::Vector2 to, double radius) const {
-    constexpr double SAMPLE_SPACING = 16.0;
-    const double length = from.distance_to(to);
-    if (!std::isfinite(length)) return false;
-    const int steps = std::max(1, static_cast<int>(std::ceil(length / SAMPLE_SPACING)));
-    for (int i = 0; i <= steps; ++i) {
-        const engine::Vector2 at = from + (to - from) * (static_cast<double>(i) / steps);
-        if (!_walkable_point(at)) return false;
-        for (const engine::Vector2 corner : {engine::Vector2{radius, radius}, engine::Vector2{-radius, radius},
-                                             engine::Vector2{radius, -radius}, engine::Vector2{-radius, -radius}}) {
-            if (!_walkable_point(at + corner)) return false;
-        }
-    }
-    return true;
-}
-
-void TowerMap::_build_walls(RaidWorld& world) {
-    _remove_walls(world);
-    const double size = floor_layout.cell_size;
-    if (size <= 0.0) return;
-    std::vector<engine::Rect2> runs;
-    for (int y = 0; y < floor_layout.grid_size.y; ++y) {
-        int x = 0;
-        while (x < floor_layout.grid_size.x) {
-            if (floor_layout.walkable.contains({x, y})) {
-                ++x;
-                continue;
-            }
-            const int first = x;
-            while (x < floor_layout.grid_size.x && !floor_layout.walkable.contains({x, y})) ++x;
-            runs.push_back(engine::Rect2({first * size, y * size}, {(x - first) * size, size}));
-        }
-    }
-    if (runs.empty()) return;
-    const engine::BodyId body = world.space.add_static_body(runs, RaidWorld::SOLID_LAYER);
-    if (body != engine::INVALID_BODY) wall_bodies_.push_back(body);
-}
-
-void TowerMap::_remove_walls(RaidWorld& world) {
-    for (const std::uint64_t body : wall_bodies_) world.space.remove_body(body);
-    wall_bodies_.clear();
-}
-
 // ---------------------------------------------------------------- waves
 
 void TowerMap::spawn_contents(RaidWorld& world) {
-    if (tower_generator && tower_generator->rule) _fill_wave(world, tower_generator->rule->max_alive());
+    if (_rule()) _fill_wave(world, _rule()->max_alive());
 }
 
 std::int64_t TowerMap::alive_count(RaidWorld& world) const {
@@ -192,8 +147,8 @@ std::int64_t TowerMap::alive_count(RaidWorld& world) const {
 }
 
 void TowerMap::_fill_wave(RaidWorld& world, std::int64_t budget) {
-    if (!tower_generator || !tower_generator->rule) return;
-    std::int64_t allowed = std::min(budget, tower_generator->rule->max_alive() - alive_count(world));
+    if (!_rule()) return;
+    std::int64_t allowed = std::min(budget, _rule()->max_alive() - alive_count(world));
     while (pending_enemies > 0 && allowed > 0) {
         const std::optional<engine::Vector2> point = _spawn_point(world);
         if (!point) return;
@@ -222,21 +177,17 @@ void TowerMap::_fill_wave(RaidWorld& world, std::int64_t budget) {
 }
 
 std::optional<engine::Vector2> TowerMap::_spawn_point(RaidWorld& world) {
-    if (spawn_cells.empty() || !tower_generator || !tower_generator->rule) return std::nullopt;
-    const auto& rule = *tower_generator->rule;
+    if (spawn_cells.empty() || !_rule() || !view) return std::nullopt;
+    const TowerRuleDef& rule = *_rule();
     const double margin = (world._runtime ? static_cast<double>(world._runtime->actor_radius()) : 0.0) + SPAWN_EDGE_MARGIN;
     const auto count = static_cast<std::int64_t>(spawn_cells.size());
     for (std::int64_t attempt = 0; attempt < count; ++attempt) {
         const Cell cell = spawn_cells[static_cast<std::size_t>(spawn_cursor % count)];
         spawn_cursor = (spawn_cursor + 1) % count;
-        const engine::Vector2 centre = _cell_centre(cell);
+        const engine::Vector2 centre = view->world_at(cell);
         if (centre.distance_to(world.player_position) < rule.spawn_clearance()) continue;
-        bool clear = _walkable_point(centre);
-        for (const engine::Vector2 corner : {engine::Vector2{margin, margin}, engine::Vector2{-margin, margin},
-                                             engine::Vector2{margin, -margin}, engine::Vector2{-margin, -margin}}) {
-            clear = clear && _walkable_point(centre + corner);
-        }
-        if (!clear) continue;
+        // The centre and its four diagonal probes: a body of the actor radius fits.
+        if (!view->line_clear(centre, centre, margin)) continue;
         const bool crowded = std::any_of(world.enemies.begin(), world.enemies.end(), [&](const EnemyRecord& enemy) {
             return !enemy.removed && enemy.alive && enemy.position.distance_to(centre) < rule.enemy_spacing();
         });
@@ -248,14 +199,13 @@ std::optional<engine::Vector2> TowerMap::_spawn_point(RaidWorld& world) {
 
 // ---------------------------------------------------------------- the step
 
-void TowerMap::begin_frame() {}
-
 void TowerMap::update(RaidWorld& world, double delta, bool) {
-    if (floor_state == BATTLE && tower_generator && tower_generator->rule) {
+    if (view) view->update_player(world.player_position);
+    if (floor_state == BATTLE && _rule()) {
         spawn_timer -= delta;
         if (pending_enemies > 0 && spawn_timer <= 0.0) {
             spawn_timer = WAVE_INTERVAL;
-            _fill_wave(world, tower_generator->rule->max_alive());
+            _fill_wave(world, _rule()->max_alive());
         }
         const bool alive_player = world.session && world.session->raid.hp > 0;
         if (pending_enemies == 0 && alive_count(world) == 0 && alive_player) _open_portals(world);
@@ -275,7 +225,7 @@ void TowerMap::_open_portals(RaidWorld& world) {
     _clear_attacks(world);
     floor_state = std::string(CLEARED);
     if (world.session) world.session->raid.tower_cleared = floor_number;
-    for (PortalExit& exit : exits) exit.locked = false;
+    for (RaidExit& exit : exits) exit.locked = false;
     for (TowerPortal& portal : portals) portal.visible = true;
     world._say(with_number(CLEARED_NOTICE, floor_number));
     world.changed.emit();
@@ -292,25 +242,17 @@ void TowerMap::_clear_attacks(RaidWorld& world) {
 
 // ---------------------------------------------------------------- portals
 
-bool TowerMap::select_exit(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= exits.size()) return false;
-    if (exits[static_cast<std::size_t>(index)].locked) return false;
-    selected = index;
-    guide_target = exits[static_cast<std::size_t>(index)].position;
-    return true;
-}
-
 int TowerMap::nearest_portal(RaidWorld& world) const {
-    if (floor_state != CLEARED || !tower_generator || !tower_generator->rule) return -1;
-    const double range = tower_generator->rule->portal_range();
+    if (floor_state != CLEARED || !_rule() || !view) return -1;
+    const double range = _rule()->portal_range();
     int best = -1;
     double best_distance = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < exits.size(); ++i) {
-        const PortalExit& exit = exits[i];
+        const RaidExit& exit = exits[i];
         if (exit.locked) continue;
         const double distance = exit.position.distance_to(world.player_position);
         if (!(distance <= range)) continue;
-        if (!_line_clear(world.player_position, exit.position, PORTAL_LINE_MARGIN)) continue;
+        if (!view->line_clear(world.player_position, exit.position, PORTAL_LINE_MARGIN)) continue;
         // At equal distance the later portal wins.
         if (distance <= best_distance) {
             best = static_cast<int>(i);
@@ -359,7 +301,7 @@ bool TowerMap::advance_floor(RaidWorld& world) {
     world.release_inputs();
 
     const std::int64_t next_number = floor_number + 1;
-    TowerFloor next = tower_generator->generate_floor(floor_layout.seed, next_number);
+    TowerFloor next = tower_generator->generate_floor(floor_layout ? floor_layout->seed : world.seed_text, next_number);
     if (next.empty()) {
         floor_state = std::string(CLEARED);
         last_error = tower_generator->last_error;
@@ -372,8 +314,21 @@ bool TowerMap::advance_floor(RaidWorld& world) {
         world._say(std::string(RECORD_FAILED) + last_error);
         return false;
     }
+    const std::shared_ptr<TowerFloor> cleared = floor_layout;
     _clear_floor(world);
-    _apply_room(world, next);
+    if (!_apply_room(world, next)) {
+        // Only a grid world that cannot be built gets here: the cleared floor comes back with its
+        // portals open, so the player can still go back.
+        const std::string reason = last_error;
+        if (cleared) _apply_room(world, *cleared);
+        floor_state = std::string(CLEARED);
+        for (RaidExit& exit : exits) exit.locked = false;
+        for (TowerPortal& portal : portals) portal.visible = true;
+        world.session->raid.tower_cleared = floor_number;
+        last_error = reason;
+        world._say(std::string(NEXT_FAILED) + reason);
+        return false;
+    }
     spawn_contents(world);
     world._update_hint();
     world.changed.emit();
@@ -392,12 +347,11 @@ void TowerMap::_clear_floor(RaidWorld& world) {
     world.drop_index.clear();
     portals.clear();
     exits.clear();
-    _remove_walls(world);
+    if (view) view->remove_walls(world.space);
+    view.reset();
 }
 
 // ---------------------------------------------------------------- reads
-
-const MapLayout* TowerMap::map_layout() const { return floor_layout.empty() ? nullptr : &floor_layout; }
 
 std::string TowerMap::state() const { return floor_state; }
 

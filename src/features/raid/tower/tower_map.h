@@ -10,7 +10,7 @@
 #include "engine/core/seeded_stream.h"
 #include "engine/core/vector2.h"
 #include "features/raid/map/cell.h"
-#include "features/raid/raid_map_controller.h"
+#include "features/raid/map/raid_map.h"
 #include "features/raid/tower/species_count.h"
 #include "features/raid/tower/tower_floor.h"
 #include "features/raid/tower/tower_generator.h"
@@ -22,9 +22,10 @@ class RaidWorld;
 
 // The endless tower inside the raid world: each floor is fought in waves until every enemy of
 // it is dead, then two portals open: the return portal ends the raid as a success, the next one
-// builds the next room. Floors are recorded in the session as the player reaches them. The rift
-// extends this controller (its generator, its floor recording and what an emptied floor opens).
-class TowerMap : public RaidMapController {
+// builds the next room. Floors are recorded in the session as the player reaches them. It keeps
+// the forest controller's grid world, exits, guide and enemy steering. The rift extends this
+// controller (its generator, its floor recording and what an emptied floor opens).
+class TowerMap : public RaidMap {
 public:
     static constexpr double WAVE_INTERVAL = 0.25;
     static constexpr double SPAWN_EDGE_MARGIN = 2.0;
@@ -46,15 +47,6 @@ public:
     static constexpr std::string_view NEXT_FAILED = "下一层准备失败，可重试或返回：";
     static constexpr std::string_view RECORD_FAILED = "层数保存失败，可重试或返回：";
 
-    // One portal as an exit of the map: the guide and the map window point at it.
-    struct PortalExit {
-        std::string name;
-        engine::Vector2 position;
-        bool locked = true;
-        std::shared_ptr<const ExtractionPointDef> definition;
-        double time = 0.0;
-    };
-
     TowerMap();
     ~TowerMap() override;
 
@@ -62,8 +54,6 @@ public:
     bool setup(RaidWorld& world, std::string_view map_id, std::string_view seed_text) override;
     void spawn_contents(RaidWorld& world) override;
     void update(RaidWorld& world, double delta, bool took_damage) override;
-    void begin_frame() override;
-    const MapLayout* map_layout() const override;
     bool can_unlock(RaidWorld& world) override;
     bool unlock(RaidWorld& world) override;
     std::string interaction_hint(RaidWorld& world) override;
@@ -79,8 +69,6 @@ public:
     // The next floor, after the player confirmed it; false (and the cleared floor kept) when it
     // cannot be made or recorded.
     virtual bool advance_floor(RaidWorld& world);
-    // Points the guide at an unlocked portal; false for a locked one or an index out of range.
-    bool select_exit(int index);
 
     // ---- hooks the rift replaces or reuses
     virtual std::unique_ptr<TowerGenerator> _create_generator();
@@ -88,8 +76,9 @@ public:
     virtual bool _record_floor(RaidWorld& world, std::int64_t number);
     // The floor was emptied: unlock and show the portals.
     virtual void _open_portals(RaidWorld& world);
-    // Makes `data` the current floor: its walls, the player's arrival, the wave plan, the portals.
-    virtual void _apply_room(RaidWorld& world, const TowerFloor& data);
+    // Makes `data` the current floor: its grid world and walls, the player's arrival, the wave
+    // plan, the portals. False with last_error when its grid world cannot be built.
+    virtual bool _apply_room(RaidWorld& world, const TowerFloor& data);
     // Every attack in flight: the world's queued one, enemy telegraphs, shots, zones and effects,
     // the player weapon's shots, the rift skills'.
     virtual void _clear_attacks(RaidWorld& world);
@@ -97,14 +86,14 @@ public:
     virtual void _fill_wave(RaidWorld& world, std::int64_t budget);
     // The next acceptable spawn cell's centre, or none.
     virtual std::optional<engine::Vector2> _spawn_point(RaidWorld& world);
-    // Removes everything of the current floor: enemies, containers, drops, attacks, search, its
-    // walls and portals.
+    // Removes everything of the current floor at once: enemies, containers, drops, attacks, the
+    // search, its portals, its grid world and walls.
     virtual void _clear_floor(RaidWorld& world);
 
     // ---- fields
     std::unique_ptr<TowerGenerator> tower_generator;
-    // The current floor.
-    TowerFloor floor_layout;
+    // The current floor; the inherited `layout` holds the same record.
+    std::shared_ptr<TowerFloor> floor_layout;
     std::int64_t floor_number = 1;
     std::string floor_state{BATTLE};
     std::int64_t pending_enemies = 0;
@@ -117,9 +106,6 @@ public:
     double spawn_timer = 0.0;
     // Index 0 the return portal, 1 the next-floor portal; the same order as `exits`.
     std::vector<TowerPortal> portals;
-    std::vector<PortalExit> exits;
-    int selected = 0;
-    engine::Vector2 guide_target;
     bool confirmation_pending = false;
     std::string map_id;
 
@@ -127,15 +113,7 @@ protected:
     // The map's portal row for a marker key (the map's first row when none matches).
     std::shared_ptr<const ExtractionPointDef> _portal_definition(RaidWorld& world, std::string_view marker_key) const;
     void _place_player(RaidWorld& world, engine::Vector2 point);
-    engine::Vector2 _cell_centre(Cell cell) const;
-    bool _walkable_point(engine::Vector2 point) const;
-    bool _line_clear(engine::Vector2 from, engine::Vector2 to, double radius) const;
-    // The floor's walls on the world's collision layer 1.
-    void _build_walls(RaidWorld& world);
-    void _remove_walls(RaidWorld& world);
-
-private:
-    std::vector<std::uint64_t> wall_bodies_;
+    const TowerRuleDef* _rule() const;
 };
 
 }  // namespace game

@@ -206,8 +206,8 @@ void RaidWorldNode::_follow_camera() {
 
 void RaidWorldNode::_sync_tower() {
     const auto* tower = dynamic_cast<const TowerMap*>(world_->random_map.get());
-    if (!tower) return;
-    const TowerFloor& floor = tower->floor_layout;
+    if (!tower || !tower->floor_layout) return;
+    const TowerFloor& floor = *tower->floor_layout;
     if (floor.floor_number != tower_view_floor_ || floor.seed != tower_view_seed_) {
         tower_view_floor_ = floor.floor_number;
         tower_view_seed_ = floor.seed;
@@ -220,7 +220,7 @@ void RaidWorldNode::_sync_tower() {
         // The rift dresses its own rooms.
         if (floor.kind == TowerGenerator::KIND) {
             tower_art_ = add<TowerArt>(textures_);
-            if (tower_art_) tower_art_->setup(floor);
+            if (tower_art_) tower_art_->setup(floor, tower->view ? tower->view->boundary_cells : std::vector<Cell>{});
         }
         const std::shared_ptr<engine::Texture> atlas = _texture(TowerPortal::ATLAS);
         for (const TowerPortal& portal : tower->portals) {
