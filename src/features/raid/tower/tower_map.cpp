@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/rect2.h"
+#include "engine/core/numbers.h"
 #include "features/raid/raid_world.h"
 #include "features/session/game_session.h"
 
@@ -203,7 +203,9 @@ void TowerMap::update(RaidWorld& world, double delta, bool) {
     if (view) view->update_player(world.player_position);
     if (floor_state == BATTLE && _rule()) {
         spawn_timer -= delta;
-        if (pending_enemies > 0 && spawn_timer <= 0.0) {
+        // "At 0 or below" within the tolerance of simulation times, so 15 steps of 1/60 s make
+        // the quarter second.
+        if (pending_enemies > 0 && engine::Numbers::time_reached(0.0, spawn_timer)) {
             spawn_timer = WAVE_INTERVAL;
             _fill_wave(world, _rule()->max_alive());
         }
