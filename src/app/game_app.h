@@ -74,12 +74,12 @@ public:
     static constexpr double PAGE_FADE_IN_SECONDS = 0.18;
     static constexpr double TITLE_FADE_SECONDS = 0.2;
     static constexpr std::string_view DEPART_TITLE = "确认远征？";
+    static constexpr std::string_view TOWER_NEXT_TITLE = "进入下一层？";
+    static constexpr std::string_view TOWER_NEXT_MESSAGE = "地面还有未拾取的物品。\n进入下一层后，这些物品将遗失。";
     static constexpr std::string_view AD_BUSY = "请先完成广告或领取奖励";
     static constexpr std::string_view REFUND_PENDING = "准备失败，退款保存未完成；请重试出发：";
     static constexpr std::string_view REFUND_FAILED = "；退款保存失败，请点击出发重试";
     static constexpr std::string_view RIFT_CHOICE_EXPIRED = "本次强化已失效";
-    static constexpr std::string_view TOWER_NEXT_TITLE = "进入下一层？";
-    static constexpr std::string_view TOWER_NEXT_MESSAGE = "地面还有未拾取的物品。\n进入下一层后，这些物品将遗失。";
 
     // Windows and notices.
     static constexpr double WINDOW_FADE_IN_SECONDS = 0.18;
@@ -295,6 +295,8 @@ private:
     void _free_hud();
     void _make_hud();
     void _open_rift_choice();
+    // The tower asks before a floor change loses the drops on the ground.
+    void _confirm_tower_next();
     void _on_settled(const RaidResult& result);
     void _on_world_notice(const std::string& message);
     std::string _raid_map(const std::string& chosen) const;

@@ -13,6 +13,7 @@
 #include "ui/privacy_reader.h"
 #include "ui/title_screen.h"
 
+#include "features/raid/tower/tower_map.h"
 #include "features/raid/views/raid_world_node.h"
 #include "features/session/profile_value.h"
 
@@ -275,6 +276,7 @@ void GameApp::start_raid(const std::string& map_id) {
     RaidWorld& w = node->world();
     w.notice.connect(sigc::mem_fun(*this, &GameApp::_on_world_notice));
     w.rift_choice_requested.connect(sigc::mem_fun(*this, &GameApp::_open_rift_choice));
+    w.tower_next_requested.connect(sigc::mem_fun(*this, &GameApp::_confirm_tower_next));
     node->setup(*session_, map, seed);
     if (!w.is_ready) {
         std::string message = w.last_error;
@@ -294,6 +296,7 @@ void GameApp::_free_world() {
         // The simulation must not reach the shell or the session once it is gone.
         node->world().notice.clear();
         node->world().rift_choice_requested.clear();
+        node->world().tower_next_requested.clear();
         node->queue_free();
     }
     world_.reset();
@@ -304,6 +307,41 @@ void GameApp::_on_world_notice(const std::string& message) { toast(message); }
 void GameApp::_open_rift_choice() {
     if (!world_ || !world_node()->world().is_rift || has_window("rift_choice")) return;
     open_window("rift_choice");
+}
+
+void GameApp::_confirm_tower_next() {
+    RaidWorldNode* node = world_node();
+    if (!node || !node->world().is_tower) return;
+    auto* tower = dynamic_cast<TowerMap*>(node->world().random_map.get());
+    if (!tower) return;
+    // The window answers later: it holds the world by a weak handle and the floor it was asked
+    // on, and does nothing once either has changed.
+    const engine::NodeRef<RaidWorldNode> asked(node);
+    const std::int64_t floor = tower->floor_number;
+    const auto same_floor = [asked, floor]() -> TowerMap* {
+        RaidWorldNode* held = asked.get();
+        if (!held) return nullptr;
+        auto* map = dynamic_cast<TowerMap*>(held->world().random_map.get());
+        return map && map->floor_number == floor ? map : nullptr;
+    };
+    if (!overlays_.empty()) {
+        tower->confirmation_pending = false;
+        return;
+    }
+    WindowPayload payload;
+    payload.title = std::string(TOWER_NEXT_TITLE);
+    payload.message = std::string(TOWER_NEXT_MESSAGE);
+    payload.callback = [this, asked, same_floor] {
+        TowerMap* map = same_floor();
+        if (map && asked.get() == world_node()) map->advance_floor(asked->world());
+    };
+    payload.on_close = [same_floor] {
+        if (TowerMap* map = same_floor()) map->confirmation_pending = false;
+    };
+    const std::size_t before = overlays_.size();
+    open_window("confirm", std::move(payload));
+    // A stack that refuses the window (during a page switch) leaves the portal usable again.
+    if (overlays_.size() == before) tower->confirmation_pending = false;
 }
 
 void GameApp::_on_settled(const RaidResult& result) {
