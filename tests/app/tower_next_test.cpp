@@ -101,6 +101,15 @@ TEST_F(TowerNextTest, DismissingOrRefusingTheQuestionFreesThePortal) {
     shell.close_overlay(true);
     use_portal();
     EXPECT_EQ(shell.top_window_kind(), "confirm");
+    shell.close_overlay(true);
+
+    // A question that cannot be shown (a page switch is running) frees the portal too.
+    shell.show_page("lobby");
+    ASSERT_TRUE(shell.transitioning());
+    tower().confirmation_pending = true;
+    shell.world()->tower_next_requested.emit();
+    EXPECT_TRUE(shell.overlays().empty());
+    EXPECT_FALSE(tower().confirmation_pending);
 }
 
 TEST_F(TowerNextTest, AnAnswerAfterTheWorldIsGoneDoesNothing) {

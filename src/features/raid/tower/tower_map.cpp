@@ -227,10 +227,14 @@ void TowerMap::_open_portals(RaidWorld& world) {
     _clear_attacks(world);
     floor_state = std::string(CLEARED);
     if (world.session) world.session->raid.tower_cleared = floor_number;
-    for (RaidExit& exit : exits) exit.locked = false;
-    for (TowerPortal& portal : portals) portal.visible = true;
+    _show_portals();
     world._say(with_number(CLEARED_NOTICE, floor_number));
     world.changed.emit();
+}
+
+void TowerMap::_show_portals() {
+    for (RaidExit& exit : exits) exit.locked = false;
+    for (TowerPortal& portal : portals) portal.visible = true;
 }
 
 void TowerMap::_clear_attacks(RaidWorld& world) {
@@ -324,8 +328,7 @@ bool TowerMap::advance_floor(RaidWorld& world) {
         const std::string reason = last_error;
         if (cleared) _apply_room(world, *cleared);
         floor_state = std::string(CLEARED);
-        for (RaidExit& exit : exits) exit.locked = false;
-        for (TowerPortal& portal : portals) portal.visible = true;
+        _show_portals();
         world.session->raid.tower_cleared = floor_number;
         last_error = reason;
         world._say(std::string(NEXT_FAILED) + reason);

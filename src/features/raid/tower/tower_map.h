@@ -74,8 +74,10 @@ public:
     virtual std::unique_ptr<TowerGenerator> _create_generator();
     // The session's record of the highest floor reached; false with the session's last_error.
     virtual bool _record_floor(RaidWorld& world, std::int64_t number);
-    // The floor was emptied: unlock and show the portals.
+    // The floor was emptied: attacks cleared, the floor counted as cleared, the portals opened.
     virtual void _open_portals(RaidWorld& world);
+    // Unlocks both portal exits and shows both swirls.
+    void _show_portals();
     // Makes `data` the current floor: its grid world and walls, the player's arrival, the wave
     // plan, the portals. False with last_error when its grid world cannot be built.
     virtual bool _apply_room(RaidWorld& world, const TowerFloor& data);
