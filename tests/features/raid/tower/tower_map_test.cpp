@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/sha256.h"
+#include "features/raid/player_archery.h"
 #include "features/raid/tower/tower_raid.h"
 #include "features/session/memory_save_file_system.h"
 
@@ -273,13 +274,36 @@ TEST(TowerMapTest, TheNextPortalAsksFirstWhileDropsLie) {
 }
 
 TEST(TowerMapTest, AdvancingLeavesNothingOfTheOldFloor) {
-    TowerRaid run("clean-floor");
+    TowerRaid run("clean-floor", "player_riftwind");
     ASSERT_TRUE(run.ready()) << run.raid.error;
     TowerMap& tower = *run.tower;
     ASSERT_TRUE(run.fight_floor());
-    // Something of every kind still in the world: a dying body, a container, drops, a search.
+    // Something of every kind still in the world: a container, drops, an arrow in flight, an
+    // enemy shot and a ground zone.
     ASSERT_NE(run.world->_spawn_container("container_supply", centre(tower, {30, 18})), nullptr);
     ASSERT_GT(run.live_drops(), 0);
+    auto* archery = dynamic_cast<PlayerArchery*>(run.world->player_weapon.get());
+    ASSERT_TRUE(archery);
+    for (int i = 0; i < 120 && archery->shots.empty(); ++i) {
+        run.world->attack_held = true;
+        run.world->step(TowerRaid::STEP);
+    }
+    ASSERT_FALSE(archery->shots.empty()) << "an arrow is in flight";
+    EnemyShot shot;
+    shot.uid = "old_shot";
+    shot.direction = {1, 0};
+    shot.speed = 100;
+    shot.radius = 8;
+    shot.remaining = 500;
+    shot.damage = 5;
+    run.world->projectiles.push_back(shot);
+    EnemyZone zone;
+    zone.uid = "old_zone";
+    zone.point = run.world->player_position;
+    zone.radius = 60;
+    zone.remaining = 5;
+    zone.damage = 5;
+    run.world->enemy_combat.zones.push_back(zone);
     const std::vector<TowerObstacle> old_obstacles = tower.floor_layout->obstacles;
     run.stand_at(tower.exits[1].position);
     ASSERT_TRUE(tower.advance_floor(*run.world));
@@ -288,6 +312,9 @@ TEST(TowerMapTest, AdvancingLeavesNothingOfTheOldFloor) {
     EXPECT_EQ(run.live_drops(), 0);
     EXPECT_TRUE(run.world->containers.empty());
     EXPECT_TRUE(run.world->projectiles.empty());
+    EXPECT_TRUE(run.world->enemy_combat.zones.empty());
+    EXPECT_TRUE(archery->shots.empty());
+    EXPECT_FALSE(run.world->attack_held) << "inputs released";
     EXPECT_FALSE(run.world->is_searching());
     for (const EnemyRecord& enemy : run.world->enemies) {
         EXPECT_EQ(enemy.uid.rfind("tower_2_enemy_", 0), 0u) << enemy.uid << " is left from floor 1";

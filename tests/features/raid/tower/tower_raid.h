@@ -20,7 +20,9 @@ class TowerRaid {
 public:
     static constexpr double STEP = 1.0 / 60.0;
 
-    explicit TowerRaid(const std::string& seed_text = "tower-script") {
+    // With a player id the raid plays that player (and its weapon).
+    explicit TowerRaid(const std::string& seed_text = "tower-script", const std::string& player_id = {})
+        : raid("map_tower", false, player_id) {
         if (!raid.error.empty()) return;
         world = std::make_unique<RaidWorld>(raid.inspector);
         world->random_hex = [](std::size_t bytes) { return std::string(bytes * 2, '7'); };
@@ -69,7 +71,7 @@ public:
         return count;
     }
 
-    raid_test::ShippedRaid raid{"map_tower", false};
+    raid_test::ShippedRaid raid;
     std::unique_ptr<RaidWorld> world;
     TowerMap* tower = nullptr;
     std::vector<std::string> notices;
