@@ -228,6 +228,16 @@ TEST(TowerMapTest, PortalsAreReachedWithinRangeAndInSight) {
         EXPECT_EQ(tower.interaction_hint(*run.world), c.hint);
     }
 
+    // At equal distance the later portal wins.
+    tower.exits[0].position = Vector2(740, 820);
+    tower.exits[1].position = Vector2(860, 820);
+    run.stand_at({800, 820});
+    EXPECT_EQ(tower.nearest_portal(*run.world), 1);
+    run.stand_at({799, 820});
+    EXPECT_EQ(tower.nearest_portal(*run.world), 0);
+    tower.exits[0].position = back;
+    tower.exits[1].position = onward;
+
     // A wall between the player and the portal hides it.
     run.stand_at(back + Vector2(80, 0));
     ASSERT_EQ(tower.nearest_portal(*run.world), 0);
