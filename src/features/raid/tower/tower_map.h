@@ -34,7 +34,6 @@ public:
     static constexpr std::string_view CLEARED = "cleared";
     static constexpr std::string_view TRANSITION = "transition";
     static constexpr std::string_view SPAWNS_PURPOSE_PREFIX = "tower-spawns:";
-    static constexpr std::string_view ENEMY_UID_FORMAT = "tower_%d_enemy_%d";
     static constexpr std::string_view RETURN_MARKER = "tower_return";
     static constexpr std::string_view NEXT_MARKER = "tower_next";
     static constexpr std::string_view RETURN_NAME = "返回";
@@ -97,6 +96,8 @@ public:
     // The current floor; the inherited `layout` holds the same record.
     std::shared_ptr<TowerFloor> floor_layout;
     std::int64_t floor_number = 1;
+    // "battle", "cleared", "transition"; read through state() (and pending_enemies through
+    // pending_count()), the names the controller interface already gives.
     std::string floor_state{BATTLE};
     std::int64_t pending_enemies = 0;
     std::int64_t total_count = 0;
