@@ -2,6 +2,8 @@
 
 #include "app/game_app.h"
 #include "ui/camp_captures.h"
+#include "ui/hud/raid_captures.h"
+#include "ui/hud/raid_hud.h"
 #include "ui/pages/meta_pages.h"
 #include "ui/windows/game_windows.h"
 
@@ -13,7 +15,8 @@ void ShellBuilders::install(GameApp& app) {
     GameWindows::install(app);
     MetaPages::install(app);
     CampCaptures::install(app);
-    // Raid HUD:    app.set_hud_builder(&...);
+    app.set_hud_builder(&RaidHud::make);
+    RaidCaptures::install(app);
 }
 
 }  // namespace game

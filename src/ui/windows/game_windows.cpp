@@ -20,6 +20,8 @@
 #include "ui/kit/panel.h"
 #include "ui/kit/texture_rect.h"
 #include "ui/kit/scroll_container.h"
+#include "ui/windows/quick_potion_picker.h"
+#include "ui/windows/raid_map_window.h"
 
 namespace game {
 
@@ -136,6 +138,8 @@ void GameWindows::build(GameApp& app, engine::Control& root, const std::string& 
     if (kind == "map_select") return _map_select(app, root);
     if (kind == "slime_select") return _slime_select(app, root);
     if (kind == "settings") return _settings(app, root);
+    if (kind == "map") return RaidMapWindow::build(app, root);
+    if (kind == "quick_potion") return QuickPotionPicker::build(app, root);
 
     const KindFrame* frame = find_kind(kind);
     if (!frame) return;
