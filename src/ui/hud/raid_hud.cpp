@@ -142,8 +142,10 @@ void RaidHud::_build() {
         ground_->hide();
         player_marker_->hide();
         exit_marker_->hide();
-        map_view_ = minimap->add<RaidMapView>();
-        map_view_->app = app;
+        auto view = std::make_unique<RaidMapView>();
+        view->app = app;
+        map_view_ = view.get();
+        minimap->add_child(std::move(view));
         map_view_->set_rect({6.0, 6.0, 140.0, 124.0});
         auto* open_map = minimap->add<BaseButton>("OpenMap");
         open_map->set_rect({{}, minimap->get_size()});
@@ -234,14 +236,19 @@ void RaidHud::_build() {
     activation_->set_mouse_filter(engine::MouseFilter::IGNORE);
     activation_->hide();
 
-    quick_potion = add<QuickPotionSlot>();
-    quick_potion->app = app;
+    auto slot = std::make_unique<QuickPotionSlot>();
+    slot->app = app;
+    quick_potion = slot.get();
+    add_child(std::move(slot));
 }
 
 void RaidHud::_build_skill(const std::string& player_id, const std::string& icon_path) {
     if (player_id == GROUND_SKILL_PLAYER) {
-        ground_skill = add<GroundSkillInput>();
-        ground_skill->app = app;
+        // The control reads its rows when it enters the tree, so it knows the shell first.
+        auto made = std::make_unique<GroundSkillInput>();
+        made->app = app;
+        ground_skill = made.get();
+        add_child(std::move(made));
         skill = ground_skill;
     } else {
         GameApp* shell = app;

@@ -1,6 +1,7 @@
 #include "ui/windows/raid_map_window.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "app/game_app.h"
 #include "features/raid/map/raid_map.h"
@@ -43,10 +44,11 @@ void RaidMapWindow::build(GameApp& app, engine::Control& root) {
     const bool floors = w->is_tower;
     Panel* panel = GameWindows::_shell(app, root, title(app), GameWindows::centred(WIDTH, HEIGHT));
 
-    auto* view = panel->add<RaidMapView>();
-    view->app = &app;
-    view->expanded = true;
-    view->set_rect({24.0, 76.0, 600.0, 356.0});
+    auto made = std::make_unique<RaidMapView>();
+    made->app = &app;
+    made->expanded = true;
+    made->set_rect({24.0, 76.0, 600.0, 356.0});
+    panel->add_child(std::move(made));
 
     const char* heading = w->is_rift ? "每10层可撤离" : floors ? "清层后开放漩涡" : "选择撤离指引";
     Kit::label(panel, heading, {SIDE_X, 76.0, EXIT_BUTTON_WIDTH, 34.0}, 22.0)->set_name("ExitHeading");
