@@ -7,6 +7,7 @@
 #include "app/game_app.h"
 #include "features/raid/map/raid_map.h"
 #include "features/raid/raid_world.h"
+#include "features/raid/tower/tower_map.h"
 #include "features/session/control_layout.h"
 #include "features/session/profile_value.h"
 #include "features/session/rift_card_deck.h"
@@ -338,7 +339,7 @@ void RaidHud::refresh(double delta) {
     bag_->set_text(format("背包 %lld/%lld", session.bag_slots(), app->raid_capacity()));
 
     const long long r = whole(w->remaining_seconds);
-    const std::int64_t floor = raid.tower_floor.value_or(1);
+    const std::int64_t floor = _floor_number(*w);
     if (w->is_tower) {
         timer_->set_text(std::string(w->is_rift ? "裂隙试炼" : "无尽之塔") + format(" · 第%lld层", floor, 0));
     } else {
@@ -411,21 +412,24 @@ void RaidHud::_refresh_route(RaidWorld& w) {
         indicator_->hide();
         RaidMapController& floor = *w.random_map;
         const std::string state = floor.state();
-        const std::int64_t number = app->session()->raid.tower_floor.value_or(1);
+        const std::int64_t number = _floor_number(w);
         const std::int64_t left = floor.alive_count(w) + floor.pending_count();
-        // The floor's enemy total as the HUD saw it: everything is pending when a floor begins.
+        // A floor controller that does not say its total: the most the HUD saw left on this floor
+        // (everything is pending when a floor begins).
         if (number != floor_seen_) {
             floor_seen_ = number;
             floor_total_ = 0;
         }
         floor_total_ = std::max(floor_total_, left);
+        const auto* tower = dynamic_cast<const TowerMap*>(&floor);
+        const std::int64_t total = tower ? tower->total_count : floor_total_;
         std::string text;
         Color color = Kit::PAPER;
         if (state == "cleared") {
             text = "本层已清空\n拾取战利品后，靠近漩涡交互";
             color = Kit::CYAN;
         } else {
-            text = format("剩余敌人 %lld / %lld", left, floor_total_);
+            text = format("剩余敌人 %lld / %lld", left, total);
         }
         if (w.is_rift) {
             if (state == "cleared") {
@@ -463,6 +467,11 @@ void RaidHud::_refresh_route(RaidWorld& w) {
     route_->set_text(std::string(urgent ? "请尽快撤离" : "孢灯林地") + format(" · 已探索 %lld/%lld\n", explored, FOREST_ROOMS) +
                      (exit ? exit->name : std::string()) + format(" · 纯步行约 %lld 秒", walk, 0));
     route_->set_color(urgent ? Kit::YELLOW : Kit::PAPER);
+}
+
+std::int64_t RaidHud::_floor_number(const RaidWorld& w) const {
+    if (const auto* tower = dynamic_cast<const TowerMap*>(w.random_map.get())) return tower->floor_number;
+    return app->session()->raid.tower_floor.value_or(1);
 }
 
 std::vector<engine::Control*> RaidHud::_indicator_blockers() const {

@@ -132,6 +132,7 @@ private:
     std::string _asset_path(std::string_view asset_id) const;
     std::string _status_picture(const std::string& asset_id);
     std::vector<engine::Control*> _indicator_blockers() const;
+    std::int64_t _floor_number(const RaidWorld& world) const;
 
     bool built_ = false;
     HudBar* health_bar_ = nullptr;

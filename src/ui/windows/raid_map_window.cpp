@@ -6,6 +6,7 @@
 #include "app/game_app.h"
 #include "features/raid/map/raid_map.h"
 #include "features/raid/raid_world.h"
+#include "features/raid/tower/tower_map.h"
 #include "ui/hud/raid_map_view.h"
 #include "ui/kit/button.h"
 #include "ui/kit/kit.h"
@@ -24,7 +25,9 @@ constexpr double SIDE_X = 648.0;
 std::string RaidMapWindow::title(const GameApp& app) {
     const RaidWorld* w = app.world();
     if (!w || !w->is_tower) return "孢灯林地 · 探索地图";
-    const long long floor = app.session() ? app.session()->raid.tower_floor.value_or(1) : 1;
+    const auto* tower = dynamic_cast<const TowerMap*>(w->random_map.get());
+    long long floor = app.session() ? app.session()->raid.tower_floor.value_or(1) : 1;
+    if (tower) floor = tower->floor_number;
     char text[64];
     std::snprintf(text, sizeof text, " · 第%lld层", floor);
     return std::string(w->is_rift ? "裂隙试炼" : "无尽之塔") + text;

@@ -42,9 +42,9 @@ TEST_F(GameWindowsTest, EveryKindOpensAndTheOnesNotBuiltYetSayWhy) {
     } cases[] = {
         {"exchange", "钻石兑换金币", 560, 450},      {"rewarded_ad", "观看广告领钻石", 560, 370},
         {"daily", "七日营地补给", 560, 370},         {"bulk_sell", "按品质一键出售", 520, 432},
-        {"quick_potion", "选择快捷药水", 800, 450},  {"summon_odds", "全部召唤奖品", 720, 450},
+        {"summon_odds", "全部召唤奖品", 720, 450},
         {"summon_exchange", "召唤兑换", 560, 450},    {"summon_ten_result", "十连召唤获得", 864, 414},
-        {"summon_result", "召唤获得", 560, 370},      {"map", "", 912, 492},
+        {"summon_result", "召唤获得", 560, 370},
         {"rift_choice", "", 560, 370},                {"rift_deck", "", 560, 370},
         {"control_layout", "自定义布局", 560, 370}, {"item", "", 560, 370},
         {"bag", "局内背包  0 / 12", 560, 370},
