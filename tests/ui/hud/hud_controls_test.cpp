@@ -386,5 +386,33 @@ TEST_F(GroundAimTest, EscapeAndAWindowCancelTheAim) {
     EXPECT_EQ(aim.pointer, GroundSkillInput::NO_POINTER);
 }
 
+TEST_F(GroundAimTest, SkillKeyAimsAtTheCursorAndACoolingSkillTakesThePressAlone) {
+    RaidHud& h = start_mage();
+    GroundSkillInput& aim = *h.ground_skill;
+    const Vector2 cursor{600.0, 200.0};
+    mouse_to(cursor);
+    key(engine::Key::Q, true);
+    ASSERT_EQ(aim.pointer, GroundSkillInput::KEY_POINTER);
+    const Vector2 wanted = world()._camera.screen_to_world(cursor);
+    EXPECT_TRUE(world().ground_aiming);
+    // The world keeps the point within the skill's range, toward the cursor.
+    const Vector2 aimed = world().ground_aim_point - world().player_position;
+    const Vector2 toward = wanted - world().player_position;
+    EXPECT_NEAR(aimed.x * toward.y - aimed.y * toward.x, 0.0, 1e-6 * toward.length() * toward.length());
+    // Over the cancel zone the release of the key cancels.
+    mouse_to(aim.cancel_zone()->get_rect().center());
+    key(engine::Key::Q, false);
+    EXPECT_FALSE(world().ground_aiming);
+    steps(2);
+    EXPECT_EQ(world().skill_remaining, 0.0);
+
+    // Cooling down: a press starts nothing and goes no further.
+    world().skill_remaining = 3.0;
+    EXPECT_TRUE(tree.push_input(InputEvent::make_touch(4, true, center_of(&aim))));
+    EXPECT_EQ(aim.pointer, GroundSkillInput::NO_POINTER);
+    EXPECT_FALSE(world().ground_aiming);
+    touch(4, false, center_of(&aim));
+}
+
 }  // namespace
 }  // namespace game::hud_test

@@ -275,6 +275,25 @@ TEST_F(HudTest, ForestRouteLineNamesTheGuidedExitAndWalk) {
     EXPECT_EQ(h.route_label()->get_color(), Kit::YELLOW);
 }
 
+TEST_F(HudTest, PotionActivationWaitsOutAPauseAboveTheHero) {
+    RaidHud& h = start_raid();
+    world().paused = true;
+    app->session()->potion_used.emit("item_heal_small");
+    frames(10);
+    EXPECT_TRUE(h.activation_icon()->is_visible());
+    EXPECT_DOUBLE_EQ(h.activation_countdown(), RaidHud::ACTIVATION_SECONDS);
+    EXPECT_NEAR(h.activation_icon()->get_scale().x, 1.05, 1e-9);
+    EXPECT_FLOAT_EQ(h.activation_icon()->get_modulate().a, 1.0f);
+    const Vector2 hero = world()._camera.world_to_screen(world().player_position);
+    EXPECT_EQ(h.activation_icon()->get_position(), (hero - Vector2{16.0, 88.0}));
+    world().paused = false;
+    frames(9);  // 0.15 s
+    EXPECT_NEAR(h.activation_countdown(), 0.1, 1e-9);
+    EXPECT_NEAR(h.activation_icon()->get_modulate().a, 0.8, 1e-6);
+    frames(7);
+    EXPECT_FALSE(h.activation_icon()->is_visible());
+}
+
 // ---------------------------------------------------------------- a world gone under the HUD
 
 TEST_F(HudTest, AHudWhoseWorldIsGoneReadsNothingAndCallsNothing) {

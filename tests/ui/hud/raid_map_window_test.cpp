@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "features/raid/map/raid_map.h"
+#include "features/raid/tower/tower_map.h"
+#include "ui/hud/raid_map_view.h"
 #include "hud_fixture.h"
 #include "ui/kit/button.h"
 
@@ -49,6 +51,43 @@ TEST_F(RaidMapWindowTest, ForestExitsGuideTheArrowAndTheLockedShortcutWaits) {
     EXPECT_FALSE(exit_button(2)->is_disabled());
     press("SelectExit2");
     EXPECT_EQ(forest().selected, 2);
+}
+
+TEST_F(RaidMapWindowTest, TowerFloorShowsPortalsOnlyOnceCleared) {
+    RaidHud& h = start_raid("map_tower");
+    auto* tower = dynamic_cast<TowerMap*>(world().random_map.get());
+    ASSERT_NE(tower, nullptr);
+    app->open_window("map");
+    EXPECT_EQ(text("Title"), "无尽之塔 · 第1层");
+    EXPECT_EQ(text("ExitHeading"), "清层后开放漩涡");
+    ASSERT_NE(exit_button(1), nullptr);
+    EXPECT_TRUE(exit_button(0)->is_disabled());
+    EXPECT_TRUE(exit_button(1)->is_disabled());
+    app->close_overlay(true);
+
+    const auto discs = [&h](engine::Color color) {
+        int count = 0;
+        for (const RaidMapView::Shape& s : h.map_view()->shapes()) {
+            if (s.kind == RaidMapView::Shape::Kind::DISC && s.color == color) ++count;
+        }
+        return count;
+    };
+    h.map_view()->rebuild();
+    EXPECT_EQ(discs(Kit::CYAN), 0);
+    EXPECT_EQ(discs(Kit::YELLOW), 0);
+    int alive = 0;
+    for (const EnemyRecord& enemy : world().enemies) alive += enemy.alive ? 1 : 0;
+    EXPECT_EQ(discs(Kit::RED), alive);
+
+    // Cleared: the way back cyan, the way on yellow.
+    tower->floor_state = std::string(TowerMap::CLEARED);
+    for (RaidExit& exit : tower->exits) exit.locked = false;
+    h.map_view()->rebuild();
+    EXPECT_EQ(discs(Kit::CYAN), 1);
+    EXPECT_EQ(discs(Kit::YELLOW), 1);
+    app->open_window("map");
+    EXPECT_FALSE(exit_button(0)->is_disabled());
+    EXPECT_FALSE(exit_button(1)->is_disabled());
 }
 
 TEST_F(RaidMapWindowTest, StaticMapGivesAnEmptyShade) {
