@@ -3,10 +3,6 @@
 #include <string>
 
 #include "app/game_app.h"
-#include "engine/core/scene_tree.h"
-#include "features/raid/raid_world.h"
-#include "ui/hud/ground_skill_input.h"
-#include "ui/hud/raid_hud.h"
 
 namespace game {
 
@@ -31,21 +27,18 @@ void RaidCaptures::install(GameApp& app) {
                          [](GameApp& a) { a.open_window("map"); });
     app.register_capture("map_static", [](GameApp& a) { raid_on(a, "map_test"); },
                          [](GameApp& a) { a.open_window("map"); });
+    app.register_capture("raid_statuses", [](GameApp& a) {
+        raid_on(a, "map_test");
+        GameSession* session = a.session();
+        if (!session) return;
+        // Low on health, a speed potion taking effect and a regeneration course queued behind it.
+        session->damage_player(100);
+        session->add_loot("item_speed_plus", 1);
+        session->add_loot("item_regen_basic", 1);
+        if (!session->use_item("item_speed_plus")) a.toast(session->last_error());
+    });
     app.register_capture("quick_potion", [](GameApp& a) { raid_on(a, "map_forest"); },
                          [](GameApp& a) { a.open_window("quick_potion"); });
-    app.register_capture(
-        "raid_ground_skill",
-        [](GameApp& a) {
-            if (GameSession* session = a.session()) session->select_player("player_liaoxing");
-            raid_on(a, "map_forest");
-        },
-        [](GameApp& a) {
-            // Holds the skill key as a player aiming with the mouse would.
-            if (engine::SceneTree* tree = a.get_tree()) {
-                tree->push_input(engine::InputEvent::make_mouse_motion({600.0, 200.0}, {}));
-                tree->push_input(engine::InputEvent::make_key(engine::Key::Q, true));
-            }
-        });
 }
 
 }  // namespace game

@@ -32,7 +32,7 @@ TEST_P(RaidCapturesTest, TheRaidAndItsWindowsAreOnScreenWhenThePictureIsTaken) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RaidCapturesTest,
                          ::testing::Values(CaptureCase{"raid", {}}, CaptureCase{"raid_static", {}},
-                                           CaptureCase{"raid_tower", {}}, CaptureCase{"map", {"map"}},
+                                           CaptureCase{"raid_tower", {}}, CaptureCase{"raid_statuses", {}}, CaptureCase{"map", {"map"}},
                                            CaptureCase{"map_tower", {"map"}}, CaptureCase{"map_static", {"map"}},
                                            CaptureCase{"quick_potion", {"quick_potion"}}),
                          [](const ::testing::TestParamInfo<CaptureCase>& info) { return std::string(info.param.kind); });
