@@ -283,7 +283,9 @@ void RaidHud::apply_control_scale() {
     engine::Json settings;
     if (app && app->session()) settings = ProfileValue::member(app->session()->profile(), "settings");
     const engine::Json& scale_value = ProfileValue::member(settings, "hud_scale");
-    const double amount = scale_value.is_number() ? scale_value.get<double>() : 1.0;
+    double amount = scale_value.is_number() ? scale_value.get<double>() : 1.0;
+    // The layout model places controls of this range only; the drawn size must agree with it.
+    amount = std::isfinite(amount) ? std::clamp(amount, ControlLayout::MIN_SCALE, ControlLayout::MAX_SCALE) : 1.0;
     const engine::Json& layout_value = ProfileValue::member(settings, "control_layout");
     const engine::Json layout = layout_value.is_object() ? layout_value : engine::Json::object();
     for (engine::Control* control : {static_cast<engine::Control*>(joystick), static_cast<engine::Control*>(attack),

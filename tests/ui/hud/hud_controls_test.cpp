@@ -199,6 +199,32 @@ TEST_F(HudTest, FocusLossReleasesTheStickAndTheAttackLatchAndTheHeroStops) {
     EXPECT_FALSE(world().attack_held);
 }
 
+TEST_F(HudTest, AWindowOpeningLetsGoOfHeldControlsUntilTheyArePressedAgain) {
+    RaidHud& h = start_raid();
+    const Vector2 stick = center_of(h.joystick);
+    const Vector2 attack = center_of(h.attack);
+    touch(0, true, stick);
+    drag(0, stick + Vector2{0.0, STICK_RADIUS});
+    touch(1, true, attack);
+    steps(1);
+    ASSERT_GT(world().move_input.y, 0.5);
+
+    app->open_bag();
+    ASSERT_EQ(window_kinds(), std::vector<std::string>{"bag"});
+    EXPECT_EQ(h.joystick->direction, Vector2{});
+    EXPECT_FALSE(h.attack->held);
+    // The same finger dragging on no longer steers, even once the window has gone.
+    drag(0, stick + Vector2{STICK_RADIUS, 0.0});
+    EXPECT_EQ(h.joystick->direction, Vector2{});
+    app->close_overlay(true);
+    drag(0, stick + Vector2{STICK_RADIUS, 0.0});
+    steps(3);
+    EXPECT_EQ(world().move_input, Vector2{});
+    EXPECT_FALSE(world().attack_held);
+    touch(0, false, stick);
+    touch(1, false, attack);
+}
+
 // ---------------------------------------------------------------- quick potion slot
 
 class QuickPotionTest : public HudTest {
