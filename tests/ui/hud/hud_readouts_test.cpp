@@ -323,7 +323,7 @@ TEST_F(HudTest, AHudWhoseWorldIsGoneReadsNothingAndCallsNothing) {
     parts.port->apply_control_scale();
 }
 
-// ---------------------------------------------------------------- the HUD's own pieces
+// ---------------------------------------------------------------- the HUD's own controls
 
 TEST(ExtractionIndicatorTest, ArrowSitsOnTheInsetRectangleTowardTheTarget) {
     ExtractionIndicator arrow;
