@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "features/session/control_layout.h"
 #include "hud_fixture.h"
 #include "ui/hud/ground_skill_input.h"
 #include "ui/hud/quick_potion_slot.h"
@@ -135,6 +137,40 @@ TEST_F(HudTest, FloatingStickComesUnderTheFingerOnlyWhereNoControlTakesIt) {
     EXPECT_TRUE(stick.is_visible());
     EXPECT_EQ(stick.pointer, VirtualJoystick::NO_POINTER);
     EXPECT_EQ(stick.get_position(), home);
+}
+
+TEST_F(HudTest, ScaleGrowsTheThreeRoundControlsAboutTheirPlaces) {
+    RaidHud& h = start_raid();
+    set_scale(*app, 1.5);
+    const Vector2 size = h.get_size();
+    const engine::Json layout = engine::Json::object();
+    struct Placed {
+        const char* id;
+        const engine::Control* control;
+        double scale;
+    };
+    for (const Placed& p : {Placed{"move", h.joystick, 1.5}, Placed{"attack", h.attack, 1.5},
+                            Placed{"skill", h.skill, 1.5}, Placed{"bag", h.bag_button(), 1.0},
+                            Placed{"map", h.minimap, 1.0}, Placed{"potion", h.quick_potion, 1.0}}) {
+        SCOPED_TRACE(p.id);
+        const engine::Rect2 box = p.control->get_global_rect();
+        const Vector2 center = ControlLayout::center(p.id, layout, size, 1.5);
+        EXPECT_NEAR(box.center().x, center.x, 1e-6);
+        EXPECT_NEAR(box.center().y, center.y, 1e-6);
+        const Vector2 expected = ControlLayout::SIZES[static_cast<std::size_t>(ControlLayout::index_of(p.id))] * p.scale;
+        EXPECT_NEAR(box.size.x, expected.x, 1e-6);
+        EXPECT_NEAR(box.size.y, expected.y, 1e-6);
+    }
+}
+
+TEST_F(HudTest, PlainSkillButtonLeavesTheSkillKeyToTheShell) {
+    RaidHud& h = start_raid();
+    EXPECT_EQ(h.ground_skill, nullptr);
+    ASSERT_NE(h.skill, nullptr);
+    EXPECT_FALSE(app->hud_port()->has_ground_skill());
+    tap_key(engine::Key::Q);
+    steps(1);
+    EXPECT_TRUE(world()._active_requested || world()._pending_skill || world().skill_remaining > 0.0);
 }
 
 // ---------------------------------------------------------------- attack button
@@ -410,6 +446,19 @@ TEST_F(GroundAimTest, EscapeAndAWindowCancelTheAim) {
     app->open_window("bag");
     EXPECT_FALSE(world().ground_aiming);
     EXPECT_EQ(aim.pointer, GroundSkillInput::NO_POINTER);
+}
+
+TEST_F(GroundAimTest, CancelZoneFallsBackUpLeftInsideTheScreenWhenEverySpotIsTaken) {
+    RaidHud& h = start_mage();
+    GroundSkillInput& aim = *h.ground_skill;
+    // The minimap stretched over the whole HUD leaves no free spot.
+    h.minimap->set_rect({{}, h.get_size()});
+    const engine::Rect2 zone = aim.place_cancel_zone();
+    const Vector2 c = aim.get_global_rect().center();
+    const Vector2 wanted = c - Vector2{116.0, 116.0} - zone.size * 0.5;
+    EXPECT_NEAR(zone.position.x, std::clamp(wanted.x, 12.0, h.get_size().x - 12.0 - zone.size.x), 1e-9);
+    EXPECT_NEAR(zone.position.y, std::clamp(wanted.y, 12.0, h.get_size().y - 12.0 - zone.size.y), 1e-9);
+    EXPECT_EQ(zone.size, (Vector2{80.0, 64.0}));
 }
 
 TEST_F(GroundAimTest, SkillKeyAimsAtTheCursorAndACoolingSkillTakesThePressAlone) {
