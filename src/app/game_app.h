@@ -173,6 +173,9 @@ public:
     void refresh_page();
     void request_departure();
     void start_raid(const std::string& map_id = "map_forest");
+    // A rift card pick from the top "rift_choice" window: the floor controller takes it, then the
+    // window closes, or is rebuilt in place for a bonus pick. False (with a notice) when refused.
+    bool choose_rift_card(std::int64_t floor_number, const std::string& id, std::int64_t token = -1);
     void _enter_from_studio();
     void _enter_from_title();
     void _resize();

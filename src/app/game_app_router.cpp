@@ -9,6 +9,7 @@
 #include "engine/core/tween.h"
 #include "platform/ads/rewarded_ad_service.h"
 #include "ui/kit/kit.h"
+#include "ui/kit/panel.h"
 #include "ui/studio_intro.h"
 #include "ui/privacy_reader.h"
 #include "ui/title_screen.h"
@@ -342,6 +343,35 @@ void GameApp::_confirm_tower_next() {
     open_window("confirm", std::move(payload));
     // A stack that refuses the window (during a page switch) leaves the portal usable again.
     if (overlays_.size() == before) tower->confirmation_pending = false;
+}
+
+bool GameApp::choose_rift_card(std::int64_t floor_number, const std::string& id, std::int64_t token) {
+    RaidWorldNode* node = world_node();
+    if (!node || overlays_.empty() || overlays_.back().kind != "rift_choice") return false;
+    RaidWorld& w = node->world();
+    if (!w.is_rift || !w.random_map) return false;
+    if (!w.random_map->choose(w, floor_number, id, token)) {
+        const std::string why = session_ ? session_->rift_cards().last_error() : std::string();
+        toast(why.empty() ? std::string(RIFT_CHOICE_EXPIRED) : why);
+        return false;
+    }
+    if (w.random_map->state() != "choosing") {
+        close_overlay(true);
+        return true;
+    }
+    // A bonus pick on the same floor: the same stack entry gets a fresh window for the new offer.
+    const std::string kind = overlays_.back().kind;
+    const std::shared_ptr<WindowPayload> payload = overlays_.back().payload;
+    engine::Control* root = overlays_.back().root.get();
+    if (!root || !payload) return true;
+    for (engine::Node* child : root->get_children()) _retire(child);
+    auto* shade = root->add<Panel>("Shade");
+    shade->set_frame(Kit::style("overlay", 0.0));
+    shade->set_mouse_filter(engine::MouseFilter::IGNORE);
+    shade->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+    const auto builder = window_builders_.find(kind);
+    if (builder != window_builders_.end() && builder->second) builder->second(*this, *root, kind, *payload);
+    return true;
 }
 
 void GameApp::_on_settled(const RaidResult& result) {

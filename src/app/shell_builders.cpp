@@ -6,6 +6,8 @@
 #include "ui/hud/raid_hud.h"
 #include "ui/pages/meta_pages.h"
 #include "ui/windows/game_windows.h"
+#include "ui/windows/rift_choice_panel.h"
+#include "ui/windows/rift_deck_panel.h"
 
 namespace game {
 
@@ -15,6 +17,8 @@ void ShellBuilders::install(GameApp& app) {
     GameWindows::install(app);
     MetaPages::install(app);
     CampCaptures::install(app);
+    app.register_window("rift_choice", &RiftChoicePanel::build);
+    app.register_window("rift_deck", &RiftDeckPanel::build);
     app.set_hud_builder(&RaidHud::make);
     RaidCaptures::install(app);
 }

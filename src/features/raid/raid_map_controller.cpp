@@ -29,4 +29,6 @@ void RaidMapController::prepare_entry(RaidWorld&) {}
 
 std::optional<RiftFloorFactors> RaidMapController::rift_floor() const { return std::nullopt; }
 
+bool RaidMapController::choose(RaidWorld&, std::int64_t, const std::string&, std::int64_t) { return false; }
+
 }  // namespace game

@@ -65,6 +65,9 @@ public:
     virtual void prepare_entry(RaidWorld& world);
     // The current floor's enemy factors; none outside the rift.
     virtual std::optional<RiftFloorFactors> rift_floor() const;
+    // A card pick of the rift's open choice (floor, card or supply id, offer token); refused on
+    // maps without one.
+    virtual bool choose(RaidWorld& world, std::int64_t floor_number, const std::string& id, std::int64_t token = -1);
 
     std::string last_error;
 };
