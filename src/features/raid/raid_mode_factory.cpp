@@ -1,6 +1,7 @@
 #include "features/raid/raid_mode_factory.h"
 
 #include "features/raid/map/raid_map.h"
+#include "features/raid/rift/rift_map.h"
 #include "features/raid/rift/rift_skills.h"
 #include "features/raid/tower/tower_map.h"
 
@@ -18,7 +19,7 @@ std::unique_ptr<RaidMapController> RaidModeFactory::forest() { return std::make_
 
 std::unique_ptr<RaidMapController> RaidModeFactory::tower() { return std::make_unique<TowerMap>(); }
 
-std::unique_ptr<RaidMapController> RaidModeFactory::rift() { return nullptr; }
+std::unique_ptr<RaidMapController> RaidModeFactory::rift() { return std::make_unique<RiftMap>(); }
 
 std::unique_ptr<RiftAutoSkillRunner> RaidModeFactory::rift_skills() { return std::make_unique<RiftSkills>(); }
 

@@ -4,4 +4,8 @@ namespace game {
 
 RiftAutoSkillRunner::~RiftAutoSkillRunner() = default;
 
+void RiftAutoSkillRunner::sync_cards(RaidWorld&) {}
+
+void RiftAutoSkillRunner::reset_cooldowns() {}
+
 }  // namespace game

@@ -67,6 +67,8 @@ public:
     std::shared_ptr<const RiftCardDef> card(std::string_view id) const;
     std::shared_ptr<const RiftSupplyDef> supply(std::string_view id) const;
     std::shared_ptr<const RiftOfferRuleDef> offer_rule() const { return offer_rule_; }
+    // Forgets the last refusal, for a pick refused before it reached the deck.
+    void forget_error() { last_error_.clear(); }
 
 private:
     bool _auto_hand_full() const;

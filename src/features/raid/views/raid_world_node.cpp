@@ -9,6 +9,7 @@
 #include "engine/core/package_files.h"
 #include "engine/core/scene_tree.h"
 #include "features/raid/map/raid_map.h"
+#include "features/raid/rift/rift_generator.h"
 #include "features/raid/tower/tower_map.h"
 #include "features/raid/views/fading_sprite.h"
 #include "features/raid/views/rift_skills_view.h"
@@ -213,6 +214,8 @@ void RaidWorldNode::_sync_tower() {
         tower_view_seed_ = floor.seed;
         if (TowerArt* old = tower_art_.get()) old->queue_free();
         tower_art_ = nullptr;
+        if (RiftArt* old = rift_art_.get()) old->queue_free();
+        rift_art_ = nullptr;
         for (engine::NodeRef<TowerPortalView>& view : portal_views_) {
             if (TowerPortalView* old = view.get()) old->queue_free();
         }
@@ -221,6 +224,9 @@ void RaidWorldNode::_sync_tower() {
         if (floor.kind == TowerGenerator::KIND) {
             tower_art_ = add<TowerArt>(textures_);
             if (tower_art_) tower_art_->setup(floor, tower->view ? tower->view->boundary_cells : std::vector<Cell>{});
+        } else if (floor.kind == RiftGenerator::KIND) {
+            rift_art_ = add<RiftArt>();
+            if (rift_art_) rift_art_->setup(floor, tower->view ? tower->view->boundary_cells : std::vector<Cell>{});
         }
         const std::shared_ptr<engine::Texture> atlas = _texture(TowerPortal::ATLAS);
         for (const TowerPortal& portal : tower->portals) {

@@ -22,6 +22,7 @@
 #include "features/raid/views/raid_actor_view.h"
 #include "features/raid/views/raid_chest_view.h"
 #include "features/raid/views/raid_drop_view.h"
+#include "features/raid/views/rift_art.h"
 #include "features/raid/views/tower_art.h"
 #include "features/raid/views/tower_portal_view.h"
 #include "features/raid/views/world_label.h"
@@ -99,6 +100,7 @@ public:
     EnemyThemedView* attack_view(std::string_view key) const;
     // The tower room's art and its two portals (return, next), or null off the tower.
     TowerArt* tower_art() const { return tower_art_.get(); }
+    RiftArt* rift_art() const { return rift_art_.get(); }
     TowerPortalView* portal_view(std::size_t index) const;
 
     // ---- view services
@@ -161,6 +163,7 @@ private:
     std::map<std::string, engine::NodeRef<EnemyThemedView>, std::less<>> attack_views_;
     std::unique_ptr<engine::TextStyle> label_style_;
     engine::NodeRef<TowerArt> tower_art_;
+    engine::NodeRef<RiftArt> rift_art_;
     std::vector<engine::NodeRef<TowerPortalView>> portal_views_;
     // The floor the tower views were made for (floor number and seed); 0 for none.
     std::int64_t tower_view_floor_ = 0;
