@@ -37,6 +37,8 @@ public:
     void _open_portals(RaidWorld& world) override;
     // Opens the next-floor portal, and the return portal after a card floor.
     void _enable_portals(RaidWorld& world);
+    // Applies a supply just taken: heal, shield or energy.
+    void _apply_supply(RaidWorld& world, const RiftSupplyDef& supply);
 
     // The rift rule's card interval (at least 1).
     std::int64_t card_interval() const;
@@ -44,7 +46,6 @@ public:
 
 private:
     static RiftCards* _cards(RaidWorld& world);
-    void _apply_supply(RaidWorld& world, const RiftSupplyDef& supply);
 };
 
 }  // namespace game
