@@ -6,6 +6,7 @@
 #include "ui/hud/raid_hud.h"
 #include "ui/pages/meta_pages.h"
 #include "ui/windows/game_windows.h"
+#include "ui/windows/rift_captures.h"
 #include "ui/windows/rift_choice_panel.h"
 #include "ui/windows/rift_deck_panel.h"
 
@@ -19,6 +20,7 @@ void ShellBuilders::install(GameApp& app) {
     CampCaptures::install(app);
     app.register_window("rift_choice", &RiftChoicePanel::build);
     app.register_window("rift_deck", &RiftDeckPanel::build);
+    RiftCaptures::install(app);
     app.set_hud_builder(&RaidHud::make);
     RaidCaptures::install(app);
 }
