@@ -115,7 +115,8 @@ TEST_F(RaidWorldTest, FailedSetUpsSayWhyAndNeverStep) {
         {"forest without its generation rule", [] {}, "map_forest", "地图生成失败：缺少地图生成参数"},
         // The tower is built in; this pack has no tower rule for it.
         {"tower without its rule", [] {}, "map_tower", "地图生成失败：无尽之塔缺少规则或尺寸配置"},
-        {"rift not built in", [] {}, "map_rift", "地图生成失败：暂不支持该地图生成方式 rift_v1"},
+        // The rift is built in; this pack has no tower rule for its rooms.
+        {"rift without its rule", [] {}, "map_rift", "地图生成失败：无尽之塔缺少规则或尺寸配置"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

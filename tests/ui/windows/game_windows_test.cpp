@@ -45,7 +45,6 @@ TEST_F(GameWindowsTest, EveryKindOpensAndTheOnesNotBuiltYetSayWhy) {
         {"summon_odds", "全部召唤奖品", 720, 450},
         {"summon_exchange", "召唤兑换", 560, 450},    {"summon_ten_result", "十连召唤获得", 864, 414},
         {"summon_result", "召唤获得", 560, 370},
-        {"rift_choice", "", 560, 370},                {"rift_deck", "", 560, 370},
         {"control_layout", "自定义布局", 560, 370}, {"item", "", 560, 370},
         {"bag", "局内背包  0 / 12", 560, 370},
     };

@@ -246,3 +246,39 @@ TEST_F(RiftCardWindowsTest, ChoiceButtonsOpenTheDeckAndSettingsOverTheChoice) {
 
 }  // namespace
 }  // namespace game::camp_test
+
+namespace game::camp_test {
+namespace {
+
+struct RiftCaptureCase {
+    const char* kind;
+    std::vector<std::string> windows;
+};
+
+// The card windows' screenshot kinds show their raid page and windows when the picture is taken.
+class RiftCapturesTest : public CampTest, public ::testing::WithParamInterface<RiftCaptureCase> {};
+
+TEST_P(RiftCapturesTest, TheKindIsOnScreenWhenThePictureIsTaken) {
+    const RiftCaptureCase& c = GetParam();
+    start({"--capture=" + (home / "shot.png").string(), std::string("--capture-page=") + c.kind}, [this](GameApp& a) {
+        ShellBuilders::install(a);
+        a.set_save_files(files);
+    });
+    seconds(0.85);
+    EXPECT_EQ(app->page_name(), "raid");
+    EXPECT_EQ(window_kinds(), c.windows);
+    EXPECT_EQ(platform.captures, 0);
+    seconds(0.2);
+    EXPECT_EQ(platform.captures, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RiftCapturesTest,
+                         ::testing::Values(RiftCaptureCase{"rift_choice", {"rift_choice"}},
+                                           RiftCaptureCase{"rift_deck", {"rift_deck"}},
+                                           RiftCaptureCase{"rift_room", {}}),
+                         [](const ::testing::TestParamInfo<RiftCaptureCase>& info) {
+                             return std::string(info.param.kind);
+                         });
+
+}  // namespace
+}  // namespace game::camp_test
