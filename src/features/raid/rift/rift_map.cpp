@@ -49,8 +49,9 @@ void RiftMap::prepare_entry(RaidWorld& world) {
 }
 
 std::optional<RiftFloorFactors> RiftMap::rift_floor() const {
-    return RiftFloorFactors{floor_layout.rift_hp_multiplier, floor_layout.rift_attack_multiplier,
-                            floor_layout.rift_elite_floor, spawn_serial};
+    if (!floor_layout) return RiftFloorFactors{1.0, 1.0, false, spawn_serial};
+    return RiftFloorFactors{floor_layout->rift_hp_multiplier, floor_layout->rift_attack_multiplier,
+                            floor_layout->rift_elite_floor, spawn_serial};
 }
 
 void RiftMap::_open_portals(RaidWorld& world) {
@@ -66,8 +67,7 @@ void RiftMap::_open_portals(RaidWorld& world) {
     _enable_portals(world);
 }
 
-void RiftMap::_enable_portals(RaidWorld& world) {
-    floor_state = std::string(CLEARED);
+void RiftMap::_lock_portals(RaidWorld& world) {
     const bool can_return = card_floor(floor_number);
     if (exits.size() >= 2 && portals.size() >= 2) {
         exits[0].locked = !can_return;
@@ -80,6 +80,19 @@ void RiftMap::_enable_portals(RaidWorld& world) {
         guide_target = exits[static_cast<std::size_t>(selected)].position;
         world.exit_position = guide_target;
     }
+}
+
+bool RiftMap::advance_floor(RaidWorld& world) {
+    if (TowerMap::advance_floor(world)) return true;
+    // A floor that could not be left stays cleared; its return portal stays as the rift allows.
+    if (floor_state == CLEARED) _lock_portals(world);
+    return false;
+}
+
+void RiftMap::_enable_portals(RaidWorld& world) {
+    floor_state = std::string(CLEARED);
+    const bool can_return = card_floor(floor_number);
+    _lock_portals(world);
     std::string notice = with_number(CLEARED_NOTICE, floor_number);
     if (const auto at = notice.find("%s"); at != std::string::npos) {
         notice.replace(at, 2, std::string(can_return ? RETURN_ALLOWED : NEXT_ONLY));

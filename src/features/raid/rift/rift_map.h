@@ -30,6 +30,7 @@ public:
     void prepare_entry(RaidWorld& world) override;
     bool choose(RaidWorld& world, std::int64_t floor_number, const std::string& id, std::int64_t token = -1) override;
     bool interact(RaidWorld& world) override;
+    bool advance_floor(RaidWorld& world) override;
     std::optional<RiftFloorFactors> rift_floor() const override;
 
     std::unique_ptr<TowerGenerator> _create_generator() override;
@@ -46,6 +47,9 @@ public:
 
 private:
     static RiftCards* _cards(RaidWorld& world);
+    // The return portal open and shown only after a card floor, the next one always; the guide
+    // on the portal that can be used.
+    void _lock_portals(RaidWorld& world);
 };
 
 }  // namespace game

@@ -62,9 +62,9 @@ public:
         trace << "floor " << m.floor_number << " total " << m.total_count << " state " << m.state() << " hp "
               << session().raid.hp << "/" << session().raid.max_hp << " kills " << session().raid.kills
               << " selected " << m.selected;
-        for (const TowerMap::PortalExit& exit : m.exits) trace << (exit.locked ? " locked" : " open");
+        for (const RaidExit& exit : m.exits) trace << (exit.locked ? " locked" : " open");
         trace << " drops " << world().drops.size() << " plan";
-        for (const SpeciesCount& entry : m.floor_layout.enemy_counts) trace << " " << entry.monster_id << "x" << entry.count;
+        for (const SpeciesCount& entry : m.floor_layout->enemy_counts) trace << " " << entry.monster_id << "x" << entry.count;
         trace << " player " << world().player_position.x << "," << world().player_position.y << "\n";
     }
 

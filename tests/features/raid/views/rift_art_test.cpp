@@ -47,7 +47,7 @@ TEST(RiftArtCapture, TheRoomOfTheFirstFloor) {
     auto* art = capture.tree.get_root()->add<RiftArt>();
     art->set_scale({0.54, 0.54});
     art->set_position({48.0, 0.0});
-    art->setup(map->floor_layout);
+    art->setup(*map->floor_layout);
     capture.frames(1);
     capture.save("rift_room_capture.png");
 }
