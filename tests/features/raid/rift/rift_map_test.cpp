@@ -274,6 +274,34 @@ TEST(RiftMapTest, SuppliesHealShieldAndReadyEveryCooldown) {
     EXPECT_EQ(world._attack_remaining, 0.0);
 }
 
+// What the controller asks of the auto-skills: a sync after every pick, a reset on the energy supply.
+class RecordingSkills : public RiftAutoSkillRunner {
+public:
+    void setup(RaidWorld&) override {}
+    void advance(RaidWorld&, double) override {}
+    void clear(RaidWorld&) override { ++clears; }
+    void sync_cards(RaidWorld&) override { ++syncs; }
+    void reset_cooldowns() override { ++resets; }
+    int clears = 0;
+    int syncs = 0;
+    int resets = 0;
+};
+
+TEST(RiftMapTest, PicksSyncTheAutoSkillsAndTheEnergySupplyReadiesThem) {
+    RiftTrial trial;
+    ASSERT_EQ(trial.raid.error, "");
+    auto owned = std::make_unique<RecordingSkills>();
+    RecordingSkills* skills = owned.get();
+    trial.world().rift_skills = std::move(owned);
+    ASSERT_TRUE(trial.pick_first());
+    EXPECT_EQ(skills->syncs, 1);
+    EXPECT_EQ(skills->resets, 0);
+    trial.map()._apply_supply(trial.world(), *trial.deck().supply("supply_energy"));
+    EXPECT_EQ(skills->resets, 1);
+    trial.fight();
+    EXPECT_GE(skills->clears, 1) << "an emptied floor clears the skills' attacks";
+}
+
 TEST(RiftMapTest, EnemiesOfACardFloorCarryTheTierAndEliteFactors) {
     RiftTrial trial;
     ASSERT_EQ(trial.raid.error, "");
