@@ -176,6 +176,8 @@ public:
     // A rift card pick from the top "rift_choice" window: the floor controller takes it, then the
     // window closes, or is rebuilt in place for a bonus pick. False (with a notice) when refused.
     bool choose_rift_card(std::int64_t floor_number, const std::string& id, std::int64_t token = -1);
+    // Runs on every new raid world before its set-up (tests replace its seams here).
+    std::function<void(RaidWorld&)> configure_world;
     void _enter_from_studio();
     void _enter_from_title();
     void _resize();

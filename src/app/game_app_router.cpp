@@ -275,6 +275,7 @@ void GameApp::start_raid(const std::string& map_id) {
     world_ = node;
     _keep_keys_last();
     RaidWorld& w = node->world();
+    if (configure_world) configure_world(w);
     w.notice.connect(sigc::mem_fun(*this, &GameApp::_on_world_notice));
     w.rift_choice_requested.connect(sigc::mem_fun(*this, &GameApp::_open_rift_choice));
     w.tower_next_requested.connect(sigc::mem_fun(*this, &GameApp::_confirm_tower_next));

@@ -85,6 +85,15 @@ protected:
     RaidWorld& w() const { return *app->world(); }
     HudState& hud() const { return *huds.back(); }
     static bool near(engine::Vector2 a, engine::Vector2 b) { return std::abs(a.x - b.x) < 1e-9 && std::abs(a.y - b.y) < 1e-9; }
+    // A generated map whose world cannot set up: one whose controller this build does not have
+    // yet, else the rift with the controller seam emptied on the shell's new worlds.
+    static std::string map_refused(GameApp& shell) {
+        if (std::string map = map_without_controller(); !map.empty()) return map;
+        shell.configure_world = [](RaidWorld& world) {
+            world.controller_factory = [](std::string_view) { return std::unique_ptr<RaidMapController>(); };
+        };
+        return "map_rift";
+    }
     // A generated map whose controller this build does not have yet, or empty.
     static std::string map_without_controller() {
         for (const auto& [map, mode] : {std::pair{"map_forest", "forest_v1"}, {"map_tower", "tower_v1"}, {"map_rift", "rift_v1"}}) {
@@ -361,10 +370,9 @@ TEST_F(RaidEntryTest, AnAdRequestStopsTheDeparture) {
 }
 
 TEST_F(RaidEntryTest, AWorldThatCannotSetUpIsRefundedAndAnUnsavedRefundIsRetried) {
-    const std::string map = map_without_controller();
-    if (map.empty()) GTEST_SKIP() << "every generated map has its controller";
     auto files = std::make_shared<MemorySaveFileSystem>();
     GameApp& shell = start_in_camp({}, [&](GameApp& a) { a.set_save_files(files); });
+    const std::string map = map_refused(shell);
     const engine::Json before = shell.session()->profile();
 
     shell.start_raid(map);
@@ -389,10 +397,9 @@ TEST_F(RaidEntryTest, AWorldThatCannotSetUpIsRefundedAndAnUnsavedRefundIsRetried
 }
 
 TEST_F(RaidEntryTest, AnUnsavedRefundIsRetriedBeforeTheNextDeparture) {
-    const std::string map = map_without_controller();
-    if (map.empty()) GTEST_SKIP() << "every generated map has its controller";
     auto files = std::make_shared<MemorySaveFileSystem>();
     GameApp& shell = start_in_camp({}, [&](GameApp& a) { a.set_save_files(files); });
+    const std::string map = map_refused(shell);
     files->fail_step(SaveFsStep::open, 2);
     shell.start_raid(map);
     ASSERT_TRUE(shell.preparing_refund_pending());
