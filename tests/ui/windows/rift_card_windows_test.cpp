@@ -212,8 +212,13 @@ TEST_F(RiftCardWindowsTest, DeckListsTakenCardsFirstAndShowsFiveLevels) {
     EXPECT_EQ(as<Label>("RiftLevel2")->get_color(), Kit::PAPER);
     EXPECT_EQ(text("DetailFoot"), "每次选择升一级 · Ⅴ级满级 · 仅本局有效");
 
-    // Another card: "未获得", no check mark anywhere, a stat card has no damage base.
+    // Another card: "未获得", no check mark anywhere, a stat card has no damage base; the pressed
+    // row takes the selected look from the first.
+    const std::string selected = Kit::style("button_selected").texture_path();
+    EXPECT_EQ(first->frame(BaseButton::DrawMode::NORMAL).texture_path(), selected);
     press("RiftDeck_rift_power");
+    EXPECT_NE(first->frame(BaseButton::DrawMode::NORMAL).texture_path(), selected);
+    EXPECT_EQ(as<Button>("RiftDeck_rift_power")->frame(BaseButton::DrawMode::NORMAL).texture_path(), selected);
     EXPECT_EQ(text("DetailKind"), "属性强化 · 当前未获得 · 自动技能 1/4");
     EXPECT_EQ(node("DetailDamageBase"), nullptr);
     for (int lv = 1; lv <= 5; ++lv) EXPECT_EQ(text("RiftLevel" + std::to_string(lv)).find("✓"), std::string::npos);
