@@ -97,8 +97,9 @@ TEST_F(RiftCardPickTest, ABonusFloorRebuildsTheChoiceInPlaceForTheSecondPick) {
     EXPECT_EQ(text("Title"), "第15层 · 选择强化 1/2");
     const std::int64_t first_token = deck().pending_token();
 
-    press("RiftChoice_0");
-    press("ConfirmRiftCard");
+    // Real taps: the window is rebuilt from inside the confirm button's own press.
+    tap("RiftChoice_0");
+    tap("ConfirmRiftCard");
     EXPECT_EQ(window_kinds(), (std::vector<std::string>{"rift_choice"})) << "one entry, rebuilt";
     EXPECT_EQ(map().state(), "choosing");
     EXPECT_EQ(deck().pending_round(), 2);
@@ -107,8 +108,8 @@ TEST_F(RiftCardPickTest, ABonusFloorRebuildsTheChoiceInPlaceForTheSecondPick) {
     EXPECT_EQ(text("Title"), "第15层 · 额外强化 2/2");
     EXPECT_TRUE(as<Button>("ConfirmRiftCard")->is_disabled()) << "a fresh window has no selection";
 
-    press("RiftChoice_2");
-    press("ConfirmRiftCard");
+    tap("RiftChoice_2");
+    tap("ConfirmRiftCard");
     settle_down();
     EXPECT_TRUE(window_kinds().empty());
     EXPECT_EQ(map().state(), "cleared");
