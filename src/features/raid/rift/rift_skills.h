@@ -64,10 +64,10 @@ public:
 
     // Every held auto card with a skill row and no cooldown yet gets its interval, so a new skill
     // first fires one full interval after it was taken. The rift floors call it after each pick.
-    void sync_cards(RaidWorld& world);
+    void sync_cards(RaidWorld& world) override;
     // Syncs on the world of the set-up, then makes every held skill ready at once (the energy
     // supply).
-    void reset_cooldowns();
+    void reset_cooldowns() override;
     // Forgets the acid timers and every dart, area, picture and the shield picture; cooldowns and
     // the clock stay.
     void clear_attacks();
