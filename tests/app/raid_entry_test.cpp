@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "audio/audio_director.h"
-#include "features/raid/raid_mode_factory.h"
 #include "features/raid/views/raid_world_node.h"
 #include "features/session/memory_save_file_system.h"
 #include "platform/ads/rewarded_ad_service.h"
@@ -85,21 +84,13 @@ protected:
     RaidWorld& w() const { return *app->world(); }
     HudState& hud() const { return *huds.back(); }
     static bool near(engine::Vector2 a, engine::Vector2 b) { return std::abs(a.x - b.x) < 1e-9 && std::abs(a.y - b.y) < 1e-9; }
-    // A generated map whose world cannot set up: one whose controller this build does not have
-    // yet, else the rift with the controller seam emptied on the shell's new worlds.
+    // A generated map whose world cannot set up: the rift, with the controller seam emptied on the
+    // shell's new worlds.
     static std::string map_refused(GameApp& shell) {
-        if (std::string map = map_without_controller(); !map.empty()) return map;
         shell.configure_world = [](RaidWorld& world) {
             world.controller_factory = [](std::string_view) { return std::unique_ptr<RaidMapController>(); };
         };
         return "map_rift";
-    }
-    // A generated map whose controller this build does not have yet, or empty.
-    static std::string map_without_controller() {
-        for (const auto& [map, mode] : {std::pair{"map_forest", "forest_v1"}, {"map_tower", "tower_v1"}, {"map_rift", "rift_v1"}}) {
-            if (!RaidModeFactory::controller(mode)) return map;
-        }
-        return {};
     }
 
     std::vector<std::shared_ptr<HudState>> huds;
@@ -415,7 +406,6 @@ TEST_F(RaidEntryTest, AnUnsavedRefundIsRetriedBeforeTheNextDeparture) {
 }
 
 TEST_F(RaidEntryTest, ATowerRaidKeepsTheGivenSeed) {
-    if (!RaidModeFactory::tower()) GTEST_SKIP() << "the tower floors are not in this build";
     GameApp& shell = start_in_camp({"--raid-map=map_tower", "--map-seed=ci-seed"});
     shell.start_raid("map_forest");
     ASSERT_NE(shell.world(), nullptr) << notice();

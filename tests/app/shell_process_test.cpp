@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "core/config/config_catalog.h"
-#include "features/raid/raid_mode_factory.h"
 #include "features/session/save_repository.h"
 #include "engine/core/json_reader.h"
 #include "engine/sdl/sdl_image_decoder.h"
@@ -214,7 +213,6 @@ TEST_F(ShellProcessTest, ARefusedEntryLeavesTheProfileOutOfARaid) {
 
 // The seed itself lives in the raid record (checked in process by the raid entry tests).
 TEST_F(ShellProcessTest, ATowerRaidWithASeedIsMarkedActive) {
-    if (!RaidModeFactory::tower()) GTEST_SKIP() << "the tower floors are not in this build";
     const fs::path profile = fresh_profile("tower.json");
     const fs::path picture = home / "tower.png";
     const ProcessRun::Result result = run({"--profile-path=" + profile.string(), "--capture=" + picture.string(),

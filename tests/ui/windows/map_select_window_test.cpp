@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "features/raid/raid_mode_factory.h"
 #include "features/raid/raid_world.h"
 #include "features/session/profile_value.h"
 #include "ui/camp_fixture.h"
@@ -95,22 +94,11 @@ TEST_F(MapSelectTest, TheDepartureConfirmationNamesTheChosenMapAndItsFee) {
     tap("ConfirmAccept");
     settle_down();
 
-    if (RaidModeFactory::controller("tower_v1")) {
-        // With the tower's floors built the departure enters a tower raid.
-        ASSERT_NE(app->world(), nullptr);
-        EXPECT_TRUE(app->world()->is_tower);
-        EXPECT_FALSE(app->world()->is_rift);
-        EXPECT_EQ(app->page_name(), "raid");
-        EXPECT_EQ(coins(), before - 80);
-    } else {
-        // Without them the world cannot set up: its message, and the fee and items come back.
-        EXPECT_EQ(app->world(), nullptr);
-        EXPECT_EQ(app->page_name(), "loadout");
-        EXPECT_EQ(notice(), std::string(RaidWorld::GENERATION_FAILED) + std::string(RaidWorld::MODE_UNAVAILABLE) + "tower_v1");
-        EXPECT_FALSE(app->session()->raid.active);
-        EXPECT_EQ(coins(), before);
-        EXPECT_EQ(saved_profile()["active_raid"], false);
-    }
+    ASSERT_NE(app->world(), nullptr);
+    EXPECT_TRUE(app->world()->is_tower);
+    EXPECT_FALSE(app->world()->is_rift);
+    EXPECT_EQ(app->page_name(), "raid");
+    EXPECT_EQ(coins(), before - 80);
 }
 
 }  // namespace
