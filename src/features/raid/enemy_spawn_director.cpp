@@ -13,12 +13,6 @@ namespace game {
 
 namespace {
 
-double distance_squared(engine::Vector2 a, engine::Vector2 b) {
-    const double dx = a.x - b.x;
-    const double dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
-
 const RaidMap* forest_map(const RaidWorld& world) { return dynamic_cast<const RaidMap*>(world.random_map.get()); }
 
 }  // namespace
@@ -74,7 +68,7 @@ void EnemySpawnDirector::_remove_distant(RaidWorld& world) {
     for (auto it = world.enemies.rbegin(); it != world.enemies.rend(); ++it) {
         EnemyRecord& enemy = *it;
         if (!enemy.alive || enemy.removed) continue;
-        if (distance_squared(enemy.position, world.player_position) <= far * far) continue;
+        if (enemy.position.distance_squared_to(world.player_position) <= far * far) continue;
         if (world._camera.point_on_screen(enemy.position, margin)) continue;
         // Gone without a kill: no credit and no loot.
         enemy.alive = false;
@@ -92,7 +86,7 @@ void EnemySpawnDirector::_spawn_wave(RaidWorld& world) {
         for (const EnemyRecord& enemy : world.enemies) {
             if (!enemy.alive || enemy.removed) continue;
             ++living;
-            if (distance_squared(enemy.position, world.player_position) <= near * near) ++close;
+            if (enemy.position.distance_squared_to(world.player_position) <= near * near) ++close;
         }
         if (living >= rule->max_alive() || close >= rule->nearby_limit()) return;
         const std::optional<engine::Vector2> point = find_point(world);
@@ -138,7 +132,7 @@ std::optional<engine::Vector2> EnemySpawnDirector::find_point(RaidWorld& world) 
 bool EnemySpawnDirector::point_is_valid(RaidWorld& world, engine::Vector2 point) const {
     const RaidMap* map = forest_map(world);
     if (!rule || !map || !map->view || !point.is_finite()) return false;
-    const double d2 = distance_squared(point, world.player_position);
+    const double d2 = point.distance_squared_to(world.player_position);
     const double low = rule->min_distance();
     const double high = rule->max_distance();
     if (d2 < low * low || d2 > high * high) return false;
@@ -149,15 +143,15 @@ bool EnemySpawnDirector::point_is_valid(RaidWorld& world, engine::Vector2 point)
     if (!map->view->line_clear(point, point, radius)) return false;
     const double keep = rule->landmark_clearance() * rule->landmark_clearance();
     for (const RaidExit& exit : map->exits) {
-        if (distance_squared(point, exit.position) < keep) return false;
+        if (point.distance_squared_to(exit.position) < keep) return false;
     }
-    if (distance_squared(point, map->switch_position) < keep) return false;
+    if (point.distance_squared_to(map->switch_position) < keep) return false;
     for (const ContainerRecord& container : world.containers) {
-        if (distance_squared(point, container.position) < keep) return false;
+        if (point.distance_squared_to(container.position) < keep) return false;
     }
     const double apart = rule->actor_clearance() * rule->actor_clearance();
     for (const EnemyRecord& enemy : world.enemies) {
-        if (enemy.alive && !enemy.removed && distance_squared(point, enemy.position) < apart) return false;
+        if (enemy.alive && !enemy.removed && point.distance_squared_to(enemy.position) < apart) return false;
     }
     return true;
 }

@@ -8,18 +8,6 @@
 
 namespace game {
 
-namespace {
-
-double distance_squared(engine::Vector2 a, engine::Vector2 b) {
-    const double dx = a.x - b.x;
-    const double dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
-
-double distance(engine::Vector2 a, engine::Vector2 b) { return std::sqrt(distance_squared(a, b)); }
-
-}  // namespace
-
 // ---------------------------------------------------------------- set-up
 
 bool RaidMap::_fail(std::string message) {
@@ -118,7 +106,7 @@ bool RaidMap::can_unlock(RaidWorld& world) {
     if (unlocked || !layout || !world._runtime) return false;
     if (exits.size() <= static_cast<std::size_t>(SHORTCUT_INDEX)) return false;
     const double range = static_cast<double>(world._runtime->interaction_range());
-    if (distance_squared(world.player_position, switch_position) > range * range) return false;
+    if (world.player_position.distance_squared_to(switch_position) > range * range) return false;
     return world._attack_path_clear(world.player_position, switch_position);
 }
 
@@ -136,7 +124,7 @@ bool RaidMap::unlock(RaidWorld& world) {
 std::int64_t RaidMap::route_seconds(double speed) const {
     if (guide_path.size() < 2) return 0;
     double length = 0.0;
-    for (std::size_t i = 1; i < guide_path.size(); ++i) length += distance(guide_path[i - 1], guide_path[i]);
+    for (std::size_t i = 1; i < guide_path.size(); ++i) length += guide_path[i - 1].distance_to(guide_path[i]);
     const double pace = std::isfinite(speed) ? std::max(speed, 1.0) : 1.0;
     return static_cast<std::int64_t>(std::ceil(length / pace));
 }
@@ -157,7 +145,7 @@ bool RaidMap::_update_exits(RaidWorld& world, double delta, bool took_damage) {
     int inside = -1;
     for (std::size_t i = 0; i < exits.size(); ++i) {
         RaidExit& exit = exits[i];
-        const bool entered = distance_squared(world.player_position, exit.position) <= radius * radius;
+        const bool entered = world.player_position.distance_squared_to(exit.position) <= radius * radius;
         if (entered && !exit.locked) inside = static_cast<int>(i);
         const bool reset_on_damage = exit.definition && exit.definition->reset_on_damage();
         const bool reset_on_leave = exit.definition && exit.definition->reset_on_leave();
@@ -206,7 +194,7 @@ void RaidMap::_update_guide(RaidWorld& world, double delta) {
     guide_target = guide_path.size() > 1 ? guide_path[1] : guide_path[0];
     const engine::Vector2 player = world.player_position;
     for (const engine::Vector2& point : guide_path) {
-        if (distance_squared(point, player) < GUIDE_NEAR * GUIDE_NEAR) continue;
+        if (point.distance_squared_to(player) < GUIDE_NEAR * GUIDE_NEAR) continue;
         if (!view->line_clear(player, point)) break;
         guide_target = point;
     }
@@ -234,7 +222,7 @@ engine::Vector2 RaidMap::enemy_direction(EnemyRecord& enemy, engine::Vector2 des
     if (!view) return RaidWorld::straight_direction(p, destination);
     enemy.nav_probe_timer -= delta;
     const double cell = view->cell_size;
-    const bool moved = !enemy.nav_destination || distance_squared(*enemy.nav_destination, destination) > cell * cell;
+    const bool moved = !enemy.nav_destination || enemy.nav_destination->distance_squared_to(destination) > cell * cell;
     const bool probe = enemy.nav_probe_timer <= 0.0 || moved;
     if (probe) {
         enemy.nav_probe_timer = navigation_probe_seconds();
@@ -251,7 +239,7 @@ engine::Vector2 RaidMap::enemy_direction(EnemyRecord& enemy, engine::Vector2 des
     }
     std::vector<engine::Vector2>& path = enemy.path;
     std::size_t reached = 0;
-    while (reached < path.size() && distance_squared(path[reached], p) < WAYPOINT_REACHED * WAYPOINT_REACHED) {
+    while (reached < path.size() && path[reached].distance_squared_to(p) < WAYPOINT_REACHED * WAYPOINT_REACHED) {
         ++reached;
     }
     path.erase(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(reached));
