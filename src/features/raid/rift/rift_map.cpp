@@ -7,18 +7,9 @@
 #include "features/raid/rift/rift_cards.h"
 #include "features/raid/rift/rift_generator.h"
 #include "features/session/game_session.h"
+#include "features/session/session_messages.h"
 
 namespace game {
-
-namespace {
-
-std::string with_number(std::string_view format, std::int64_t number) {
-    std::string text(format);
-    if (const auto at = text.find("%d"); at != std::string::npos) text.replace(at, 2, std::to_string(number));
-    return text;
-}
-
-}  // namespace
 
 RiftCards* RiftMap::_cards(RaidWorld& world) { return RiftCards::of(world.session); }
 
@@ -93,11 +84,8 @@ void RiftMap::_enable_portals(RaidWorld& world) {
     floor_state = std::string(CLEARED);
     const bool can_return = card_floor(floor_number);
     _lock_portals(world);
-    std::string notice = with_number(CLEARED_NOTICE, floor_number);
-    if (const auto at = notice.find("%s"); at != std::string::npos) {
-        notice.replace(at, 2, std::string(can_return ? RETURN_ALLOWED : NEXT_ONLY));
-    }
-    world._say(notice);
+    world._say(SessionMessages::filled(SessionMessages::filled(CLEARED_NOTICE, floor_number),
+                                       can_return ? RETURN_ALLOWED : NEXT_ONLY));
     world.changed.emit();
 }
 
@@ -148,7 +136,7 @@ void RiftMap::_apply_supply(RaidWorld& world, const RiftSupplyDef& supply) {
 bool RiftMap::interact(RaidWorld& world) {
     if (confirmation_pending || !world._can_act()) return false;
     if (nearest_portal(world) == 0) {
-        world._finish(true, with_number(RETURN_REASON, floor_number));
+        world._finish(true, SessionMessages::filled(RETURN_REASON, floor_number));
         return true;
     }
     return TowerMap::interact(world);

@@ -7,19 +7,9 @@
 #include "engine/core/numbers.h"
 #include "features/raid/raid_world.h"
 #include "features/session/game_session.h"
+#include "features/session/session_messages.h"
 
 namespace game {
-namespace {
-
-// The text with its first "%d" replaced by the number.
-std::string with_number(std::string_view format, std::int64_t number) {
-    std::string text(format);
-    if (const auto at = text.find("%d"); at != std::string::npos) text.replace(at, 2, std::to_string(number));
-    return text;
-}
-
-}  // namespace
-
 TowerMap::TowerMap() = default;
 
 TowerMap::~TowerMap() = default;
@@ -228,7 +218,7 @@ void TowerMap::_open_portals(RaidWorld& world) {
     floor_state = std::string(CLEARED);
     if (world.session) world.session->raid.tower_cleared = floor_number;
     _show_portals();
-    world._say(with_number(CLEARED_NOTICE, floor_number));
+    world._say(SessionMessages::filled(CLEARED_NOTICE, floor_number));
     world.changed.emit();
 }
 
@@ -276,7 +266,7 @@ std::string TowerMap::interaction_hint(RaidWorld& world) {
     const int index = nearest_portal(world);
     if (index < 0) return {};
     if (index == 0) return std::string(RETURN_HINT);
-    return with_number(NEXT_HINT, floor_number + 1);
+    return SessionMessages::filled(NEXT_HINT, floor_number + 1);
 }
 
 bool TowerMap::interact(RaidWorld& world) {
@@ -284,7 +274,7 @@ bool TowerMap::interact(RaidWorld& world) {
     const int index = nearest_portal(world);
     if (index < 0) return false;
     if (index == 0) {
-        world._finish(true, with_number(RETURN_REASON, floor_number));
+        world._finish(true, SessionMessages::filled(RETURN_REASON, floor_number));
         return true;
     }
     const bool drops_remain =
