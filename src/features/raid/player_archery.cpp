@@ -72,13 +72,8 @@ void PlayerArchery::pose(RaidActor& body, const SkillDef* skill, double remainin
     rig.glow_position = {bow_x + GLOW_AHEAD, 0.0};
     rig.glow_opacity = giant ? 0.35 + 0.65 * progress : 0.0;
 
-    if (drawing) {
-        body.set_attack_pose("bow", "windup", progress, direction);
-    } else if (recoil > 0.0) {
-        body.set_attack_pose("bow", "recover", 1.0 - recoil / RECOIL_SECONDS, locked_direction);
-    } else {
-        body.set_attack_pose("", "", 0.0, direction);
-    }
+    // The recovery keeps facing the way the arrow went.
+    pose_body(body, "bow", drawing, progress, recoil, RECOIL_SECONDS, drawing || recoil > 0.0 ? locked_direction : aim);
 }
 
 void PlayerArchery::release(RaidWorld& world, const SkillDef& skill, std::int64_t damage, double leftover) {

@@ -79,13 +79,7 @@ void PlayerStormMagic::pose(RaidActor& body, const SkillDef* skill, double remai
     const bool drawing = skill != nullptr;
     const double progress = drawing ? windup_progress(*skill, remaining_windup) : 0.0;
     const engine::Vector2 direction = drawing || recoil > 0.0 ? locked_direction : aim;
-    if (drawing) {
-        body.set_attack_pose("staff", "windup", progress, direction);
-    } else if (recoil > 0.0) {
-        body.set_attack_pose("staff", "recover", 1.0 - recoil / RECOIL_SECONDS, direction);
-    } else {
-        body.set_attack_pose("", "", 0.0, direction);
-    }
+    pose_body(body, "staff", drawing, progress, recoil, RECOIL_SECONDS, direction);
 
     staff.width_scale = drawing && !body.reduced_motion ? 1.0 - STAFF_NARROWING * progress : 1.0;
     const double side = direction.x < -0.05 ? -1.0 : 1.0;

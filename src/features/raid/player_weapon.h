@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/config/generated/config_types.h"
 #include "engine/core/vector2.h"
@@ -46,6 +47,10 @@ public:
     static double windup_progress(const SkillDef& skill, double remaining);
     // The body radius of every actor on the world's map (0 before the map's rules are read).
     static double actor_radius(const RaidWorld& world);
+    // The body's attack pose with `tool`: its windup `progress` while `drawing`, else its
+    // recovery while `recoil` of `recoil_seconds` is left, else none; facing `direction`.
+    static void pose_body(RaidActor& body, std::string_view tool, bool drawing, double progress, double recoil,
+                          double recoil_seconds, engine::Vector2 direction);
 
     // Unit direction of the last movement; down at first.
     engine::Vector2 aim{0.0, 1.0};
