@@ -231,13 +231,9 @@ void PlayerFireMagic::_release_fireball(RaidWorld& world, const SkillDef& skill,
 }
 
 bool PlayerFireMagic::_travel(RaidWorld& world, Fireball& fireball, double requested) {
-    const ShotFlight::Travel travel = ShotFlight::single_hit(world, fireball, requested);
-    if (!travel.hit.empty()) {
-        // The record may go with a clear inside the hit: keep what the hit needs.
-        const Fireball copy = fireball;
-        _hit(world, copy, travel.hit);
-    }
-    return !travel.ended;
+    return ShotFlight::travel_to_hit(world, fireball, requested, [&](const Fireball& copy, const std::string& uid) {
+        _hit(world, copy, uid);
+    });
 }
 
 void PlayerFireMagic::_hit(RaidWorld& world, const Fireball& fireball, const std::string& enemy_uid) {

@@ -167,13 +167,9 @@ bool PlayerStormMagic::_fly(RaidWorld& world, StormBolt& bolt, double seconds) {
 }
 
 bool PlayerStormMagic::_travel(RaidWorld& world, StormBolt& bolt, double requested) {
-    const ShotFlight::Travel travel = ShotFlight::single_hit(world, bolt, requested);
-    if (!travel.hit.empty()) {
-        // The bolt's record may go with a clear inside the hit: keep what the hit needs.
-        const StormBolt copy = bolt;
-        _hit(world, copy, travel.hit);
-    }
-    return !travel.ended;
+    return ShotFlight::travel_to_hit(world, bolt, requested, [&](const StormBolt& copy, const std::string& uid) {
+        _hit(world, copy, uid);
+    });
 }
 
 void PlayerStormMagic::_hit(RaidWorld& world, const StormBolt& bolt, const std::string& enemy_uid) {

@@ -43,6 +43,18 @@ public:
     // `remaining` drops by the whole distance even when the shot stopped early. The caller applies
     // its hit effect to the enemy named.
     static Travel single_hit(RaidWorld& world, PlayerShot& shot, double requested);
+
+    // `single_hit`, handing the enemy hit to `on_hit(shot, enemy_uid)` with a copy of the shot:
+    // its record may go with a clear inside the hit. False once the shot ended.
+    template <class Shot, class OnHit>
+    static bool travel_to_hit(RaidWorld& world, Shot& shot, double requested, OnHit&& on_hit) {
+        const Travel travel = single_hit(world, shot, requested);
+        if (!travel.hit.empty()) {
+            const Shot copy = shot;
+            on_hit(copy, travel.hit);
+        }
+        return !travel.ended;
+    }
 };
 
 }  // namespace game
