@@ -144,50 +144,39 @@ void RaidMapView::_hero(const RaidWorld& w) {
     _disc(at, expanded ? 5.0 : 3.0, Kit::GREEN);
 }
 
-void RaidMapView::_rect(Rect2 rect, Color color) {
-    Shape s;
-    s.kind = Shape::Kind::RECT;
-    s.rect = rect;
+RaidMapView::Shape& RaidMapView::_shape(Shape::Kind kind, Color color) {
+    Shape& s = shapes_.emplace_back();
+    s.kind = kind;
     s.color = color;
-    shapes_.push_back(std::move(s));
+    return s;
 }
 
+void RaidMapView::_rect(Rect2 rect, Color color) { _shape(Shape::Kind::RECT, color).rect = rect; }
+
 void RaidMapView::_disc(Vector2 center, double radius, Color color) {
-    Shape s;
-    s.kind = Shape::Kind::DISC;
+    Shape& s = _shape(Shape::Kind::DISC, color);
     s.a = center;
     s.size = radius;
-    s.color = color;
-    shapes_.push_back(std::move(s));
 }
 
 void RaidMapView::_line(Vector2 from, Vector2 to, double width, Color color) {
-    Shape s;
-    s.kind = Shape::Kind::LINE;
+    Shape& s = _shape(Shape::Kind::LINE, color);
     s.a = from;
     s.b = to;
     s.size = width;
-    s.color = color;
-    shapes_.push_back(std::move(s));
 }
 
 void RaidMapView::_ring(Vector2 center, double radius, Color color) {
-    Shape s;
-    s.kind = Shape::Kind::RING;
+    Shape& s = _shape(Shape::Kind::RING, color);
     s.a = center;
     s.size = radius;
-    s.color = color;
-    shapes_.push_back(std::move(s));
 }
 
 void RaidMapView::_text(Vector2 at, const std::string& text, double size, Color color) {
-    Shape s;
-    s.kind = Shape::Kind::TEXT;
+    Shape& s = _shape(Shape::Kind::TEXT, color);
     s.a = at;
     s.size = size;
-    s.color = color;
     s.text = text;
-    shapes_.push_back(std::move(s));
 }
 
 void RaidMapView::_draw(engine::Canvas& canvas) {

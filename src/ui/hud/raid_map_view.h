@@ -59,6 +59,8 @@ protected:
 private:
     void _forest(const RaidWorld& world);
     void _floor(RaidWorld& world);
+    // A new shape of `kind` in `color` at the end of the list, to fill in.
+    Shape& _shape(Shape::Kind kind, engine::Color color);
     void _rect(engine::Rect2 rect, engine::Color color);
     void _disc(engine::Vector2 center, double radius, engine::Color color);
     void _line(engine::Vector2 from, engine::Vector2 to, double width, engine::Color color);
