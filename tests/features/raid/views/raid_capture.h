@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -23,10 +24,12 @@
 namespace game::raid_test {
 
 // A shipped raid on screen for captures: the SDL backend drawing offscreen at 960 x 540 with the
-// package's pictures and fonts, and a RaidWorldNode set up on the raid's session in a tree.
+// package's pictures and fonts, and a RaidWorldNode set up on the raid's session in a tree;
+// `prepare` runs on its world before the set-up (a controller of the test's own, say).
 class RaidCapture {
 public:
-    explicit RaidCapture(ShippedRaid& raid, const std::string& map_id = "map_test", const std::string& seed = {}) {
+    explicit RaidCapture(ShippedRaid& raid, const std::string& map_id = "map_test", const std::string& seed = {},
+                         const std::function<void(RaidWorld&)>& prepare = {}) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         device = engine::RenderDevice::create_offscreen(960, 540, error);
         if (!device) return;
@@ -38,6 +41,7 @@ public:
         auto owned = std::make_unique<RaidWorldNode>(raid.inspector, *textures);
         node = owned.get();
         node->world().random_hex = [](std::size_t bytes) { return std::string(bytes * 2, '7'); };
+        if (prepare) prepare(node->world());
         tree.get_root()->add_child(std::move(owned));
         if (!node->setup(*raid.session, map_id, seed)) {
             error = node->world().last_error;
@@ -49,9 +53,10 @@ public:
         for (int i = 0; i < count; ++i) tree.iteration(1.0 / 60.0);
     }
 
-    // Draws the tree over a magenta clear colour and saves it as `name` in the build folder.
-    std::filesystem::path save(const std::string& name) {
-        canvas->begin_frame(engine::Transform2D{}, engine::Color{1.0f, 0.0f, 1.0f, 1.0f});
+    // Draws the tree through `view` over a magenta clear colour and saves it as `name` in the build
+    // folder.
+    std::filesystem::path save(const std::string& name, const engine::Transform2D& view = {}) {
+        canvas->begin_frame(view, engine::Color{1.0f, 0.0f, 1.0f, 1.0f});
         tree.draw(*canvas);
         canvas->end_frame();
         const std::filesystem::path output = std::filesystem::current_path() / name;

@@ -1,26 +1,17 @@
-#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/canvas.h"
-#include "engine/core/package_files.h"
-#include "engine/core/scene_tree.h"
-#include "engine/sdl/font_library.h"
-#include "engine/sdl/render_device.h"
-#include "engine/sdl/screenshot.h"
-#include "engine/sdl/sdl_canvas.h"
-#include "engine/sdl/text_renderer.h"
-#include "engine/sdl/texture_cache.h"
 #include "features/raid/raid_map_controller.h"
 #include "features/raid/rift/rift_skills.h"
 #include "features/raid/rift/rift_skills_fixture.h"
 #include "features/raid/shipped_raid.h"
+#include "features/raid/views/raid_capture.h"
 #include "features/raid/views/raid_world_node.h"
 
 namespace game::raid_test {
@@ -60,22 +51,12 @@ public:
         auto owned_deck = std::make_unique<HeldCards>();
         deck = owned_deck.get();
         raid.session->set_rift_cards(std::move(owned_deck));
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        device = engine::RenderDevice::create_offscreen(960, 540, error);
-        if (!device) return;
-        textures = std::make_unique<engine::TextureCache>(device, engine::PackageFiles(raid.root));
-        fonts = std::make_unique<engine::FontLibrary>(engine::PackageFiles(raid.root));
-        text = std::make_unique<engine::TextRenderer>(device, *fonts);
-        canvas = std::make_unique<engine::SdlCanvas>(device, text.get());
-        canvas->set_feather(1.5);
-        auto owned = std::make_unique<RaidWorldNode>(raid.inspector, *textures);
-        node = owned.get();
-        node->world().random_hex = [](std::size_t bytes) { return std::string(bytes * 2, '7'); };
-        node->world().controller_factory = [](std::string_view) { return std::make_unique<CaptureFloor>(); };
-        tree.get_root()->add_child(std::move(owned));
-        if (!node->setup(*raid.session, "map_rift")) {
-            error = node->world().last_error;
-            node = nullptr;
+        screen = std::make_unique<RaidCapture>(raid, "map_rift", "", [](RaidWorld& world) {
+            world.controller_factory = [](std::string_view) { return std::make_unique<CaptureFloor>(); };
+        });
+        node = screen->node;
+        if (!node) {
+            error = screen->error;
             return;
         }
         skills = dynamic_cast<RiftSkills*>(node->world().rift_skills.get());
@@ -118,24 +99,15 @@ public:
             const Vector2 at = world()._camera.world_to_screen(centre);
             view = engine::Transform2D::make(Vector2{480, 270} - at * zoom, 0.0, {zoom, zoom});
         }
-        canvas->begin_frame(view, engine::Color{1.0f, 0.0f, 1.0f, 1.0f});
-        tree.draw(*canvas);
-        canvas->end_frame();
-        const std::filesystem::path output = std::filesystem::current_path() / name;
-        EXPECT_TRUE(engine::Screenshot::save_png(device->renderer(), output.string(), error)) << error;
-        std::cout << "capture: " << output << "\n";
+        const std::filesystem::path output = screen->save(name, view);
+        if (!screen->error.empty()) error = screen->error;
         return output;
     }
 
     ShippedRaid raid;
     HeldCards* deck = nullptr;
     std::string error;
-    std::shared_ptr<engine::RenderDevice> device;
-    std::unique_ptr<engine::TextureCache> textures;
-    std::unique_ptr<engine::FontLibrary> fonts;
-    std::unique_ptr<engine::TextRenderer> text;
-    std::unique_ptr<engine::SdlCanvas> canvas;
-    engine::SceneTree tree;
+    std::unique_ptr<RaidCapture> screen;
     RaidWorldNode* node = nullptr;
     RiftSkills* skills = nullptr;
 };
