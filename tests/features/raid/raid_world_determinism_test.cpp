@@ -1,25 +1,17 @@
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/sha256.h"
 #include "features/raid/raid_world.h"
+#include "features/raid/trace_text.h"
 #include "shipped_raid.h"
 
 namespace game::raid_test {
 namespace {
 
 using engine::Vector2;
-
-std::string number(double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
-
-std::string point(Vector2 p) { return number(p.x) + "," + number(p.y); }
 
 // 600 steps of a scripted raid on the shipped test map, written out as text: every position,
 // pose and timer the world holds, and every event it sent. `extra_hit` adds one more hit.

@@ -1,5 +1,4 @@
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -7,20 +6,13 @@
 #include "engine/core/sha256.h"
 #include "features/raid/map/raid_map.h"
 #include "features/raid/raid_world.h"
+#include "features/raid/trace_text.h"
 #include "forest_raid.h"
 
 namespace game::raid_test {
 namespace {
 
 using engine::Vector2;
-
-std::string number(double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
-
-std::string point(Vector2 p) { return number(p.x) + "," + number(p.y); }
 
 // 1,500 steps of a seeded forest raid with scripted inputs and waves every second, as the hash
 // of everything the world and the map hold each step and every notice.
