@@ -164,21 +164,6 @@ TEST_F(PlayerFireMagicTest, AMeteorOntoAnInvalidPointIsRefusedAndCostsNoCooldown
     EXPECT_DOUBLE_EQ(world->skill_remaining, 6.0);
 }
 
-// A generated map whose cell (5, 3) is a wall cell.
-class WalledCellController : public FakeController {
-public:
-    WalledCellController() {
-        layout.cell_size = 64;
-        for (int y = 0; y < 16; ++y) {
-            for (int x = 0; x < 25; ++x) {
-                if (x != 5 || y != 3) layout.walkable.insert({x, y});
-            }
-        }
-    }
-    const MapLayout* map_layout() const override { return &layout; }
-    MapLayout layout;
-};
-
 TEST_F(FireWorldTest, OnAGeneratedMapAMeteorOntoAWallCellIsRefused) {
     world.reset();
     session.reset();
@@ -191,7 +176,7 @@ TEST_F(FireWorldTest, OnAGeneratedMapAMeteorOntoAWallCellIsRefused) {
     });
     ASSERT_TRUE(session->begin_raid("map_forest")) << session->last_error();
     world = make_world();
-    use_controller(*world, std::make_unique<WalledCellController>());
+    use_controller(*world, std::make_unique<HoledController>());
     ASSERT_TRUE(world->setup(*session, "map_forest")) << world->last_error;
     fire = dynamic_cast<PlayerFireMagic*>(world->player_weapon.get());
     ASSERT_NE(fire, nullptr);

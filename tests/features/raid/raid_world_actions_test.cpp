@@ -321,24 +321,8 @@ TEST_F(GroundAimTest, AQueuedMeteorIsDroppedWhenItsPointIsNoLongerValid) {
     EXPECT_DOUBLE_EQ(world->skill_remaining, 0.0);
 }
 
-// A generated map whose cell (5, 3) is not walkable.
-class HoledController : public FakeController {
-public:
-    HoledController() {
-        layout.seed = "holed";
-        layout.cell_size = 64;
-        for (int y = 0; y < 16; ++y) {
-            for (int x = 0; x < 25; ++x) {
-                if (x != 5 || y != 3) layout.walkable.insert({x, y});
-            }
-        }
-    }
-    const MapLayout* map_layout() const override { return &layout; }
-    MapLayout layout;
-};
-
 TEST_F(GroundAimTest, OnGeneratedMapsAGroundPointMustLieOnAWalkableCell) {
-    auto world = fire_world("map_forest", std::make_unique<HoledController>());
+    auto world = fire_world("map_forest", std::make_unique<HoledController>("holed"));
     EXPECT_FALSE(world->valid_ground_point({5 * 64 + 32, 3 * 64 + 32}));
     EXPECT_TRUE(world->valid_ground_point({4 * 64 + 32, 3 * 64 + 32}));
 }

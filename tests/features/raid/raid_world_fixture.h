@@ -10,6 +10,7 @@
 
 #include "core/config/memory_resource_inspector.h"
 #include "engine/core/scene_document.h"
+#include "features/raid/map/map_layout.h"
 #include "features/raid/raid_map_controller.h"
 #include "features/raid/raid_world.h"
 #include "features/session/raid_fixture.h"
@@ -139,6 +140,22 @@ public:
     std::vector<bool> damage_seen;
     std::function<void(RaidWorld&, double)> on_update;
     std::function<void(RaidWorld&)> on_begin_frame;
+};
+
+// A generated map of 25 x 16 cells of 64 px whose cell (5, 3) is a wall cell.
+class HoledController : public FakeController {
+public:
+    explicit HoledController(std::string seed = {}) {
+        layout.seed = std::move(seed);
+        layout.cell_size = 64;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 25; ++x) {
+                if (x != 5 || y != 3) layout.walkable.insert({x, y});
+            }
+        }
+    }
+    const MapLayout* map_layout() const override { return &layout; }
+    MapLayout layout;
 };
 
 // Collects the world's notices and counts its `changed`.
