@@ -14,6 +14,7 @@
 #include "features/raid/map/map_generator.h"
 #include "features/raid/map/map_validator.h"
 #include "support/pack_fixture.h"
+#include "support/pack_loader.h"
 #include "support/temp_dir.h"
 
 namespace game {
@@ -91,11 +92,7 @@ protected:
 
     // Loads the pack with the loader's own rules only and configures a generator for `map_id`.
     bool configure(MapGenerator& generator, std::string_view map_id = "map_forest") {
-        const std::filesystem::path root = dir / ("package_" + std::to_string(++packages_));
-        pack.write(root);
-        catalog = std::make_unique<ConfigCatalog>(root, inspector);
-        catalog->set_validation_stage([](const RawTables&, ResourceInspector&) { return std::string(); });
-        EXPECT_EQ(catalog->load_pack(), ConfigCatalog::LoadStatus::ok) << catalog->last_error();
+        fixture::load_unvalidated(pack, dir / ("package_" + std::to_string(++packages_)), catalog, &inspector);
         return generator.configure(*catalog, inspector, map_id);
     }
 

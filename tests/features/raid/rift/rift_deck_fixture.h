@@ -9,6 +9,7 @@
 #include "core/config/config_catalog.h"
 #include "features/raid/rift/rift_cards.h"
 #include "support/pack_fixture.h"
+#include "support/pack_loader.h"
 #include "support/temp_dir.h"
 
 namespace game::rift_test {
@@ -60,11 +61,8 @@ struct DeckPack {
 class DeckTest : public ::testing::Test {
 protected:
     const ConfigCatalog& load(const DeckPack& source) {
-        const auto root = dir / ("package_" + std::to_string(catalogs.size()));
-        source.pack.write(root);
-        auto loaded = std::make_unique<ConfigCatalog>(root, nullptr);
-        loaded->set_validation_stage([](const RawTables&, ResourceInspector&) { return std::string(); });
-        EXPECT_EQ(loaded->load_pack(), ConfigCatalog::LoadStatus::ok) << loaded->last_error();
+        std::unique_ptr<ConfigCatalog> loaded;
+        fixture::load_unvalidated(source.pack, dir / ("package_" + std::to_string(catalogs.size())), loaded);
         catalogs.push_back(std::move(loaded));
         return *catalogs.back();
     }

@@ -12,6 +12,7 @@
 #include "core/config/memory_resource_inspector.h"
 #include "engine/core/json_reader.h"
 #include "support/pack_fixture.h"
+#include "support/pack_loader.h"
 #include "support/temp_dir.h"
 
 namespace game::tower_test {
@@ -82,12 +83,8 @@ public:
 
     // Writes and loads the pack; null (and a test failure) when the loader refuses it.
     const ConfigCatalog* load() {
-        const std::filesystem::path root = dir / ("package_" + std::to_string(++packages_));
-        pack.write(root);
-        catalog = std::make_unique<ConfigCatalog>(root, inspector);
-        catalog->set_validation_stage([](const RawTables&, ResourceInspector&) { return std::string(); });
-        const auto status = catalog->load_pack();
-        EXPECT_EQ(status, ConfigCatalog::LoadStatus::ok) << catalog->last_error();
+        const auto status =
+            fixture::load_unvalidated(pack, dir / ("package_" + std::to_string(++packages_)), catalog, &inspector);
         return status == ConfigCatalog::LoadStatus::ok ? catalog.get() : nullptr;
     }
 
