@@ -26,10 +26,6 @@ constexpr double STAFF_RAISE = 12.0;
 constexpr double STAFF_RAISED_LEAN = -0.3;
 constexpr double STAFF_RETURN_SECONDS = 0.05;
 
-double radius_multiplier(const RaidWorld& world) {
-    return world.session ? world.session->rift_radius_multiplier() : 1.0;
-}
-
 double seconds(std::int64_t ms) { return static_cast<double>(ms) / 1000.0; }
 
 }  // namespace

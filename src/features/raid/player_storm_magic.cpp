@@ -147,8 +147,7 @@ void PlayerStormMagic::_release_bolt(RaidWorld& world, const SkillDef& skill, st
     ShotFlight::launch(bolt, world, world._claim_uid({}, "storm_bolt", ++serial_), skill, damage, locked_direction,
                        enemy, *projectile_);
     bolt.retarget = homing_ && homing_->retarget_on_loss();
-    const double multiplier = world.session ? world.session->rift_radius_multiplier() : 1.0;
-    bolt.splash_radius = splash_ ? splash_->radius() * multiplier : 0.0;
+    bolt.splash_radius = splash_ ? splash_->radius() * radius_multiplier(world) : 0.0;
     bolt.texture = std::string(BOLT_TEXTURE);
     bolt.size = BOLT_SIZE;
     bolt.lift = TORSO;
@@ -227,8 +226,7 @@ void PlayerStormMagic::_release_sigil(RaidWorld& world, const SkillDef& skill, s
         sigil.uid = world._claim_uid({}, "storm_sigil", ++serial_);
         sigil.position = world.player_position;
         sigil.links.center = sigil.position;
-        const double multiplier = world.session ? world.session->rift_radius_multiplier() : 1.0;
-        sigil.range = skill.range() * multiplier;
+        sigil.range = skill.range() * radius_multiplier(world);
         const auto effect = world.catalog->get_effect(skill.effect_id());
         sigil.base = std::max<std::int64_t>(1, effect ? effect->amount() : 1);
         sigil.damage = damage;

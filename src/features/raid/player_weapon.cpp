@@ -30,6 +30,10 @@ void PlayerWeapon::pose_body(RaidActor& body, std::string_view tool, bool drawin
     }
 }
 
+double PlayerWeapon::radius_multiplier(const RaidWorld& world) {
+    return world.session ? world.session->rift_radius_multiplier() : 1.0;
+}
+
 double PlayerWeapon::windup_progress(const SkillDef& skill, double remaining) {
     if (!std::isfinite(remaining)) return 1.0;
     const double windup_ms = std::max<double>(1.0, static_cast<double>(skill.windup_ms()));

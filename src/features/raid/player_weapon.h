@@ -47,6 +47,8 @@ public:
     static double windup_progress(const SkillDef& skill, double remaining);
     // The body radius of every actor on the world's map (0 before the map's rules are read).
     static double actor_radius(const RaidWorld& world);
+    // What the rift's cards multiply the weapon's areas by (1 outside a session).
+    static double radius_multiplier(const RaidWorld& world);
     // The body's attack pose with `tool`: its windup `progress` while `drawing`, else its
     // recovery while `recoil` of `recoil_seconds` is left, else none; facing `direction`.
     static void pose_body(RaidActor& body, std::string_view tool, bool drawing, double progress, double recoil,
