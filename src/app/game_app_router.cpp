@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/backdrop.h"
+#include "app/forest_audio_map.h"
 #include "app/game_app.h"
 #include "audio/audio_director.h"
 #include "engine/core/scene_tree.h"
@@ -290,6 +291,8 @@ void GameApp::start_raid(const std::string& map_id) {
         toast(message);
         return;
     }
+    // The audio reads the forest's map once, when the raid page binds this world.
+    if (AudioDirector* audio = audio_.get()) audio->probe().map_reader = ForestAudioMap::reader(node);
     show_page("raid");
 }
 
