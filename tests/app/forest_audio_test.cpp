@@ -115,7 +115,7 @@ TEST_F(ForestAudioTest, TheHeardMapIsTheRaidsGridAndArtAndOutlivesThem) {
     std::vector<RaidAudioMap::Prop> props;
     for (const ForestProp& prop : art().props) props.push_back({prop.key, prop.foot});
 
-    // A reader asked about another world, or after its raid node has gone, hears nothing.
+    // A reader asked about another world hears nothing; the raid then ends and its node goes.
     RaidWorld other(shell.world_node()->world().resources());
     EXPECT_EQ(reader(other), nullptr);
     shell.show_page("lobby", true);
