@@ -1,0 +1,202 @@
+// A crowd fight: 150 tough enemies of every shipped monster chasing and attacking the player,
+// who holds the attack and casts the active skill every second, once with each weapon. One
+// benchmark iteration is one fixed step of the raid (goal: at most 1 ms in Release), and the same
+// scene drawn by the software renderer at 960 x 540 (a frame: the step and the drawing).
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/config/config_catalog.h"
+#include "core/config/file_resource_inspector.h"
+#include "engine/core/package_files.h"
+#include "engine/core/scene_tree.h"
+#include "engine/sdl/font_library.h"
+#include "engine/sdl/render_device.h"
+#include "engine/sdl/sdl_canvas.h"
+#include "engine/sdl/sdl_image_decoder.h"
+#include "engine/sdl/text_renderer.h"
+#include "engine/sdl/texture_cache.h"
+#include "features/raid/raid_mode_factory.h"
+#include "features/raid/raid_world.h"
+#include "features/raid/views/raid_world_node.h"
+#include "features/session/game_session.h"
+#include "features/session/memory_save_file_system.h"
+
+namespace {
+
+constexpr int CROWD = 150;
+constexpr double STEP = 1.0 / 60.0;
+constexpr const char* STATIC_MAP = "map_test";
+constexpr const char* SEED = "crowd-bench";
+
+// Lets the benchmark choose the player of the new profile.
+class BenchSession : public game::GameSession {
+public:
+    using GameSession::GameSession;
+    using GameSession::_commit;
+};
+
+// The shipped pack, a new profile in memory playing `player_id` (no weapon worn), departed for
+// the map and a world on it: a bare simulation, or a world node in a tree drawn offscreen.
+struct CrowdRaid {
+    CrowdRaid(const std::string& player_id, const std::string& map_id, bool drawn) {
+        if (catalog.load_pack() != game::ConfigCatalog::LoadStatus::ok) {
+            error = catalog.last_error();
+            return;
+        }
+        session.seed_generators(1, 2);
+        if (!session.setup(catalog, "/saves/profile.json")) {
+            error = session.last_error();
+            return;
+        }
+        engine::Json profile = session.profile();
+        if (!session.owns_player(player_id)) profile["owned_players"].push_back(player_id);
+        profile["selected_player_id"] = player_id;
+        profile["equipment"]["weapon"] = "";
+        if (!session._commit(profile) || !session.begin_raid(map_id)) {
+            error = session.last_error();
+            return;
+        }
+        if (drawn) {
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+            device = engine::RenderDevice::create_offscreen(960, 540, error);
+            if (!device) return;
+            textures = std::make_unique<engine::TextureCache>(device, engine::PackageFiles(root));
+            fonts = std::make_unique<engine::FontLibrary>(engine::PackageFiles(root));
+            text = std::make_unique<engine::TextRenderer>(device, *fonts);
+            canvas = std::make_unique<engine::SdlCanvas>(device, text.get());
+            canvas->set_feather(1.5);
+            auto owned = std::make_unique<game::RaidWorldNode>(inspector, *textures);
+            node = owned.get();
+            world = &node->world();
+            tree.get_root()->add_child(std::move(owned));
+        } else {
+            bare = std::make_unique<game::RaidWorld>(inspector);
+            world = bare.get();
+        }
+        world->random_hex = [](std::size_t bytes) { return std::string(bytes * 2, '7'); };
+        const bool ready = node ? node->setup(session, map_id, SEED) : world->setup(session, map_id, SEED);
+        if (!ready) {
+            error = world->last_error;
+            return;
+        }
+        spawn_crowd();
+    }
+
+    // Spread by the golden angle over rings out to about 700 units from a point beside the
+    // player, every one chasing, with a life that outlasts the run.
+    void spawn_crowd() {
+        std::vector<std::string> monsters;
+        for (const auto& monster : catalog.rows<game::MonsterDef>()) monsters.push_back(monster->id());
+        const engine::Vector2 centre = world->player_position + engine::Vector2{300, 0};
+        for (int i = 0; i < CROWD; ++i) {
+            const engine::Vector2 at = centre + engine::Vector2::from_angle(i * 2.399963) * (120.0 + 4.0 * i);
+            const std::string uid = world->_spawn_enemy(monsters[static_cast<std::size_t>(i) % monsters.size()], at);
+            if (game::EnemyRecord* enemy = world->find_enemy(uid)) {
+                enemy->state = "chase";
+                enemy->max_hp = enemy->hp = 1'000'000'000;
+            }
+        }
+    }
+
+    // One step of the fight: the player cannot die or run out of time, holds the attack, walks a
+    // slow circle and casts its skill once a second.
+    void fight_step() {
+        session.raid.hp = session.raid.max_hp;
+        if (session.raid.elapsed > 60.0) session.raid.elapsed = 0.0;
+        world->move_input = engine::Vector2::from_angle(step_count * 0.02) * 0.5;
+        world->attack_held = true;
+        if (step_count % 60 == 0) world->request_skill();
+        ++step_count;
+    }
+
+    void draw() {
+        canvas->begin_frame(engine::Transform2D{});
+        tree.draw(*canvas);
+        canvas->end_frame();
+        SDL_RenderFlush(device->renderer());
+    }
+
+    std::int64_t living() const {
+        std::int64_t n = 0;
+        for (const game::EnemyRecord& e : world->enemies) n += e.alive ? 1 : 0;
+        return n;
+    }
+
+    std::filesystem::path root = engine::PackageFiles::default_root();
+    engine::SdlImageDecoder images;
+    game::FileResourceInspector inspector{root, images};
+    game::ConfigCatalog catalog{root, inspector};
+    BenchSession session{std::make_shared<game::MemorySaveFileSystem>()};
+    std::shared_ptr<engine::RenderDevice> device;
+    std::unique_ptr<engine::TextureCache> textures;
+    std::unique_ptr<engine::FontLibrary> fonts;
+    std::unique_ptr<engine::TextRenderer> text;
+    std::unique_ptr<engine::SdlCanvas> canvas;
+    engine::SceneTree tree;
+    game::RaidWorldNode* node = nullptr;
+    std::unique_ptr<game::RaidWorld> bare;
+    game::RaidWorld* world = nullptr;
+    std::int64_t step_count = 0;
+    std::string error;
+};
+
+// The forest when this build generates it, else the static test map.
+std::string crowd_map() { return game::RaidModeFactory::controller("forest_v1") ? "map_forest" : STATIC_MAP; }
+
+void BM_CrowdFiring(benchmark::State& state, const char* player_id) {
+    CrowdRaid raid(player_id, crowd_map(), false);
+    if (!raid.error.empty()) return state.SkipWithError(raid.error.c_str());
+    // Into the thick of it first: the crowd closes in and the weapon's shots fill the air.
+    for (int i = 0; i < 120; ++i) {
+        raid.fight_step();
+        raid.world->step(STEP);
+    }
+    for (auto _ : state) {
+        raid.fight_step();
+        raid.world->step(STEP);
+        if (!raid.world->can_step()) {
+            state.SkipWithError("the raid ended during the run");
+            break;
+        }
+    }
+    state.counters["enemies"] = static_cast<double>(raid.living());
+    state.counters["hits_taken"] = static_cast<double>(raid.session.raid.damage_events);
+    state.SetLabel(raid.world->map_id);
+}
+BENCHMARK_CAPTURE(BM_CrowdFiring, slash, "player_slime")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CrowdFiring, archery, "player_riftwind")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CrowdFiring, storm, "player_leiming")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CrowdFiring, fire, "player_liaoxing")->Unit(benchmark::kMicrosecond);
+
+// The same fight as frames: the tree's step (the world and its views) and the software drawing.
+void BM_CrowdFrame(benchmark::State& state, const char* player_id) {
+    CrowdRaid raid(player_id, crowd_map(), true);
+    if (!raid.device) return state.SkipWithError(("no software renderer: " + raid.error).c_str());
+    if (!raid.error.empty()) return state.SkipWithError(raid.error.c_str());
+    for (int i = 0; i < 120; ++i) {
+        raid.fight_step();
+        raid.tree.iteration(STEP);
+    }
+    for (auto _ : state) {
+        raid.fight_step();
+        raid.tree.iteration(STEP);
+        raid.draw();
+    }
+    state.counters["enemies"] = static_cast<double>(raid.living());
+    state.counters["draw_calls"] = raid.canvas->stats().draw_calls;
+    state.SetLabel(raid.world->map_id);
+}
+BENCHMARK_CAPTURE(BM_CrowdFrame, slash, "player_slime")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CrowdFrame, archery, "player_riftwind")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CrowdFrame, storm, "player_leiming")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CrowdFrame, fire, "player_liaoxing")->Unit(benchmark::kMillisecond);
+
+}  // namespace
