@@ -290,7 +290,7 @@ public:
     static constexpr double FRAME = shell_test::ShellTest::FRAME;
     // Loot of the static map's enemies and containers comes from the world's own stream, seeded
     // from fresh random bytes at set-up; a run fixes it (before the first step) to replay.
-    static constexpr std::uint32_t STATIC_LOOT_SEED = 20260101;
+    std::uint32_t static_loot_seed = 20260101;
 
     void TestBody() override {}
 
@@ -360,21 +360,43 @@ public:
 
     // From the lobby: the start button, the loadout's departure and the confirmation. The world
     // exists once the confirmation is tapped; its trace starts before its first step.
-    bool depart() {
+    // With `map_card` ("MapTower", "MapRift") the map is chosen first in the loadout's map window.
+    bool depart(std::string_view map_card = {}) {
         if (!tap("StartRaid") || !settled_on("loadout")) return fail("no loadout page after the lobby's start");
+        if (!map_card.empty()) {
+            if (!tap("SelectMap") || !wait_for([&] { return app->top_window_kind() == "map_select"; })) {
+                return fail("no map window");
+            }
+            seconds(0.3);
+            // The cards sit in a drag-scrolled list, which passes a tap on as the card's press.
+            auto* card = dynamic_cast<BaseButton*>(control(map_card));
+            if (!card) return fail("no map card " + std::string(map_card));
+            card->pressed.emit();
+            if (!tap("ConfirmMap") || !wait_for([&] { return app->overlays().empty(); })) return fail("the map was not chosen");
+            frames(2);
+        }
         if (!tap("Depart") || !wait_for([&] { return app->top_window_kind() == "confirm"; })) {
             return fail("no confirmation after the departure");
         }
         seconds(0.3);
         if (!tap("ConfirmAccept") || !app->world()) return fail("no raid after the confirmation: " + app->session()->last_error());
         RaidWorld& w = *app->world();
-        if (w.generation_mode == "static") w.rng = engine::SeededStream(STATIC_LOOT_SEED);
+        if (w.generation_mode == "static") w.rng = engine::SeededStream(static_loot_seed);
         trace.attach(w);
         if (!settled_on("raid")) return fail("the raid page did not come");
         return wait_for([&] { return world_live(); });
     }
 
     // ---- the pilot
+
+    // A huge life and +200 damage: for runs that test floors, portals, the shell and determinism
+    // rather than the balance (a change of the balance must not break them). Card picks recompute
+    // the raid's stats, so the rift calls it again after each.
+    void make_mighty() {
+        RaidRecord& raid = app->session()->raid;
+        raid.stats.max_hp = raid.max_hp = raid.hp = 1'000'000;
+        raid.stats.damage_bonus += 200;
+    }
 
     RaidWorld& w() const { return *app->world(); }
     // The world steps and takes input.
@@ -493,7 +515,13 @@ public:
             if (before_frame) before_frame(*this);
             const EnemyRecord* enemy = nearest_enemy(reach);
             if (!enemy) {
-                finished = !done;
+                // With a goal, the enemies it waits for are still coming.
+                if (done) {
+                    hold(Key::SPACE, false);
+                    stop_walking();
+                    continue;
+                }
+                finished = true;
                 break;
             }
             const Vector2 at = enemy->position;

@@ -20,9 +20,10 @@ struct StaticOutcome {
 
 // The plain slime on the static test map: clears its four enemies, searches the supply crate,
 // picks up what it held and extracts at the camp exit once it opens.
-StaticOutcome play_static_map() {
+StaticOutcome play_static_map(std::uint32_t loot_seed = 20260101) {
     StaticOutcome outcome;
     RaidRun run;
+    run.static_loot_seed = loot_seed;
     GameApp& shell = run.open_lobby({"--raid-map=map_test"});
     const engine::Json before = run.saved();
     if (!run.depart()) {
@@ -88,6 +89,8 @@ TEST(StaticRunTest, AStaticMapRaidFromTheLobbyToTheResultReplaysExactly) {
     EXPECT_EQ(first.lines, second.lines);
     EXPECT_EQ(first.hash, second.hash);
     EXPECT_EQ(first.carried_out, second.carried_out);
+    // The trace sees what differs: other loot from the same crate and enemies.
+    EXPECT_NE(play_static_map(7).hash, first.hash);
 }
 
 }  // namespace
