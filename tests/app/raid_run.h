@@ -589,6 +589,22 @@ public:
         }
         return picked;
     }
+    // A point within `radius` of `centre` that a path reaches and no drop's pickup reach covers,
+    // the nearest to the centre first (rings of 12 points); none when there is no such point.
+    std::optional<Vector2> spot_clear_of_drops(Vector2 centre, double radius) {
+        for (double r = 0.0; r <= radius; r += radius / 4.0) {
+            for (int i = 0; i < (r == 0.0 ? 1 : 12); ++i) {
+                const Vector2 at = centre + Vector2::from_angle(i * 0.5235988) * r;
+                bool covered = false;
+                for (const DropRecord& d : w().drops) {
+                    const double reach = d.rule ? d.rule->interact_range() + 8.0 : 72.0;
+                    covered = covered || (!d.removed && d.position.distance_to(at) <= reach);
+                }
+                if (!covered && grid().reachable(w().player_position, at)) return at;
+            }
+        }
+        return std::nullopt;
+    }
     std::int64_t bag_total() const {
         std::int64_t total = 0;
         for (const ItemStack& s : w().session->raid.inventory) total += s.count;
