@@ -124,6 +124,13 @@ struct CrowdRaid {
         SDL_RenderFlush(device->renderer());
     }
 
+    // Hit points the crowd has lost: the player's weapon kept firing into it.
+    double damage_dealt() const {
+        double total = 0.0;
+        for (const game::EnemyRecord& e : world->enemies) total += static_cast<double>(e.max_hp - e.hp);
+        return total;
+    }
+
     std::int64_t living() const {
         std::int64_t n = 0;
         for (const game::EnemyRecord& e : world->enemies) n += e.alive ? 1 : 0;
@@ -169,6 +176,7 @@ void BM_CrowdFiring(benchmark::State& state, const char* player_id) {
     }
     state.counters["enemies"] = static_cast<double>(raid.living());
     state.counters["hits_taken"] = static_cast<double>(raid.session.raid.damage_events);
+    state.counters["damage_dealt"] = raid.damage_dealt();
     state.SetLabel(raid.world->map_id);
 }
 BENCHMARK_CAPTURE(BM_CrowdFiring, slash, "player_slime")->Unit(benchmark::kMicrosecond);

@@ -29,6 +29,7 @@
 #include "engine/core/seeded_stream.h"
 #include "engine/core/sha256.h"
 #include "features/raid/player_archery.h"
+#include "features/raid/player_fire_magic.h"
 #include "features/raid/player_storm_magic.h"
 #include "features/raid/raid_world.h"
 #include "features/raid/views/raid_world_node.h"
@@ -113,6 +114,16 @@ public:
         } else if (const auto* storm = dynamic_cast<const PlayerStormMagic*>(w.player_weapon.get())) {
             for (const StormBolt& bolt : storm->shots) player_shot(bolt);
             put(line, "lightning", static_cast<std::int64_t>(storm->lightning.size()));
+        } else if (const auto* fire = dynamic_cast<const PlayerFireMagic*>(w.player_weapon.get())) {
+            for (const Fireball& ball : fire->shots) player_shot(ball);
+            for (const MeteorRecord& meteor : fire->meteors) {
+                line += "M " + meteor.uid;
+                put(line, "", meteor.point);
+            }
+            for (const FireField& field : fire->fields) {
+                line += "F " + field.uid;
+                put(line, "", field.point);
+            }
         }
         digest_ = engine::Sha256::hex(digest_ + line);
         ++lines_;
