@@ -91,17 +91,22 @@ struct CrowdRaid {
     }
 
     // Spread by the golden angle over rings out to about 700 units from a point beside the
-    // player, every one chasing, with a life that outlasts the run.
+    // player, on open ground (a point in a wall or off the map is passed over), every one
+    // chasing, with a life that outlasts the run.
     void spawn_crowd() {
         std::vector<std::string> monsters;
         for (const auto& monster : catalog.rows<game::MonsterDef>()) monsters.push_back(monster->id());
         const engine::Vector2 centre = world->player_position + engine::Vector2{300, 0};
-        for (int i = 0; i < CROWD; ++i) {
-            const engine::Vector2 at = centre + engine::Vector2::from_angle(i * 2.399963) * (120.0 + 4.0 * i);
-            const std::string uid = world->_spawn_enemy(monsters[static_cast<std::size_t>(i) % monsters.size()], at);
+        int placed = 0;
+        for (int i = 0; placed < CROWD && i < 40 * CROWD; ++i) {
+            const engine::Vector2 at = centre + engine::Vector2::from_angle(i * 2.399963) * (120.0 + 4.0 * placed);
+            const bool on_map = at.x > 24 && at.y > 24 && at.x < world->world_size.x - 24 && at.y < world->world_size.y - 24;
+            if (!on_map || world->space.intersect_circle(at, 24.0, game::RaidWorld::SOLID_LAYER)) continue;
+            const std::string uid = world->_spawn_enemy(monsters[static_cast<std::size_t>(placed) % monsters.size()], at);
             if (game::EnemyRecord* enemy = world->find_enemy(uid)) {
                 enemy->state = "chase";
                 enemy->max_hp = enemy->hp = 1'000'000'000;
+                ++placed;
             }
         }
     }
