@@ -395,7 +395,11 @@ public:
         if (w.generation_mode == "static") w.rng = engine::SeededStream(static_loot_seed);
         trace.attach(w);
         if (!settled_on("raid")) return fail("the raid page did not come");
-        return wait_for([&] { return world_live(); });
+        // A rift opens its first card choice at once.
+        if (!wait_for([&] { return world_live() || app->top_window_kind() == "rift_choice"; })) {
+            return fail("the raid does not take input");
+        }
+        return true;
     }
 
     // ---- the pilot
