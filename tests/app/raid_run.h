@@ -32,6 +32,7 @@
 #include "features/raid/player_fire_magic.h"
 #include "features/raid/player_storm_magic.h"
 #include "features/raid/raid_world.h"
+#include "features/raid/rift/rift_skills.h"
 #include "features/raid/views/raid_world_node.h"
 #include "ui/kit/base_button.h"
 #include "ui/kit/button.h"
@@ -43,7 +44,8 @@ using engine::Key;
 using engine::Vector2;
 
 // Every completed world step (and every pickup or drop from the bag, which also report a change)
-// as one line of text, folded into a running SHA-256: the digest of the previous digest and the
+// as one line of text (the player, life, kills, clock, channels, bag, every enemy, container, drop
+// and shot, the weapon's and the rift skills' included), folded into a running SHA-256: the digest of the previous digest and the
 // line. Numbers are written exactly (hexadecimal floats), so any drift between two runs shows.
 class RaidTrace : public sigc::trackable {
 public:
@@ -123,6 +125,17 @@ public:
             for (const FireField& field : fire->fields) {
                 line += "F " + field.uid;
                 put(line, "", field.point);
+            }
+        }
+        if (const auto* skills = dynamic_cast<const RiftSkills*>(w.rift_skills.get())) {
+            for (const RiftShot& dart : skills->shots) {
+                line += "R " + dart.target;
+                put(line, "", dart.position);
+            }
+            for (const RiftArea& area : skills->areas) {
+                line += "A " + area.kind;
+                put(line, "", area.point);
+                put(line, "pulses", area.pulses);
             }
         }
         digest_ = engine::Sha256::hex(digest_ + line);
