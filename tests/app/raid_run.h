@@ -231,7 +231,8 @@ public:
         if (start < 0 || goal < 0) return {};
         std::vector<int> came(open_.size(), -1);
         std::vector<double> cost(open_.size(), std::numeric_limits<double>::infinity());
-        // Dijkstra over a bucketless heap: few thousand cells, run a few times a second.
+        // Dijkstra over a binary heap: some tens of thousands of cells on the forest, replanned
+        // twice a second of play.
         using Entry = std::pair<double, int>;
         std::vector<Entry> heap{{0.0, start}};
         cost[static_cast<std::size_t>(start)] = 0.0;
