@@ -10,7 +10,6 @@
 #include "app/forest_audio_map.h"
 #include "audio/audio_director.h"
 #include "engine/core/package_files.h"
-#include "engine/sdl/audio_clip.h"
 #include "engine/sdl/audio_device.h"
 #include "features/raid/map/raid_map.h"
 #include "features/raid/views/forest_prop_manifest.h"
@@ -32,11 +31,7 @@ protected:
         std::string error;
         platform.device = engine::AudioDevice::open(error, 11025, 1);
         if (!platform.device) GTEST_SKIP() << "no audio device: " << error;
-        // One sound loaded before the shell starts. When the first sound of the process is loaded
-        // after the shell's start-up, now and then no sound at all will load ("No conversion from
-        // source format to float available"); this test is about the music, not that.
         engine::PackageFiles files(SLIME_SOURCE_ROOT);
-        ASSERT_TRUE(engine::AudioClip::load(platform.device, files, AudioDirector::PURCHASE_SOUND, error)) << error;
         std::string text;
         ForestPropManifest manifest;
         ASSERT_TRUE(files.read(ForestPropManifest::PATH, text));

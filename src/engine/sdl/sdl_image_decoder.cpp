@@ -19,9 +19,21 @@ bool ends_with_ignoring_case(std::string_view text, std::string_view suffix) {
     return true;
 }
 
+// SDL works out the CPU's features on first use, and that detection is not thread-safe: pictures
+// first decoded on several threads at once can leave the flags without SSE2 for the rest of the
+// process, and then SDL has no audio format converters at all, so no sound loads. Settle the
+// flags once here; threads arriving meanwhile wait for it.
+void settle_cpu_features() {
+    static const bool settled = SDL_SIMDGetAlignment() > 0;
+    (void)settled;
+}
+
 }  // namespace
 
-SdlImageDecoder::SdlImageDecoder() { IMG_Init(IMG_INIT_PNG); }
+SdlImageDecoder::SdlImageDecoder() {
+    settle_cpu_features();
+    IMG_Init(IMG_INIT_PNG);
+}
 
 bool SdlImageDecoder::is_svg_path(std::string_view path) { return ends_with_ignoring_case(path, ".svg"); }
 
@@ -30,6 +42,7 @@ SDL_Surface* SdlImageDecoder::load_surface(std::string_view path, std::string_vi
         error = "picture too large";
         return nullptr;
     }
+    settle_cpu_features();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) {
         error = std::string("cannot open the picture: ") + SDL_GetError();

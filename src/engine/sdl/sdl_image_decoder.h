@@ -14,7 +14,8 @@ namespace engine {
 // the same call, so the check and the game agree on every file.
 class SdlImageDecoder : public ImageDecoder {
 public:
-    // Readies the PNG loader once, so decodes on several threads never race to set it up.
+    // Readies the PNG loader and SDL's CPU feature flags once, so decodes on several threads never
+    // race to set them up.
     SdlImageDecoder();
 
     bool decode(std::string_view path, std::string_view bytes, Size& out, std::string& error) const override;
