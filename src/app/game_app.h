@@ -138,7 +138,7 @@ public:
     ConfigCatalog::LoadStatus load_pack();
     int verify_config();
 
-    // ---- owned objects and state (Part 4.101)
+    // ---- owned objects and state
     const CommandLine& command_line() const { return command_line_; }
     const ConfigCatalog& catalog() const { return catalog_; }
     // The platform given before start-up, or null.
@@ -155,7 +155,7 @@ public:
     bool initialized() const { return initialized_; }
     std::string startup_page = "studio";
 
-    // ---- router (Part 4.102)
+    // ---- router
     const std::string& page_name() const { return page_name_; }
     bool transitioning() const { return transitioning_; }
     // The raid world node "RaidWorld" and its simulation; null outside a raid.
@@ -182,7 +182,7 @@ public:
     void _enter_from_title();
     void _resize();
 
-    // ---- window stack and notices (Part 4.103)
+    // ---- window stack and notices
     const std::vector<OverlayEntry>& overlays() const { return overlays_; }
     // The top window's kind, or empty.
     std::string top_window_kind() const;
@@ -206,7 +206,7 @@ public:
     void action(bool ok, const std::string& success_message);
     void toast(const std::string& message);
 
-    // ---- keys, input lock, lifecycle, settings (Part 4.104)
+    // ---- keys, input lock, lifecycle, settings
     bool key_release_gate() const { return key_release_gate_; }
     // Whether a key is held now, by its physical position.
     bool is_key_held(engine::Key key) const;
@@ -217,7 +217,7 @@ public:
     // The channel defaults of the session (the volume slider's defaults).
     static const engine::Json& audio_defaults() { return GameSession::AUDIO_DEFAULTS; }
 
-    // ---- services for pages and windows (Part 4.105)
+    // ---- services for pages and windows
     std::string shop_category = "weapon";
     std::string shop_profession;
     std::string shop_player_id;
