@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/config/config_catalog.h"
@@ -26,27 +27,28 @@ namespace {
 constexpr int STEPS = 600;
 constexpr int CROWD = 150;
 
-// The shipped pack, a new profile in memory and a world on the test map; `error` says what failed.
-struct StaticRaid {
-    StaticRaid() {
+// The shipped pack, a new profile in memory and a world on `map_id` (seeded by `seed` on a
+// generated map); `error` says what failed.
+struct ShippedRaid {
+    ShippedRaid(std::string_view map_id, std::string_view seed = {}) {
         if (catalog.load_pack() != game::ConfigCatalog::LoadStatus::ok) {
             error = catalog.last_error();
-        } else if (!session.setup(catalog, "/saves/profile.json") || !session.begin_raid("map_test")) {
+        } else if (!session.setup(catalog, "/saves/profile.json") || !session.begin_raid(map_id)) {
             error = session.last_error();
-        } else if (!world.setup(session, "map_test")) {
+        } else if (!world.setup(session, map_id, seed)) {
             error = world.last_error;
         }
     }
 
-    // STEPS steps per iteration of the player walking in circles; `immortal` keeps its life full.
-    void run(benchmark::State& state, bool immortal) {
+    // STEPS steps per iteration; `steer(step)` sets the inputs before each one. The raid clock
+    // starts over each iteration, so a map's time limit never ends the run.
+    template <typename Steer>
+    void run(benchmark::State& state, Steer steer) {
         int step = 0;
         for (auto _ : state) {
-            // The raid clock starts over, so the test map's time limit never ends the run.
             session.raid.elapsed = 0.0;
             for (int i = 0; i < STEPS; ++i, ++step) {
-                if (immortal) session.raid.hp = session.raid.max_hp;
-                world.move_input = {std::cos(step * 0.01), std::sin(step * 0.013)};
+                steer(step);
                 world.step(1.0 / 60.0);
             }
             if (!world.can_step()) {
@@ -65,6 +67,18 @@ struct StaticRaid {
     game::GameSession session{std::make_shared<game::MemorySaveFileSystem>()};
     game::RaidWorld world{inspector};
     std::string error;
+};
+
+// The test map with the player walking in circles; `immortal` keeps its life full.
+struct StaticRaid : ShippedRaid {
+    StaticRaid() : ShippedRaid("map_test") {}
+
+    void run(benchmark::State& state, bool immortal) {
+        ShippedRaid::run(state, [&](int step) {
+            if (immortal) session.raid.hp = session.raid.max_hp;
+            world.move_input = {std::cos(step * 0.01), std::sin(step * 0.013)};
+        });
+    }
 };
 
 void BM_StaticRaidSteps(benchmark::State& state) {
@@ -94,56 +108,32 @@ void BM_StaticRaidEnemySteps(benchmark::State& state) {
 }
 BENCHMARK(BM_StaticRaidEnemySteps)->Unit(benchmark::kMicrosecond);
 
-// The shipped forest on a fixed seed, as StaticRaid.
-struct ForestRaid {
-    ForestRaid() {
-        if (catalog.load_pack() != game::ConfigCatalog::LoadStatus::ok) {
-            error = catalog.last_error();
-        } else if (!session.setup(catalog, "/saves/profile.json") || !session.begin_raid("map_forest")) {
-            error = session.last_error();
-        } else if (!world.setup(session, "map_forest", "bench_forest")) {
-            error = world.last_error;
-        } else if (!(map = dynamic_cast<game::RaidMap*>(world.random_map.get()))) {
+// The shipped forest on a fixed seed, the player walking the grid's path to one exit, then the
+// other, its life kept full.
+struct ForestRaid : ShippedRaid {
+    ForestRaid() : ShippedRaid("map_forest", "bench_forest") {
+        if (error.empty() && !(map = dynamic_cast<game::RaidMap*>(world.random_map.get()))) {
             error = "the forest has no RaidMap";
         }
     }
 
-    // STEPS steps per iteration of the player walking the grid's path to one exit, then the other.
     void run(benchmark::State& state) {
-        int step = 0;
         int leg = 0;
         std::vector<engine::Vector2> route;
-        for (auto _ : state) {
-            session.raid.elapsed = 0.0;
-            for (int i = 0; i < STEPS; ++i, ++step) {
-                session.raid.hp = session.raid.max_hp;
-                const engine::Vector2 target = map->exits[static_cast<std::size_t>(leg)].position;
-                if (world.player_position.distance_to(target) < 150.0) leg = 1 - leg;
-                if (step % 20 == 0 || route.empty()) {
-                    route = map->view->path(world.player_position, target);
-                    if (route.size() >= 2) route.erase(route.begin());
-                }
-                while (!route.empty() && route.front().distance_to(world.player_position) < 10.0) route.erase(route.begin());
-                world.move_input = route.empty() ? engine::Vector2{} : game::RaidWorld::straight_direction(world.player_position, route.front());
-                world.step(1.0 / 60.0);
+        ShippedRaid::run(state, [&](int step) {
+            session.raid.hp = session.raid.max_hp;
+            const engine::Vector2 target = map->exits[static_cast<std::size_t>(leg)].position;
+            if (world.player_position.distance_to(target) < 150.0) leg = 1 - leg;
+            if (step % 20 == 0 || route.empty()) {
+                route = map->view->path(world.player_position, target);
+                if (route.size() >= 2) route.erase(route.begin());
             }
-            if (!world.can_step()) {
-                state.SkipWithError("the raid ended during the run");
-                break;
-            }
-            benchmark::DoNotOptimize(world.player_position);
-        }
-        state.SetItemsProcessed(state.iterations() * STEPS);
+            while (!route.empty() && route.front().distance_to(world.player_position) < 10.0) route.erase(route.begin());
+            world.move_input = route.empty() ? engine::Vector2{} : game::RaidWorld::straight_direction(world.player_position, route.front());
+        });
     }
 
-    std::filesystem::path root = engine::PackageFiles::default_root();
-    engine::SdlImageDecoder images;
-    game::FileResourceInspector inspector{root, images};
-    game::ConfigCatalog catalog{root, inspector};
-    game::GameSession session{std::make_shared<game::MemorySaveFileSystem>()};
-    game::RaidWorld world{inspector};
     game::RaidMap* map = nullptr;
-    std::string error;
 };
 
 // A guided walk between the north and south exits, with the shipped reinforcements arriving from
