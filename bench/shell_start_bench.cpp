@@ -44,7 +44,7 @@ void BM_ColdStartToFirstPage(benchmark::State& state) {
         engine::FrameLoop& loop = platform.attach(tree);
         tree.get_root()->add_child(std::move(app));
         loop.step(0.0);
-        if (running->page_name() != "studio") state.SkipWithError("the first page was not shown");
+        if (running->page_kind() != game::PageKind::STUDIO) state.SkipWithError("the first page was not shown");
         benchmark::DoNotOptimize(loop.frames());
     }
     std::filesystem::remove_all(folder);

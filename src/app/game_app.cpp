@@ -64,16 +64,13 @@ GameApp::~GameApp() {
     if (kit_installed_) Kit::install(KitServices{});
 }
 
-void GameApp::register_page(std::string kind, PageBuilder builder) {
-    page_builders_[std::move(kind)] = std::move(builder);
-}
+void GameApp::register_page(PageKind kind, PageBuilder builder) { page_builders_[kind] = std::move(builder); }
 
-void GameApp::register_window(std::string kind, WindowBuilder builder) {
-    window_builders_[std::move(kind)] = std::move(builder);
-}
+void GameApp::register_window(WindowKind kind, WindowBuilder builder) { window_builders_[kind] = std::move(builder); }
 
-void GameApp::register_capture(std::string kind, CaptureStep prepare, CaptureStep after_wait) {
-    capture_steps_[std::move(kind)] = {std::move(prepare), std::move(after_wait)};
+void GameApp::register_capture(CaptureKind kind) {
+    std::string name = kind.name;
+    capture_steps_[std::move(name)] = std::move(kind);
 }
 
 engine::Control* GameApp::backdrop() const { return backdrop_.get(); }
@@ -300,7 +297,7 @@ void GameApp::_resize() {
         // Lifted onto the UI root for its fade out, it covers the viewport from the origin.
         title->set_rect(title->get_parent() == ui_root_.get() ? layout.viewport : layout.full_screen_child);
     }
-    if (page_name_ == "raid" && hud_) _rebuild_hud();
+    if (page_kind_ == PageKind::RAID && hud_) _rebuild_hud();
 }
 
 // ---------------------------------------------------------------- frames
@@ -378,17 +375,17 @@ void GameApp::_capture_prepare(const std::string& kind, const std::string& targe
         if (!session_->set_loadout(CAPTURE_LOADOUT_ITEM, CAPTURE_LOADOUT_COUNT)) toast(session_->last_error());
         start_raid("map_forest");
     } else if (kind == "settings" || kind == "profile" || kind == "daily") {
-        show_page("lobby", true);
-        open_window(kind);
+        show_page(PageKind::LOBBY, true);
+        open_window(window_kind_named(kind).value_or(WindowKind::NONE));
     } else if (kind == "stash_item") {
-        show_page("stash", true);
-        open_item(std::string(CAPTURE_LOADOUT_ITEM), "stash");
+        show_page(PageKind::STASH, true);
+        open_item(std::string(CAPTURE_LOADOUT_ITEM), ItemContext::STASH);
     } else if (kind == "result") {
         if (!_capture_result_raid()) return;
     } else if (const auto steps = capture_steps_.find(kind); steps != capture_steps_.end()) {
-        if (steps->second.first) steps->second.first(*this);
-    } else {
-        show_page(kind, true);
+        if (steps->second.prepare) steps->second.prepare(*this);
+    } else if (const std::optional<PageKind> page = page_kind_named(kind)) {
+        show_page(*page, true);
     }
     _after_seconds(CAPTURE_PREPARE_SECONDS, [this, kind, target] { _capture_after_wait(kind, target); });
 }
@@ -410,19 +407,19 @@ bool GameApp::_capture_result_raid() {
         return false;
     }
     last_result = *session.raid.result;
-    show_page("result", true);
+    show_page(PageKind::RESULT, true);
     return true;
 }
 
 void GameApp::_capture_after_wait(const std::string& kind, const std::string& target) {
     if (kind == "map") {
-        open_window("map");
+        open_window(WindowKind::MAP);
     } else if (kind == "bag" || kind == "bag_item") {
         clear_overlays();
         open_bag();
-        if (kind == "bag_item") open_item(std::string(CAPTURE_LOADOUT_ITEM), "raid");
+        if (kind == "bag_item") open_item(std::string(CAPTURE_LOADOUT_ITEM), ItemContext::RAID);
     } else if (const auto steps = capture_steps_.find(kind); steps != capture_steps_.end()) {
-        if (steps->second.second) steps->second.second(*this);
+        if (steps->second.after_wait) steps->second.after_wait(*this);
     }
     _after_seconds(CAPTURE_SETTLE_SECONDS, [this, target] { _capture_save(target); });
 }

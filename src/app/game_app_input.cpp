@@ -31,8 +31,8 @@ double setting_number(const engine::Json& profile, std::string_view key, double 
 
 bool GameApp::is_key_held(Key key) const { return keys_ && keys_->is_held(key); }
 
-bool GameApp::_window_open(std::initializer_list<std::string_view> kinds) const {
-    for (std::string_view kind : kinds) {
+bool GameApp::_window_open(std::initializer_list<WindowKind> kinds) const {
+    for (WindowKind kind : kinds) {
         if (has_window(kind)) return true;
     }
     return false;
@@ -75,12 +75,12 @@ void GameApp::_map_inputs() {
 void GameApp::_unhandled_input(const engine::InputEvent& event) {
     if (!initialized_ || !event.is_key() || !event.pressed || event.echo) return;
     if (event.key == Key::ESCAPE) {
-        if (page_name_ == "title" || page_name_ == "studio" || transitioning_) return;
+        if (page_kind_ == PageKind::TITLE || page_kind_ == PageKind::STUDIO || transitioning_) return;
         _handle_escape();
         if (engine::SceneTree* tree = get_tree()) tree->set_input_as_handled();
         return;
     }
-    if (page_name_ != "raid" || transitioning_ || !overlays_.empty()) return;
+    if (page_kind_ != PageKind::RAID || transitioning_ || !overlays_.empty()) return;
     RaidWorld* w = world();
     bool handled = true;
     switch (event.key) {
@@ -94,7 +94,7 @@ void GameApp::_unhandled_input(const engine::InputEvent& event) {
         case Key::E:
             if (w) w->request_interact();
             break;
-        case Key::M: open_window("map"); break;
+        case Key::M: open_window(WindowKind::MAP); break;
         default: handled = false; break;
     }
     if (handled) {
@@ -103,16 +103,16 @@ void GameApp::_unhandled_input(const engine::InputEvent& event) {
 }
 
 void GameApp::_handle_escape() {
-    if (top_window_kind() == "rift_choice") {
-        open_window("settings");
+    if (top_window_kind() == WindowKind::RIFT_CHOICE) {
+        open_window(WindowKind::SETTINGS);
     } else if (!overlays_.empty()) {
         close_overlay();
-    } else if (page_name_ == "raid") {
-        open_window("settings");
-    } else if (page_name_ == "slime_detail") {
-        show_page("shop");
-    } else if (page_name_ != "lobby") {
-        show_page("lobby");
+    } else if (page_kind_ == PageKind::RAID) {
+        open_window(WindowKind::SETTINGS);
+    } else if (page_kind_ == PageKind::SLIME_DETAIL) {
+        show_page(PageKind::SHOP);
+    } else if (page_kind_ != PageKind::LOBBY) {
+        show_page(PageKind::LOBBY);
     }
 }
 
@@ -130,8 +130,8 @@ void GameApp::_sync_input_lock() {
     const bool blocked = transitioning_ || !overlays_.empty();
     w->input_blocked = blocked;
     // The bag only blocks input: the fight goes on while it is open.
-    w->paused = _window_open({"rift_choice", "rift_deck", "settings", "control_layout"});
-    const bool silence = _window_open({"settings", "control_layout"});
+    w->paused = _window_open({WindowKind::RIFT_CHOICE, WindowKind::RIFT_DECK, WindowKind::SETTINGS, WindowKind::CONTROL_LAYOUT});
+    const bool silence = _window_open({WindowKind::SETTINGS, WindowKind::CONTROL_LAYOUT});
     if (audio_) audio_->set_raid_paused(silence);
     if (RaidHudPort* port = hud_port()) port->set_locked(blocked);
     if (blocked) release_inputs();
@@ -145,8 +145,8 @@ void GameApp::_on_focus_lost() {
     if (KeyState* keys = keys_.get()) keys->clear();
     release_inputs();
     if (!initialized_) return;
-    const bool switching_to_raid = transitioning_ && switch_target_ == "raid";
-    if (page_name_ != "raid" && !switching_to_raid) return;
+    const bool switching_to_raid = transitioning_ && switch_target_ == PageKind::RAID;
+    if (page_kind_ != PageKind::RAID && !switching_to_raid) return;
     RaidWorld* w = world();
     if (transitioning_) {
         // Taken up when the switch ends.
@@ -154,8 +154,8 @@ void GameApp::_on_focus_lost() {
         if (w) w->paused = true;
         return;
     }
-    if (has_window("settings")) return;
-    open_window("settings");
+    if (has_window(WindowKind::SETTINGS)) return;
+    open_window(WindowKind::SETTINGS);
     if (w) w->paused = true;
 }
 
@@ -185,9 +185,9 @@ void GameApp::_on_close_request() {
 }
 
 void GameApp::_on_go_back_request() {
-    if (initialized_ && _window_open({"rift_choice", "rift_deck"})) {
-        if (top_window_kind() == "rift_choice") {
-            open_window("settings");
+    if (initialized_ && _window_open({WindowKind::RIFT_CHOICE, WindowKind::RIFT_DECK})) {
+        if (top_window_kind() == WindowKind::RIFT_CHOICE) {
+            open_window(WindowKind::SETTINGS);
         } else {
             close_overlay();
         }
@@ -236,7 +236,7 @@ void GameApp::change_setting(const std::string& key, const engine::Json& value) 
     action(session_->set_setting(key, stored), std::string(SETTING_SAVED));
     apply_settings();
     close_overlay(true);
-    open_window("settings");
+    open_window(WindowKind::SETTINGS);
 }
 
 }  // namespace game

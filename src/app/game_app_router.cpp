@@ -25,7 +25,14 @@ namespace {
 
 constexpr std::string_view CONFIRM_DEPARTURE = "%s · 本次消耗 %lld 金币\n当前持有 %lld 金币，是否确认出发？";
 
-bool shows_backdrop(std::string_view kind) { return kind != "raid" && kind != "title" && kind != "studio"; }
+bool shows_backdrop(PageKind kind) { return kind != PageKind::RAID && kind != PageKind::TITLE && kind != PageKind::STUDIO; }
+
+// What the music follows of the page shown.
+AudioDirector::Scene audio_scene(PageKind kind) {
+    if (kind == PageKind::RAID) return AudioDirector::Scene::RAID;
+    if (kind == PageKind::RESULT) return AudioDirector::Scene::RESULT;
+    return AudioDirector::Scene::CAMP;
+}
 
 }  // namespace
 
@@ -41,8 +48,8 @@ void GameApp::_set_opacity(engine::CanvasItem* item, double alpha) {
     item->set_modulate(color);
 }
 
-void GameApp::show_page(const std::string& kind, bool immediate) {
-    if (!initialized_) return;
+void GameApp::show_page(PageKind kind, bool immediate) {
+    if (!initialized_ || kind == PageKind::NONE) return;
     if (transitioning_) {
         // Shown once the running switch ends; a later request replaces an earlier one.
         queued_page_ = std::make_pair(kind, immediate);
@@ -52,7 +59,7 @@ void GameApp::show_page(const std::string& kind, bool immediate) {
     switch_target_ = kind;
     release_inputs();
     clear_overlays();
-    if (!immediate && !reduced_motion() && !page_name_.empty()) {
+    if (!immediate && !reduced_motion() && page_kind_ != PageKind::NONE) {
         auto tween = page_->create_tween();
         engine::Control* page = page_.get();
         tween->tween_method([page](double alpha) { _set_opacity(page, alpha); }, page->get_modulate().a, 0.0,
@@ -63,10 +70,13 @@ void GameApp::show_page(const std::string& kind, bool immediate) {
     _switch_page(kind, immediate);
 }
 
-void GameApp::_switch_page(const std::string& kind, bool immediate) {
-    page_name_ = kind;
-    if (kind != "studio" && audio_) audio_->set_page(kind, kind == "raid" ? world() : nullptr, last_result);
-    if (kind != "raid") _free_world();
+void GameApp::_switch_page(PageKind kind, bool immediate) {
+    page_kind_ = kind;
+    // The studio intro plays its own sound.
+    if (kind != PageKind::STUDIO && audio_) {
+        audio_->set_scene(audio_scene(kind), kind == PageKind::RAID ? world() : nullptr, last_result);
+    }
+    if (kind != PageKind::RAID) _free_world();
     _free_hud();
     _clear_page();
     if (Backdrop* backdrop = backdrop_.get()) backdrop->set_visible(shows_backdrop(kind));
@@ -88,9 +98,9 @@ void GameApp::_switch_page(const std::string& kind, bool immediate) {
 
 void GameApp::_finish_switch() {
     transitioning_ = false;
-    switch_target_.clear();
+    switch_target_ = PageKind::NONE;
     _sync_input_lock();
-    const bool raid = page_name_ == "raid";
+    const bool raid = page_kind_ == PageKind::RAID;
     if (raid && world_) {
         RaidWorld& w = world_node()->world();
         if (w.is_rift && w.random_map && w.random_map->state() == "choosing") _open_rift_choice();
@@ -98,7 +108,7 @@ void GameApp::_finish_switch() {
     // Only the raid page takes up a focus loss from its own switch; anywhere else it is stale.
     const bool reopen_settings = pause_after_transition_ && raid;
     pause_after_transition_ = false;
-    if (reopen_settings && !has_window("settings")) open_window("settings");
+    if (reopen_settings && !has_window(WindowKind::SETTINGS)) open_window(WindowKind::SETTINGS);
 
     if (queued_page_) {
         const auto [kind, immediate] = std::move(*queued_page_);
@@ -127,23 +137,23 @@ void GameApp::_retire(engine::Node* node) {
     });
 }
 
-void GameApp::_build_page(const std::string& kind) {
+void GameApp::_build_page(PageKind kind) {
     engine::Control& page = *page_;
-    if (kind == "studio") {
+    if (kind == PageKind::STUDIO) {
         auto* intro = page.add<StudioIntro>(platform_ ? platform_->textures() : nullptr,
                                             platform_ ? platform_->videos() : nullptr);
         studio_intro_ = intro;
         intro->completed.connect(sigc::mem_fun(*this, &GameApp::_enter_from_studio));
         _resize();
         intro->setup(reduced_motion());
-    } else if (kind == "title") {
+    } else if (kind == PageKind::TITLE) {
         auto* title = page.add<TitleScreen>();
         title_screen_ = title;
         if (command_line_.title_large_copy()) title->set_copy_scale(TitleScreen::MAX_COPY_SCALE);
         title->setup(catalog_, reduced_motion(), this);
         _resize();
         title->start_requested.connect(sigc::mem_fun(*this, &GameApp::_enter_from_title));
-    } else if (kind == "raid") {
+    } else if (kind == PageKind::RAID) {
         _make_hud();
         _sync_input_lock();
     } else {
@@ -154,23 +164,26 @@ void GameApp::_build_page(const std::string& kind) {
 
 void GameApp::refresh_page() {
     if (!initialized_ || transitioning_) return;
-    if (page_name_ == "raid" || page_name_ == "title" || page_name_ == "studio" || page_name_.empty()) return;
+    if (page_kind_ == PageKind::RAID || page_kind_ == PageKind::TITLE || page_kind_ == PageKind::STUDIO ||
+        page_kind_ == PageKind::NONE) {
+        return;
+    }
     _clear_page();
-    _build_page(page_name_);
+    _build_page(page_kind_);
 }
 
 void GameApp::_enter_from_studio() {
-    if (page_name_ != "studio" || transitioning_) return;
-    show_page("title", true);
+    if (page_kind_ != PageKind::STUDIO || transitioning_) return;
+    show_page(PageKind::TITLE, true);
 }
 
 void GameApp::_enter_from_title() {
-    if (page_name_ != "title" || transitioning_) return;
+    if (page_kind_ != PageKind::TITLE || transitioning_) return;
     engine::Control* title = title_screen_.get();
     // Already lifted and on its way out.
     if (title && title->get_parent() != page_.get()) return;
     auto go_to_lobby = [this](engine::NodeRef<engine::Control> lifted) {
-        show_page("lobby", true);
+        show_page(PageKind::LOBBY, true);
         // One frame later, so the lobby is drawn before the title goes.
         _after_frames(0, [this, lifted] {
             if (lifted) _retire(lifted.get());
@@ -293,7 +306,7 @@ void GameApp::start_raid(const std::string& map_id) {
     }
     // The audio reads the forest's map once, when the raid page binds this world.
     if (AudioDirector* audio = audio_.get()) audio->probe().map_reader = ForestAudioMap::reader(node);
-    show_page("raid");
+    show_page(PageKind::RAID);
 }
 
 void GameApp::_free_world() {
@@ -310,8 +323,8 @@ void GameApp::_free_world() {
 void GameApp::_on_world_notice(const std::string& message) { toast(message); }
 
 void GameApp::_open_rift_choice() {
-    if (!world_ || !world_node()->world().is_rift || has_window("rift_choice")) return;
-    open_window("rift_choice");
+    if (!world_ || !world_node()->world().is_rift || has_window(WindowKind::RIFT_CHOICE)) return;
+    open_window(WindowKind::RIFT_CHOICE);
 }
 
 void GameApp::_confirm_tower_next() {
@@ -344,14 +357,14 @@ void GameApp::_confirm_tower_next() {
         if (TowerMap* map = same_floor()) map->confirmation_pending = false;
     };
     const std::size_t before = overlays_.size();
-    open_window("confirm", std::move(payload));
+    open_window(WindowKind::CONFIRM, std::move(payload));
     // A stack that refuses the window (during a page switch) leaves the portal usable again.
     if (overlays_.size() == before) tower->confirmation_pending = false;
 }
 
 bool GameApp::choose_rift_card(std::int64_t floor_number, const std::string& id, std::int64_t token) {
     RaidWorldNode* node = world_node();
-    if (!node || overlays_.empty() || overlays_.back().kind != "rift_choice") return false;
+    if (!node || overlays_.empty() || overlays_.back().kind != WindowKind::RIFT_CHOICE) return false;
     RaidWorld& w = node->world();
     if (!w.is_rift || !w.random_map) return false;
     if (!w.random_map->choose(w, floor_number, id, token)) {
@@ -364,7 +377,7 @@ bool GameApp::choose_rift_card(std::int64_t floor_number, const std::string& id,
         return true;
     }
     // A bonus pick on the same floor: the same stack entry gets a fresh window for the new offer.
-    const std::string kind = overlays_.back().kind;
+    const WindowKind kind = overlays_.back().kind;
     const std::shared_ptr<WindowPayload> payload = overlays_.back().payload;
     engine::Control* root = overlays_.back().root.get();
     if (!root || !payload) return true;
@@ -380,8 +393,8 @@ bool GameApp::choose_rift_card(std::int64_t floor_number, const std::string& id,
 
 void GameApp::_on_settled(const RaidResult& result) {
     last_result = result;
-    if (audio_) audio_->set_page("result", nullptr, last_result);
-    _at_end_of_frame([this] { show_page("result"); });
+    if (audio_) audio_->set_scene(AudioDirector::Scene::RESULT, nullptr, last_result);
+    _at_end_of_frame([this] { show_page(PageKind::RESULT); });
 }
 
 }  // namespace game

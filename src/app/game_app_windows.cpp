@@ -25,34 +25,24 @@ constexpr double NOTICE_MIN_TEXT_HEIGHT = 38.0;
 constexpr double NOTICE_PADDING = 16.0;
 constexpr double NOTICE_FONT_SIZE = 19.0;
 
-bool without_shade(std::string_view kind) { return kind == "item" || kind == "bag"; }
+bool without_shade(WindowKind kind) { return kind == WindowKind::ITEM || kind == WindowKind::BAG; }
 
-bool drops_notice(std::string_view kind) {
-    return kind == "control_layout" || kind == "rift_choice" || kind == "rift_deck";
+bool drops_notice(WindowKind kind) {
+    return kind == WindowKind::CONTROL_LAYOUT || kind == WindowKind::RIFT_CHOICE || kind == WindowKind::RIFT_DECK;
 }
 
 }  // namespace
 
-std::string GameApp::top_window_kind() const { return overlays_.empty() ? std::string() : overlays_.back().kind; }
-
-bool GameApp::has_window(std::string_view kind) const {
-    return std::any_of(overlays_.begin(), overlays_.end(), [kind](const OverlayEntry& e) { return e.kind == kind; });
-}
-
-engine::Control* GameApp::active_root() const {
-    if (!overlays_.empty()) return overlays_.back().root.get();
-    return page_.get();
-}
-
 // ---------------------------------------------------------------- the stack
 
-void GameApp::open_window(const std::string& kind, WindowPayload payload) {
+void GameApp::open_window(WindowKind kind, WindowPayload payload) {
     if (!initialized_ || transitioning_ || !overlay_root_) return;
-    if ((kind == "settings" || kind == "control_layout") && session_) session_->flush_bestiary();
+    if (kind == WindowKind::NONE) return;
+    if ((kind == WindowKind::SETTINGS || kind == WindowKind::CONTROL_LAYOUT) && session_) session_->flush_bestiary();
     release_inputs();
     if (drops_notice(kind)) _remove_notice();
 
-    auto* root = overlay_root_->add<WindowRoot>(std::string(WINDOW_PREFIX) + kind);
+    auto* root = overlay_root_->add<WindowRoot>(std::string(WINDOW_PREFIX) + std::string(to_string(kind)));
     root->set_rect({{}, {Kit::PAGE_WIDTH, Kit::PAGE_HEIGHT}});
     if (!without_shade(kind)) {
         auto* shade = root->add<Panel>("Shade");
@@ -67,7 +57,7 @@ void GameApp::open_window(const std::string& kind, WindowPayload payload) {
     const auto builder = window_builders_.find(kind);
     if (builder != window_builders_.end() && builder->second) builder->second(*this, *root, kind, *shared);
 
-    if (!reduced_motion() && kind != "control_layout") {
+    if (!reduced_motion() && kind != WindowKind::CONTROL_LAYOUT) {
         _set_opacity(root, 0.0);
         root->set_position({0.0, WINDOW_RISE});
         auto tween = root->create_tween();
@@ -85,7 +75,7 @@ void GameApp::open_window(const std::string& kind, WindowPayload payload) {
 void GameApp::close_overlay(bool immediate) {
     if (overlays_.empty()) return;
     // A card offer waits for its choice.
-    if (overlays_.back().kind == "rift_choice" && session_ && session_->rift_cards().pending_floor() > 0) return;
+    if (overlays_.back().kind == WindowKind::RIFT_CHOICE && session_ && session_->rift_cards().pending_floor() > 0) return;
 
     OverlayEntry entry = std::move(overlays_.back());
     overlays_.pop_back();
@@ -134,87 +124,6 @@ void GameApp::clear_overlays() {
         _retire(entry.root.get());
     }
     _sync_input_lock();
-}
-
-// ---------------------------------------------------------------- shortcuts
-
-void GameApp::open_bag() {
-    if (page_name_ == "raid" && overlays_.empty()) open_window("bag");
-}
-
-void GameApp::open_item(const std::string& id, const std::string& context) {
-    if (!overlays_.empty() && overlays_.back().kind == "item") {
-        const bool same = overlays_.back().payload && overlays_.back().payload->item_id == id;
-        close_overlay(true);
-        if (same) return;
-    }
-    WindowPayload payload;
-    payload.item_id = id;
-    payload.context = context;
-    open_window("item", std::move(payload));
-}
-
-void GameApp::refresh_bag(const std::string& selected) {
-    clear_overlays();
-    open_bag();
-    if (selected.empty() || !session_) return;
-    if (InventoryStore::count_of(session_->bag_items(), selected) > 0) {
-        open_item(selected, "raid");
-    }
-}
-
-void GameApp::open_picker(const std::string& mode, const std::string& category) {
-    WindowPayload payload;
-    payload.mode = mode;
-    payload.category = category;
-    open_window("picker", std::move(payload));
-}
-
-void GameApp::edit_loadout(const std::string& id) {
-    if (!session_) return;
-    const auto count_in = [&](const char* list) {
-        return GameSession::item_count(ProfileValue::member(session_->profile(), list), id);
-    };
-    std::int64_t maximum = count_in("stash");
-    if (is_equipped(id)) maximum -= 1;
-    const std::int64_t current = count_in("loadout");
-    quantity_action(
-        "携带 " + item_name(id), maximum, current,
-        [this, id](std::int64_t quantity) {
-            action(session_ && session_->set_loadout(id, quantity), "携带清单已更新");
-            clear_overlays();
-        },
-        {}, true);
-}
-
-void GameApp::quantity_action(const std::string& title, std::int64_t maximum, std::int64_t initial,
-                              std::function<void(std::int64_t)> callback,
-                              std::function<std::int64_t(std::int64_t)> price_for_quantity, bool allow_zero) {
-    if (maximum <= 0) {
-        toast(std::string(NOTHING_TO_CHOOSE));
-        return;
-    }
-    WindowPayload payload;
-    payload.title = title;
-    payload.maximum = maximum;
-    payload.initial = initial;
-    payload.quantity_callback = std::move(callback);
-    payload.price_for_quantity = std::move(price_for_quantity);
-    payload.allow_zero = allow_zero;
-    open_window("quantity", std::move(payload));
-}
-
-void GameApp::confirm_action(const std::string& title, const std::string& message, std::function<void()> callback) {
-    WindowPayload payload;
-    payload.title = title;
-    payload.message = message;
-    payload.callback = std::move(callback);
-    open_window("confirm", std::move(payload));
-}
-
-void GameApp::action(bool ok, const std::string& success_message) {
-    toast(ok ? success_message : (session_ ? session_->last_error() : std::string()));
-    refresh_page();
 }
 
 // ---------------------------------------------------------------- the notice
@@ -270,14 +179,14 @@ void GameApp::_age_notice(double delta) {
 // ---------------------------------------------------------------- the bag watch
 
 void GameApp::_watch_bag() {
-    if (page_name_ != "raid" || !session_) return;
+    if (page_kind_ != PageKind::RAID || !session_) return;
     const std::string signature = engine::JsonWriter::write(InventoryStore::to_json(session_->raid.inventory));
     if (signature == inventory_signature_) return;
     inventory_signature_ = signature;
-    if (overlays_.empty() || overlays_.front().kind != "bag") return;
+    if (overlays_.empty() || overlays_.front().kind != WindowKind::BAG) return;
     const OverlayEntry& top = overlays_.back();
-    if (top.kind != "bag" && top.kind != "item") return;
-    refresh_bag(top.kind == "item" && top.payload ? top.payload->item_id : std::string());
+    if (top.kind != WindowKind::BAG && top.kind != WindowKind::ITEM) return;
+    refresh_bag(top.kind == WindowKind::ITEM && top.payload ? top.payload->item_id : std::string());
 }
 
 }  // namespace game

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/shell_platform.h"
+#include "shell/shell_platform.h"
 
 namespace engine {
 class SdlPlatform;

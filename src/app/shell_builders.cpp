@@ -15,14 +15,14 @@ namespace game {
 void ShellBuilders::install(GameApp& app) {
     // Every window kind and camp page first: a kind whose builder is not written yet shows a
     // "not available" notice. A builder registered below replaces the one of its kind.
-    GameWindows::install(app);
-    MetaPages::install(app);
-    CampCaptures::install(app);
-    app.register_window("rift_choice", &RiftChoicePanel::build);
-    app.register_window("rift_deck", &RiftDeckPanel::build);
-    RiftCaptures::install(app);
+    for (WindowKind kind : GameWindows::kinds()) app.register_window(kind, &GameWindows::build);
+    for (PageKind kind : MetaPages::KINDS) app.register_page(kind, &MetaPages::build);
+    app.register_window(WindowKind::RIFT_CHOICE, &RiftChoicePanel::build);
+    app.register_window(WindowKind::RIFT_DECK, &RiftDeckPanel::build);
     app.set_hud_builder(&RaidHud::make);
-    RaidCaptures::install(app);
+    for (auto kinds : {CampCaptures::kinds(), RiftCaptures::kinds(), RaidCaptures::kinds()}) {
+        for (CaptureKind& kind : kinds) app.register_capture(std::move(kind));
+    }
 }
 
 }  // namespace game

@@ -79,21 +79,21 @@ void AudioDirector::setup(const ConfigCatalog& catalog) {
 
 RaidWorld* AudioDirector::world() const { return world_hit_.connected() ? world_ : nullptr; }
 
-void AudioDirector::set_page(std::string_view kind, RaidWorld* raid_world, const RaidResult& result) {
-    const bool page_changed = kind != page_id_;
+void AudioDirector::set_scene(Scene scene, RaidWorld* raid_world, const RaidResult& result) {
+    const bool scene_changed = scene != scene_;
     const bool new_world = raid_world != world();
-    if (kind != RAID_PAGE || new_world) {
+    if (scene != Scene::RAID || new_world) {
         world_hit_.disconnect();
         if (hit_audio_) hit_audio_->stop_all();
     }
-    page_id_ = std::string(kind);
+    scene_ = scene;
     raid_paused_ = false;
 
-    if (kind == RAID_PAGE) {
-        if (new_world || page_changed) _begin_raid(raid_world);
+    if (scene == Scene::RAID) {
+        if (new_world || scene_changed) _begin_raid(raid_world);
         _set_loop(AMB_HUB, 0.0);
         _set_loop(AMB_FOREST, 1.0);
-    } else if (kind == RESULT_PAGE) {
+    } else if (scene == Scene::RESULT) {
         _forget_world();
         _stop_environment();
         const std::string key = result.raid_id.empty() ? std::string(PREVIEW_KEY) : result.raid_id;
@@ -110,7 +110,7 @@ void AudioDirector::set_page(std::string_view kind, RaidWorld* raid_world, const
     _apply_pause();
 }
 
-bool AudioDirector::is_suspended() const { return background_ || (page_id_ == RAID_PAGE && raid_paused_); }
+bool AudioDirector::is_suspended() const { return background_ || (scene_ == Scene::RAID && raid_paused_); }
 
 void AudioDirector::set_background(bool value) {
     background_ = value;
@@ -191,7 +191,7 @@ void AudioDirector::_start(std::string_view id, bool immediate) {
 
 void AudioDirector::_mix(double delta) {
     double fade = rule_ ? rule_->fade_seconds() : 0.0;
-    if (page_id_ == RESULT_PAGE) fade = std::min(fade, RESULT_FADE_SECONDS);
+    if (scene_ == Scene::RESULT) fade = std::min(fade, RESULT_FADE_SECONDS);
     const double step = fade > 0.0 ? delta / fade : 1.0;
     for (auto& [id, voice] : voices_) {
         if (std::abs(voice.target - voice.gain) <= step + EPSILON) {

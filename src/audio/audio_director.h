@@ -41,14 +41,16 @@ class AudioDirector : public engine::Node {
 public:
     static constexpr std::string_view NODE_NAME = "AudioDirector";
     static constexpr std::string_view RULE_ID = "audio_default";
+
+    // What the music follows: the camp's pages (the title among them), a running raid, or the
+    // result of one.
+    enum class Scene { CAMP, RAID, RESULT };
     static constexpr std::string_view MUSIC_BUS = "Music";
     static constexpr std::string_view AMBIENCE_BUS = "Ambience";
     static constexpr std::string_view ENVIRONMENT_BUS = "Environment";
     static constexpr std::string_view ENEMY_HITS_BUS = EnemyHitAudio::BUS;
 
     // Pages.
-    static constexpr std::string_view RAID_PAGE = "raid";
-    static constexpr std::string_view RESULT_PAGE = "result";
     static constexpr std::string_view PREVIEW_KEY = "preview";
 
     // Clips by role.
@@ -104,9 +106,9 @@ public:
     // The rule, the hit voices, the buses, a voice per clip, the purchase and reward players.
     // Only the first call counts.
     void setup(const ConfigCatalog& catalog);
-    // The page shown; `raid_world` only for "raid", `result` for "result". Never called for the
-    // studio page, which stays silent.
-    void set_page(std::string_view kind, RaidWorld* raid_world = nullptr, const RaidResult& result = {});
+    // The scene shown; `raid_world` only for a raid, `result` for a result. Never called for the
+    // studio intro, which stays silent.
+    void set_scene(Scene scene, RaidWorld* raid_world = nullptr, const RaidResult& result = {});
     void set_background(bool value);
     void set_raid_paused(bool value);
     // "music_volume" sets the bus "Music"; "sfx_volume" sets "Ambience", "Environment" and
@@ -122,7 +124,7 @@ public:
 
     // ---- state
     const std::string& music_id() const { return music_id_; }
-    const std::string& page_id() const { return page_id_; }
+    Scene scene() const { return scene_; }
     // The raid world while the page is "raid" and the world still exists.
     RaidWorld* world() const;
     bool background() const { return background_; }
@@ -188,7 +190,7 @@ private:
     bool set_up_ = false;
 
     std::string music_id_;
-    std::string page_id_;
+    Scene scene_ = Scene::CAMP;
     // Valid only while `world_hit_` is connected: the world's signal goes with the world.
     RaidWorld* world_ = nullptr;
     sigc::connection world_hit_;

@@ -30,7 +30,7 @@ void AudioDirector::_begin_raid(RaidWorld* raid_world) {
 }
 
 bool AudioDirector::_raid_running() const {
-    if (page_id_ != RAID_PAGE) return false;
+    if (scene_ != Scene::RAID) return false;
     const RaidWorld* raid_world = world();
     return raid_world && raid_world->is_ready && !raid_world->paused && raid_world->session &&
            raid_world->session->raid.active;
@@ -114,7 +114,7 @@ void AudioDirector::_play_spot(const AudioSnapshot& snapshot) {
 }
 
 void AudioDirector::_on_enemy_hit(const std::string& monster_id, engine::Vector2 at) {
-    if (page_id_ != RAID_PAGE || is_suspended() || !hit_audio_) return;
+    if (scene_ != Scene::RAID || is_suspended() || !hit_audio_) return;
     const RaidWorld* raid_world = world();
     if (!raid_world || raid_world->paused || !raid_world->session || !raid_world->session->raid.active) return;
     hit_audio_->play_hit(monster_id, at, raid_world->player_position);

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/game_app.h"
-#include "ui/kit/base_button.h"
+#include "shell/game_shell.h"
+#include "ui/capture_steps.h"
 
 namespace game {
 
@@ -11,76 +11,70 @@ namespace {
 
 constexpr const char* CARRIED = "item_heal_small";
 
-// Presses a button of the top window as a tap would.
-void press(GameApp& app, const std::string& name) {
-    engine::Control* root = app.active_root();
-    if (!root) return;
-    if (auto* button = dynamic_cast<BaseButton*>(root->find_child(name, true))) button->pressed.emit();
-}
-
-void over(GameApp& app, const std::string& page, const std::string& window) {
+void over(GameShell& app, PageKind page, WindowKind window) {
     app.show_page(page, true);
     app.open_window(window);
 }
 
-void raid_on_test_map(GameApp& app) {
+void raid_on_test_map(GameShell& app) {
     if (GameSession* session = app.session()) session->set_loadout(CARRIED, 2);
     app.start_raid("map_test");
 }
 
-void show_result(GameApp& app, RaidResult result) {
+void show_result(GameShell& app, RaidResult result) {
     app.last_result = std::move(result);
-    app.show_page("result", true);
+    app.show_page(PageKind::RESULT, true);
 }
 
 }  // namespace
 
-void CampCaptures::install(GameApp& app) {
-    app.register_capture("map_select", [](GameApp& a) { over(a, "loadout", "map_select"); });
-    app.register_capture("slime_select", [](GameApp& a) { over(a, "lobby", "slime_select"); });
-    app.register_capture("slime_preview", [](GameApp& a) {
-        over(a, "lobby", "slime_select");
+std::vector<CaptureKind> CampCaptures::kinds() {
+    std::vector<CaptureKind> kinds;
+    kinds.push_back({"map_select", [](GameShell& a) { over(a, PageKind::LOADOUT, WindowKind::MAP_SELECT); }});
+    kinds.push_back({"slime_select", [](GameShell& a) { over(a, PageKind::LOBBY, WindowKind::SLIME_SELECT); }});
+    kinds.push_back({"slime_preview", [](GameShell& a) {
+        over(a, PageKind::LOBBY, WindowKind::SLIME_SELECT);
         const auto player = a.session() ? a.session()->selected_player() : nullptr;
-        if (player) press(a, "SlimeCard_" + player->id());
-    });
+        if (player) CaptureSteps::press(a, "SlimeCard_" + player->id());
+    }});
     for (const char* id : {"riftwind", "leiming", "liaoxing"}) {
-        app.register_capture(std::string("slime_preview_") + id, [id](GameApp& a) {
-            over(a, "lobby", "slime_select");
-            press(a, std::string("SlimeCard_player_") + id);
-        });
+        kinds.push_back({std::string("slime_preview_") + id, [id](GameShell& a) {
+            over(a, PageKind::LOBBY, WindowKind::SLIME_SELECT);
+            CaptureSteps::press(a, std::string("SlimeCard_player_") + id);
+        }});
     }
-    app.register_capture("picker_weapon", [](GameApp& a) {
-        a.show_page("loadout", true);
-        a.open_picker("equip", "weapon");
-    });
-    app.register_capture("picker_armor", [](GameApp& a) {
-        a.show_page("loadout", true);
-        a.open_picker("equip", "armor");
-    });
-    app.register_capture("picker_loadout", [](GameApp& a) {
-        a.show_page("loadout", true);
-        a.open_picker("loadout", "");
-    });
-    app.register_capture("quantity", [](GameApp& a) {
-        a.show_page("loadout", true);
+    kinds.push_back({"picker_weapon", [](GameShell& a) {
+        a.show_page(PageKind::LOADOUT, true);
+        a.open_picker(PickerMode::EQUIP, "weapon");
+    }});
+    kinds.push_back({"picker_armor", [](GameShell& a) {
+        a.show_page(PageKind::LOADOUT, true);
+        a.open_picker(PickerMode::EQUIP, "armor");
+    }});
+    kinds.push_back({"picker_loadout", [](GameShell& a) {
+        a.show_page(PageKind::LOADOUT, true);
+        a.open_picker(PickerMode::LOADOUT, "");
+    }});
+    kinds.push_back({"quantity", [](GameShell& a) {
+        a.show_page(PageKind::LOADOUT, true);
         a.edit_loadout(CARRIED);
-    });
-    app.register_capture("confirm", [](GameApp& a) {
-        a.show_page("loadout", true);
+    }});
+    kinds.push_back({"confirm", [](GameShell& a) {
+        a.show_page(PageKind::LOADOUT, true);
         a.request_departure();
-    });
-    app.register_capture("tower_next", [](GameApp& a) {
-        a.show_page("lobby", true);
-        a.confirm_action(std::string(GameApp::TOWER_NEXT_TITLE), std::string(GameApp::TOWER_NEXT_MESSAGE), {});
-    });
-    app.register_capture("not_available", [](GameApp& a) { over(a, "lobby", "exchange"); });
-    app.register_capture("settings_raid", raid_on_test_map, [](GameApp& a) { a.open_window("settings"); });
-    app.register_capture("abandon", raid_on_test_map, [](GameApp& a) {
-        a.open_window("settings");
-        press(a, "AbandonRaid");
-    });
+    }});
+    kinds.push_back({"tower_next", [](GameShell& a) {
+        a.show_page(PageKind::LOBBY, true);
+        a.confirm_action(std::string(GameShell::TOWER_NEXT_TITLE), std::string(GameShell::TOWER_NEXT_MESSAGE), {});
+    }});
+    kinds.push_back({"not_available", [](GameShell& a) { over(a, PageKind::LOBBY, WindowKind::EXCHANGE); }});
+    kinds.push_back({"settings_raid", raid_on_test_map, [](GameShell& a) { a.open_window(WindowKind::SETTINGS); }});
+    kinds.push_back({"abandon", raid_on_test_map, [](GameShell& a) {
+        a.open_window(WindowKind::SETTINGS);
+        CaptureSteps::press(a, "AbandonRaid");
+    }});
     // Results of their own, so the profile is not touched.
-    app.register_capture("result_death", [](GameApp& a) {
+    kinds.push_back({"result_death", [](GameShell& a) {
         RaidResult r;
         r.reason = "生命耗尽";
         r.map_id = "map_tower";
@@ -93,8 +87,8 @@ void CampCaptures::install(GameApp& app) {
         r.kills = 23;
         r.elapsed = 612.4;
         show_result(a, std::move(r));
-    });
-    app.register_capture("result_lost", [](GameApp& a) {
+    }});
+    kinds.push_back({"result_lost", [](GameShell& a) {
         RaidResult r;
         r.reason = "对局超时";
         r.map_id = "map_forest";
@@ -103,7 +97,8 @@ void CampCaptures::install(GameApp& app) {
         r.kills = 9;
         r.elapsed = 720.0;
         show_result(a, std::move(r));
-    });
+    }});
+    return kinds;
 }
 
 }  // namespace game

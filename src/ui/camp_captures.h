@@ -1,8 +1,10 @@
 #pragma once
 
-namespace game {
+#include <vector>
 
-class GameApp;
+#include "shell/builder_types.h"
+
+namespace game {
 
 // Screenshot kinds of the camp's pages and windows beyond the shell's own, for looking at each of
 // them: "map_select", "slime_select", "slime_preview" (and "slime_preview_riftwind", "_leiming",
@@ -13,7 +15,7 @@ class CampCaptures {
 public:
     CampCaptures() = delete;
 
-    static void install(GameApp& app);
+    static std::vector<CaptureKind> kinds();
 };
 
 }  // namespace game

@@ -16,18 +16,18 @@ TEST_F(CaptureTest, ACaptureOpensItsWindowOverTheLobbyThenSavesAndExits) {
     std::vector<std::string> pages;
     GameApp& shell = start({"--capture=" + target(), "--capture-page=settings", "--capture-wide", "--capture-wide"},
                            [&](GameApp& a) {
-                               a.register_page("lobby", [&](GameApp&, engine::Control&, const std::string& k) {
-                                   pages.push_back(k);
+                               a.register_page(PageKind::LOBBY, [&](GameShell&, engine::Control&, PageKind k) {
+                                   pages.emplace_back(to_string(k));
                                });
                            });
     // Each widening waits two frames.
     frames(3);
     EXPECT_EQ(platform.window_sizes, (std::vector<std::pair<int, int>>{{1440, 648}, {1440, 648}}));
-    EXPECT_EQ(shell.page_name(), "studio");
+    EXPECT_EQ(shell.page_kind(), PageKind::STUDIO);
     frames(1);
-    EXPECT_EQ(shell.page_name(), "lobby");
+    EXPECT_EQ(shell.page_kind(), PageKind::LOBBY);
     EXPECT_EQ(pages, (std::vector<std::string>{"lobby"}));
-    EXPECT_EQ(shell.top_window_kind(), "settings");
+    EXPECT_EQ(shell.top_window_kind(), WindowKind::SETTINGS);
     seconds(0.85);
     EXPECT_EQ(platform.captures, 0) << "0.6 s and 0.3 s pass first";
     EXPECT_FALSE(tree.is_quit_requested());
@@ -42,10 +42,10 @@ TEST_F(CaptureTest, ACaptureOpensItsWindowOverTheLobbyThenSavesAndExits) {
 TEST_F(CaptureTest, AFileThatIsNotWrittenExitsWithOne) {
     platform.capture_ok = false;
     start({"--capture=" + target(), "--capture-page=stash_item"});
-    ASSERT_EQ(app->page_name(), "stash");
-    ASSERT_EQ(app->top_window_kind(), "item");
+    ASSERT_EQ(app->page_kind(), PageKind::STASH);
+    ASSERT_EQ(app->top_window_kind(), WindowKind::ITEM);
     EXPECT_EQ(app->overlays().back().payload->item_id, "item_heal_small");
-    EXPECT_EQ(app->overlays().back().payload->context, "stash");
+    EXPECT_EQ(app->overlays().back().payload->context, ItemContext::STASH);
     seconds(1.0);
     EXPECT_EQ(out, (std::vector<std::string>{"UI_CAPTURE 1 " + target() + " pixels=(960, 540) logical=(960, 540)"}));
     EXPECT_EQ(tree.get_exit_code(), 1);
@@ -54,7 +54,7 @@ TEST_F(CaptureTest, AFileThatIsNotWrittenExitsWithOne) {
 TEST_F(CaptureTest, WithoutATargetTheOtherSwitchesDoNothing) {
     start({"--capture-page=settings", "--capture-wide"});
     seconds(1.5);
-    EXPECT_EQ(app->page_name(), "studio");
+    EXPECT_EQ(app->page_kind(), PageKind::STUDIO);
     EXPECT_TRUE(app->overlays().empty());
     EXPECT_TRUE(platform.window_sizes.empty());
     EXPECT_EQ(platform.captures, 0);
@@ -65,9 +65,9 @@ TEST_F(CaptureTest, WithoutATargetTheOtherSwitchesDoNothing) {
 TEST_F(CaptureTest, TheResultCaptureSettlesAndShowsItsRaidWithoutTheRoutersSwitch) {
     std::vector<std::string> pages;
     GameApp& shell = start({"--capture=" + target(), "--capture-page=result"}, [&](GameApp& a) {
-        a.register_page("result", [&](GameApp&, engine::Control&, const std::string& k) { pages.push_back(k); });
+        a.register_page(PageKind::RESULT, [&](GameShell&, engine::Control&, PageKind k) { pages.emplace_back(to_string(k)); });
     });
-    ASSERT_EQ(shell.page_name(), "result");
+    ASSERT_EQ(shell.page_kind(), PageKind::RESULT);
     EXPECT_FALSE(shell.transitioning());
     ASSERT_TRUE(shell.session()->raid.result);
     EXPECT_EQ(shell.last_result, *shell.session()->raid.result);

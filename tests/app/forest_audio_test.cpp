@@ -42,13 +42,13 @@ protected:
     // A raid on `map` (seeded), its page shown and its switch over.
     GameApp& in_raid(const std::string& map = "map_forest") {
         GameApp& shell = start({"--raid-map=" + map, std::string("--map-seed=") + SEED}, [](GameApp& a) {
-            for (const char* kind : {"lobby", "result"}) a.register_page(kind, [](GameApp&, engine::Control&, const std::string&) {});
+            for (PageKind kind : {PageKind::LOBBY, PageKind::RESULT}) a.register_page(kind, [](GameShell&, engine::Control&, PageKind) {});
         });
-        shell.show_page("lobby", true);
+        shell.show_page(PageKind::LOBBY, true);
         frames(1);
         shell.start_raid();
         for (int i = 0; i < 60 && shell.transitioning(); ++i) frames(1);
-        EXPECT_EQ(shell.audio()->page_id(), "raid");
+        EXPECT_EQ(shell.audio()->scene(), AudioDirector::Scene::RAID);
         EXPECT_FALSE(shell.transitioning());
         return shell;
     }
@@ -113,7 +113,7 @@ TEST_F(ForestAudioTest, TheHeardMapIsTheRaidsGridAndArtAndOutlivesThem) {
     // A reader asked about another world hears nothing; the raid then ends and its node goes.
     RaidWorld other(shell.world_node()->world().resources());
     EXPECT_EQ(reader(other), nullptr);
-    shell.show_page("lobby", true);
+    shell.show_page(PageKind::LOBBY, true);
     frames(2);
     ASSERT_EQ(shell.world(), nullptr);
     EXPECT_FALSE(shell.audio()->probe().on_forest());
@@ -284,7 +284,7 @@ TEST_F(ForestAudioTest, AThirtySecondForestRaidFollowsWallsGlowPressureAndTheExi
         EXPECT_LE(changes[i].at, expected[i].to) << seen;
     }
 
-    EXPECT_EQ(audio.page_id(), "result");
+    EXPECT_EQ(audio.scene(), AudioDirector::Scene::RESULT);
     EXPECT_TRUE(shell.last_result.success);
     EXPECT_EQ(gain("cue_success"), 1.0);
     EXPECT_EQ(gain("mus_extract"), 0.0) << "faded within 0.3 s on the result page";

@@ -125,7 +125,7 @@ ForestOutcome play_forest() {
     EXPECT_LE(w.player_position.distance_to(exit_at), exit_radius * 2.0) << "the guide did not lead to " << exit_name;
     EXPECT_TRUE(run.wait_out_at(exit_at, exit_radius * 0.4, 60.0, BOW_RANGE * 0.7, BOW_RANGE)) << "no extraction";
 
-    EXPECT_TRUE(run.settled_on("result"));
+    EXPECT_TRUE(run.settled_on(PageKind::RESULT));
     outcome.reason = std::string(RaidMap::EXTRACTED_PREFIX) + exit_name + std::string(RaidMap::EXTRACTED_SUFFIX);
     EXPECT_EQ(run.text("ResultTitle"), "成功撤离！");
     EXPECT_EQ(run.text("ResultReason"), outcome.reason);
@@ -146,7 +146,7 @@ ForestOutcome play_forest() {
     EXPECT_EQ(after["equipment"], before["equipment"]) << "the worn gear came home";
 
     EXPECT_TRUE(run.tap("ResultLobby"));
-    EXPECT_TRUE(run.settled_on("lobby"));
+    EXPECT_TRUE(run.settled_on(PageKind::LOBBY));
     EXPECT_EQ(shell.world(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(run.home.path() / "data")) << "nothing in the per-user data folder";
 

@@ -16,7 +16,7 @@ using engine::Key;
 
 class LifecycleTest : public ShellTest {
 protected:
-    GameApp& start_on(const std::string& page, bool memory_files = false) {
+    GameApp& start_on(PageKind page, bool memory_files = false) {
         GameApp& shell = start({}, [&](GameApp& a) {
             if (memory_files) a.set_save_files(files);
         });
@@ -43,63 +43,63 @@ protected:
 
 TEST_F(LifecycleTest, EscapeGoesBackOneStep) {
     const struct {
-        const char* page;
-        const char* window;
-        const char* page_after;
+        PageKind page;
+        WindowKind window;
+        PageKind page_after;
         std::vector<std::string> windows_after;
     } cases[] = {
-        {"stash", nullptr, "lobby", {}},
-        {"slime_detail", nullptr, "shop", {}},
-        {"lobby", nullptr, "lobby", {}},
-        {"upgrades", "profile", "upgrades", {}},
-        {"lobby", "rift_choice", "lobby", {"rift_choice", "settings"}},
-        {"studio", nullptr, "studio", {}},
+        {PageKind::STASH, WindowKind::NONE, PageKind::LOBBY, {}},
+        {PageKind::SLIME_DETAIL, WindowKind::NONE, PageKind::SHOP, {}},
+        {PageKind::LOBBY, WindowKind::NONE, PageKind::LOBBY, {}},
+        {PageKind::UPGRADES, WindowKind::PROFILE, PageKind::UPGRADES, {}},
+        {PageKind::LOBBY, WindowKind::RIFT_CHOICE, PageKind::LOBBY, {"rift_choice", "settings"}},
+        {PageKind::STUDIO, WindowKind::NONE, PageKind::STUDIO, {}},
     };
     for (const auto& c : cases) {
         GameApp& shell = start_on(c.page);
-        if (c.window) shell.open_window(c.window);
+        if (c.window != WindowKind::NONE) shell.open_window(c.window);
         seconds(0.2);
         tap_key(Key::ESCAPE);
         seconds(0.5);
-        EXPECT_EQ(shell.page_name(), c.page_after) << c.page;
+        EXPECT_EQ(shell.page_kind(), c.page_after) << to_string(c.page);
         std::vector<std::string> windows;
-        for (const OverlayEntry& e : shell.overlays()) windows.push_back(e.kind);
-        EXPECT_EQ(windows, c.windows_after) << c.page;
+        for (const OverlayEntry& e : shell.overlays()) windows.emplace_back(to_string(e.kind));
+        EXPECT_EQ(windows, c.windows_after) << to_string(c.page);
         app->queue_free();
         frames(1);
     }
 }
 
 TEST_F(LifecycleTest, EscapeDuringASwitchIsIgnored) {
-    GameApp& shell = start_on("stash");
-    shell.show_page("shop");
+    GameApp& shell = start_on(PageKind::STASH);
+    shell.show_page(PageKind::SHOP);
     tap_key(Key::ESCAPE);
     seconds(0.5);
-    EXPECT_EQ(shell.page_name(), "shop");
+    EXPECT_EQ(shell.page_kind(), PageKind::SHOP);
 }
 
 // Back requests over the card windows never quit; over anything else they quit once saved.
 TEST_F(LifecycleTest, BackOverTheCardChoiceTogglesSettingsAndNeverQuits) {
-    GameApp& shell = start_on("lobby");
-    shell.open_window("rift_choice");
+    GameApp& shell = start_on(PageKind::LOBBY);
+    shell.open_window(WindowKind::RIFT_CHOICE);
     const std::vector<std::vector<std::string>> expected = {
         {"rift_choice", "settings"}, {"rift_choice"}, {"rift_choice", "settings"}};
     for (const auto& windows : expected) {
         tree.notify_go_back_request();
         std::vector<std::string> kinds;
-        for (const OverlayEntry& e : shell.overlays()) kinds.push_back(e.kind);
+        for (const OverlayEntry& e : shell.overlays()) kinds.emplace_back(to_string(e.kind));
         EXPECT_EQ(kinds, windows);
         EXPECT_FALSE(tree.is_quit_requested());
     }
     shell.clear_overlays();
-    shell.open_window("settings");
+    shell.open_window(WindowKind::SETTINGS);
     tree.notify_go_back_request();
     EXPECT_TRUE(tree.is_quit_requested());
     EXPECT_EQ(tree.get_exit_code(), 0);
 }
 
 TEST_F(LifecycleTest, QuittingWaitsForTheBestiaryToBeSaved) {
-    GameApp& shell = start_on("lobby", true);
+    GameApp& shell = start_on(PageKind::LOBBY, true);
     kill_pending(*shell.session());
     files->fail_step(SaveFsStep::open);
     tree.notify_close_request();
@@ -117,7 +117,7 @@ TEST_F(LifecycleTest, QuittingWaitsForTheBestiaryToBeSaved) {
 }
 
 TEST_F(LifecycleTest, LosingFocusOnACampPageSavesTheBestiaryAndSilencesTheGame) {
-    GameApp& shell = start_on("lobby");
+    GameApp& shell = start_on(PageKind::LOBBY);
     kill_pending(*shell.session());
     key(Key::D, true);
     for (int i = 0; i < 2; ++i) {
@@ -139,7 +139,7 @@ TEST_F(LifecycleTest, LosingFocusOnACampPageSavesTheBestiaryAndSilencesTheGame) 
 
 TEST_F(LifecycleTest, KeysAreSeenEvenWhenTheIntroTakesThem) {
     GameApp& shell = start();
-    ASSERT_EQ(shell.page_name(), "studio");
+    ASSERT_EQ(shell.page_kind(), PageKind::STUDIO);
     key(Key::W, true);
     EXPECT_TRUE(shell.is_key_held(Key::W));
     key(Key::W, false);
@@ -150,7 +150,7 @@ TEST_F(LifecycleTest, VolumesBecomeDecibelsOnTheBuses) {
     std::string error;
     platform.device = engine::AudioDevice::open(error);
     if (!platform.device) GTEST_SKIP() << "no audio device: " << error;
-    GameApp& shell = start_on("lobby");
+    GameApp& shell = start_on(PageKind::LOBBY);
     engine::AudioDevice& device = *platform.device;
     EXPECT_DOUBLE_EQ(device.bus_volume_db("Master"), 0.0);
     ASSERT_TRUE(device.has_bus("Music"));
@@ -176,25 +176,25 @@ TEST_F(LifecycleTest, VolumesBecomeDecibelsOnTheBuses) {
 }
 
 TEST_F(LifecycleTest, ChangingASettingStoresItRoundedAndReopensTheSettings) {
-    GameApp& shell = start_on("lobby");
-    shell.open_window("settings");
+    GameApp& shell = start_on(PageKind::LOBBY);
+    shell.open_window(WindowKind::SETTINGS);
     engine::NodeRef<engine::Control> first = window_root("settings");
     shell.change_setting("music_volume", 0.456);
     EXPECT_DOUBLE_EQ(shell.session()->profile()["settings"]["music_volume"].get<double>(), 0.46);
     EXPECT_DOUBLE_EQ(stored_profile()["settings"]["music_volume"].get<double>(), 0.46);
     EXPECT_EQ(notice(), GameApp::SETTING_SAVED);
     ASSERT_EQ(shell.overlays().size(), 1u);
-    EXPECT_EQ(shell.top_window_kind(), "settings");
+    EXPECT_EQ(shell.top_window_kind(), WindowKind::SETTINGS);
     EXPECT_NE(shell.overlays().back().root.get(), first.get()) << "built again with the stored values";
 
     shell.change_setting("no_such_setting", 1);
     EXPECT_EQ(notice(), shell.session()->last_error());
-    EXPECT_EQ(shell.top_window_kind(), "settings");
+    EXPECT_EQ(shell.top_window_kind(), WindowKind::SETTINGS);
     EXPECT_EQ(shell.overlays().size(), 1u);
 }
 
 TEST_F(LifecycleTest, AForcedQuitSavesTheBestiaryAndEnds) {
-    GameApp& shell = start_on("lobby");
+    GameApp& shell = start_on(PageKind::LOBBY);
     kill_pending(*shell.session());
     shell.forced_quit(SIGTERM);
     EXPECT_TRUE(tree.is_quit_requested());
@@ -203,7 +203,7 @@ TEST_F(LifecycleTest, AForcedQuitSavesTheBestiaryAndEnds) {
 }
 
 TEST_F(LifecycleTest, SigtermIsTakenUpOnTheNextFrame) {
-    start_on("lobby");
+    start_on(PageKind::LOBBY);
     ASSERT_TRUE(QuitSignals::install());
     std::raise(SIGTERM);
     EXPECT_EQ(QuitSignals::pending(), SIGTERM);

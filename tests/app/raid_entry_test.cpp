@@ -56,17 +56,17 @@ class RaidEntryTest : public ShellTest {
 protected:
     GameApp& start_in_camp(std::vector<std::string> extra = {}, const std::function<void(GameApp&)>& configure = {}) {
         GameApp& shell = start(std::move(extra), [&](GameApp& a) {
-            a.set_hud_builder([this](GameApp&, engine::Vector2) {
+            a.set_hud_builder([this](GameShell&, engine::Vector2) {
                 auto state = std::make_shared<HudState>();
                 huds.push_back(state);
                 return RaidHudParts{std::make_unique<engine::Control>("RaidHUD"), std::make_unique<TestHudPort>(state)};
             });
-            for (const char* kind : {"lobby", "result"}) {
-                a.register_page(kind, [this](GameApp&, engine::Control&, const std::string& k) { pages.push_back(k); });
+            for (PageKind kind : {PageKind::LOBBY, PageKind::RESULT}) {
+                a.register_page(kind, [this](GameShell&, engine::Control&, PageKind k) { pages.emplace_back(to_string(k)); });
             }
             if (configure) configure(a);
         });
-        shell.show_page("lobby", true);
+        shell.show_page(PageKind::LOBBY, true);
         return shell;
     }
     // A raid on the static test map, its page shown and its switch over.
@@ -74,7 +74,7 @@ protected:
         GameApp& shell = start_in_camp(std::move(extra));
         shell.start_raid("map_test");
         seconds(0.4);
-        EXPECT_EQ(shell.page_name(), "raid");
+        EXPECT_EQ(shell.page_kind(), PageKind::RAID);
         EXPECT_FALSE(shell.transitioning());
         return shell;
     }
@@ -102,7 +102,7 @@ TEST_F(RaidEntryTest, TheDepartureConfirmationStartsOneRaidOnTheOverriddenMap) {
     ASSERT_EQ(shell.selected_map_id, "map_forest");
     const std::int64_t coins = shell.session()->profile()["coins"].get<std::int64_t>();
     shell.request_departure();
-    ASSERT_EQ(shell.top_window_kind(), "confirm");
+    ASSERT_EQ(shell.top_window_kind(), WindowKind::CONFIRM);
     WindowPayload& confirm = *shell.overlays().back().payload;
     EXPECT_EQ(confirm.title, "确认远征？");
     const std::string name = shell.catalog().text(shell.catalog().get<MapDef>("map_test")->name_key());
@@ -121,7 +121,7 @@ TEST_F(RaidEntryTest, TheDepartureConfirmationStartsOneRaidOnTheOverriddenMap) {
     for (engine::Node* child : shell.get_children()) worlds += child->get_name().rfind("RaidWorld", 0) == 0;
     EXPECT_EQ(worlds, 1);
     seconds(0.4);
-    EXPECT_EQ(shell.page_name(), "raid");
+    EXPECT_EQ(shell.page_kind(), PageKind::RAID);
     EXPECT_TRUE(stored_profile()["active_raid"].get<bool>());
 }
 
@@ -134,7 +134,7 @@ TEST_F(RaidEntryTest, TheRaidPageShowsTheWorldBeneathTheHudAndWindows) {
     EXPECT_NE(shell.world_node()->find_child("Player"), nullptr);
     EXPECT_TRUE(w().input_blocked) << "no input while the page switches";
     frames(12);
-    ASSERT_EQ(shell.page_name(), "raid");
+    ASSERT_EQ(shell.page_kind(), PageKind::RAID);
     ASSERT_NE(shell.hud(), nullptr);
     EXPECT_TRUE(hud().locked);
     EXPECT_EQ(shell.hud()->get_parent(), shell.ui_root());
@@ -142,7 +142,7 @@ TEST_F(RaidEntryTest, TheRaidPageShowsTheWorldBeneathTheHudAndWindows) {
     EXPECT_EQ(shell.hud()->get_rect(), (engine::Rect2{{}, tree.get_viewport_size()}));
     EXPECT_FALSE(shell.backdrop()->is_visible());
     EXPECT_EQ(shell.page()->get_child_count(), 0);
-    EXPECT_EQ(shell.audio()->page_id(), "raid");
+    EXPECT_EQ(shell.audio()->scene(), AudioDirector::Scene::RAID);
     EXPECT_EQ(shell.audio()->world(), shell.world());
     seconds(0.3);
     EXPECT_FALSE(w().input_blocked);
@@ -187,7 +187,7 @@ TEST_F(RaidEntryTest, KeysAndTheStickMoveThePlayerOnceEveryKeyWasReleased) {
     key(Key::D, true);
     frames(1);
     tap_key(Key::B);
-    ASSERT_EQ(shell.top_window_kind(), "bag");
+    ASSERT_EQ(shell.top_window_kind(), WindowKind::BAG);
     EXPECT_TRUE(w().input_blocked);
     EXPECT_TRUE(near(w().move_input, {}));
     shell.close_overlay(true);
@@ -210,27 +210,28 @@ TEST_F(RaidEntryTest, KeysAndTheStickMoveThePlayerOnceEveryKeyWasReleased) {
 TEST_F(RaidEntryTest, WindowsBlockPauseAndSilenceTheRaidAsTheyRequire) {
     GameApp& shell = in_raid();
     const struct {
-        const char* kind;
+        WindowKind kind;
         bool paused;
         bool silenced;
-    } cases[] = {{"bag", false, false},        {"item", false, false},           {"map", false, false},
-                 {"confirm", false, false},    {"settings", true, true},         {"control_layout", true, true},
-                 {"rift_deck", true, false},   {"rift_choice", true, false}};
+    } cases[] = {{WindowKind::BAG, false, false},       {WindowKind::ITEM, false, false},
+                 {WindowKind::MAP, false, false},       {WindowKind::CONFIRM, false, false},
+                 {WindowKind::SETTINGS, true, true},    {WindowKind::CONTROL_LAYOUT, true, true},
+                 {WindowKind::RIFT_DECK, true, false},  {WindowKind::RIFT_CHOICE, true, false}};
     for (const auto& c : cases) {
         shell.open_window(c.kind);
-        EXPECT_TRUE(w().input_blocked) << c.kind;
-        EXPECT_TRUE(hud().locked) << c.kind;
-        EXPECT_EQ(w().paused, c.paused) << c.kind;
-        EXPECT_EQ(shell.audio()->raid_paused(), c.silenced) << c.kind;
+        EXPECT_TRUE(w().input_blocked) << to_string(c.kind);
+        EXPECT_TRUE(hud().locked) << to_string(c.kind);
+        EXPECT_EQ(w().paused, c.paused) << to_string(c.kind);
+        EXPECT_EQ(shell.audio()->raid_paused(), c.silenced) << to_string(c.kind);
         shell.close_overlay(true);
-        EXPECT_FALSE(w().input_blocked) << c.kind;
-        EXPECT_FALSE(w().paused) << c.kind;
-        EXPECT_FALSE(shell.audio()->raid_paused()) << c.kind;
+        EXPECT_FALSE(w().input_blocked) << to_string(c.kind);
+        EXPECT_FALSE(w().paused) << to_string(c.kind);
+        EXPECT_FALSE(shell.audio()->raid_paused()) << to_string(c.kind);
         EXPECT_FALSE(hud().locked);
     }
     // The lock follows what remains once the top window has gone with its fade.
-    shell.open_window("bag");
-    shell.open_window("settings");
+    shell.open_window(WindowKind::BAG);
+    shell.open_window(WindowKind::SETTINGS);
     EXPECT_TRUE(w().paused);
     shell.close_overlay();
     seconds(0.2);
@@ -241,20 +242,20 @@ TEST_F(RaidEntryTest, WindowsBlockPauseAndSilenceTheRaidAsTheyRequire) {
 TEST_F(RaidEntryTest, RaidKeysOpenTheirWindowsAndEscapeGoesBack) {
     GameApp& shell = in_raid();
     tap_key(Key::M);
-    EXPECT_EQ(shell.top_window_kind(), "map");
+    EXPECT_EQ(shell.top_window_kind(), WindowKind::MAP);
     tap_key(Key::B);
     EXPECT_EQ(shell.overlays().size(), 1u) << "raid keys wait while a window is open";
     tap_key(Key::ESCAPE);
     EXPECT_TRUE(shell.overlays().empty());
     tap_key(Key::ESCAPE);
-    EXPECT_EQ(shell.top_window_kind(), "settings");
+    EXPECT_EQ(shell.top_window_kind(), WindowKind::SETTINGS);
     EXPECT_TRUE(w().paused);
     seconds(0.2);
     tap_key(Key::ESCAPE);
     seconds(0.2);
     EXPECT_TRUE(shell.overlays().empty());
     EXPECT_FALSE(w().paused);
-    EXPECT_EQ(shell.page_name(), "raid");
+    EXPECT_EQ(shell.page_kind(), PageKind::RAID);
 }
 
 TEST_F(RaidEntryTest, LosingFocusInARaidOpensOneSettingsWindow) {
@@ -262,7 +263,7 @@ TEST_F(RaidEntryTest, LosingFocusInARaidOpensOneSettingsWindow) {
     tree.notify_focus_out();
     tree.notify_focus_out();
     ASSERT_EQ(shell.overlays().size(), 1u);
-    EXPECT_EQ(shell.top_window_kind(), "settings");
+    EXPECT_EQ(shell.top_window_kind(), WindowKind::SETTINGS);
     EXPECT_TRUE(w().paused);
     EXPECT_TRUE(shell.audio()->is_suspended());
     tree.notify_focus_in();
@@ -273,24 +274,24 @@ TEST_F(RaidEntryTest, FocusLostDuringTheSwitchIntoARaidPausesItOnceShown) {
     GameApp& shell = start_in_camp();
     shell.start_raid("map_test");
     frames(2);
-    ASSERT_EQ(shell.page_name(), "lobby") << "still fading the lobby out";
+    ASSERT_EQ(shell.page_kind(), PageKind::LOBBY) << "still fading the lobby out";
     tree.notify_focus_out();
     EXPECT_TRUE(shell.pause_after_transition());
     EXPECT_TRUE(w().paused);
     seconds(0.4);
-    EXPECT_EQ(shell.page_name(), "raid");
-    EXPECT_EQ(shell.top_window_kind(), "settings");
+    EXPECT_EQ(shell.page_kind(), PageKind::RAID);
+    EXPECT_EQ(shell.top_window_kind(), WindowKind::SETTINGS);
     EXPECT_TRUE(w().paused);
     EXPECT_FALSE(shell.pause_after_transition());
 }
 
 TEST_F(RaidEntryTest, AStaleFocusLossIsForgottenAtTheEndOfASwitch) {
     GameApp& shell = in_raid();
-    shell.show_page("lobby");
+    shell.show_page(PageKind::LOBBY);
     frames(12);
     tree.notify_focus_out();
     seconds(0.3);
-    EXPECT_EQ(shell.page_name(), "lobby");
+    EXPECT_EQ(shell.page_kind(), PageKind::LOBBY);
     EXPECT_FALSE(shell.pause_after_transition());
     EXPECT_TRUE(shell.overlays().empty());
 }
@@ -316,7 +317,7 @@ TEST_F(RaidEntryTest, LeavingTheRaidFreesTheWorldAndANewRaidBuildsAnother) {
     engine::NodeRef<engine::Node> first = shell.world_node();
     ASSERT_TRUE(shell.session()->settle(false, "结算测试")) << shell.session()->last_error();
     seconds(0.5);
-    EXPECT_EQ(shell.page_name(), "result");
+    EXPECT_EQ(shell.page_kind(), PageKind::RESULT);
     EXPECT_EQ(pages.back(), "result");
     EXPECT_EQ(shell.world(), nullptr);
     EXPECT_EQ(shell.hud(), nullptr);
@@ -338,7 +339,7 @@ TEST_F(RaidEntryTest, ARefusedEntryShowsItsNoticeAndTakesNothing) {
     EXPECT_EQ(stored_profile(), before);
     EXPECT_FALSE(stored_profile()["active_raid"].get<bool>());
     seconds(0.5);
-    EXPECT_EQ(shell.page_name(), "lobby");
+    EXPECT_EQ(shell.page_kind(), PageKind::LOBBY);
 }
 
 TEST_F(RaidEntryTest, AnAdRequestStopsTheDeparture) {
@@ -419,16 +420,16 @@ TEST_F(RaidEntryTest, AChangedRaidBagRebuildsTheOpenBagAndItemWindows) {
     ASSERT_GT(shell.session()->add_loot("item_gel", 1), 0);
     frames(1);
     shell.open_bag();
-    shell.open_item("item_gel", "raid");
+    shell.open_item("item_gel", ItemContext::RAID);
     frames(1);
     engine::NodeRef<engine::Control> bag = shell.overlays().front().root;
     engine::NodeRef<engine::Control> item = shell.overlays().back().root;
     ASSERT_GT(shell.session()->add_loot("item_gel", 1), 0);
     frames(2);
     ASSERT_EQ(shell.overlays().size(), 2u);
-    EXPECT_EQ(shell.overlays().front().kind, "bag");
+    EXPECT_EQ(shell.overlays().front().kind, WindowKind::BAG);
     EXPECT_NE(shell.overlays().front().root.get(), bag.get());
-    EXPECT_EQ(shell.top_window_kind(), "item");
+    EXPECT_EQ(shell.top_window_kind(), WindowKind::ITEM);
     EXPECT_NE(shell.overlays().back().root.get(), item.get());
     EXPECT_EQ(shell.overlays().back().payload->item_id, "item_gel");
     EXPECT_LT(opacity(shell.overlays().back().root.get()), 1.0f) << "with its fade in";
@@ -437,7 +438,7 @@ TEST_F(RaidEntryTest, AChangedRaidBagRebuildsTheOpenBagAndItemWindows) {
     ASSERT_TRUE(shell.session()->discard("item_gel", 2)) << shell.session()->last_error();
     frames(2);
     ASSERT_EQ(shell.overlays().size(), 1u);
-    EXPECT_EQ(shell.top_window_kind(), "bag");
+    EXPECT_EQ(shell.top_window_kind(), WindowKind::BAG);
 }
 
 }  // namespace

@@ -347,12 +347,12 @@ public:
         });
         GameApp& shell = start(std::move(arguments), [this](GameApp& a) {
             ShellBuilders::install(a);
-            a.set_hud_builder([this](GameApp&, Vector2) {
+            a.set_hud_builder([this](GameShell&, Vector2) {
                 pilot_hud = std::make_shared<PilotHud>();
                 return RaidHudParts{std::make_unique<engine::Control>("RaidHUD"), std::make_unique<PilotHudPort>(pilot_hud)};
             });
         });
-        shell.show_page("lobby", true);
+        shell.show_page(PageKind::LOBBY, true);
         frames(2);
         return shell;
     }
@@ -379,17 +379,17 @@ public:
         for (int i = 0; i < static_cast<int>(limit / FRAME) && !done(); ++i) frames(1);
         return done();
     }
-    bool settled_on(std::string_view page) {
-        return wait_for([&] { return app->page_name() == page && !app->transitioning(); });
+    bool settled_on(PageKind page) {
+        return wait_for([&] { return app->page_kind() == page && !app->transitioning(); });
     }
 
     // From the lobby: the start button, the loadout's departure and the confirmation. The world
     // exists once the confirmation is tapped; its trace starts before its first step.
     // With `map_card` ("MapTower", "MapRift") the map is chosen first in the loadout's map window.
     bool depart(std::string_view map_card = {}) {
-        if (!tap("StartRaid") || !settled_on("loadout")) return fail("no loadout page after the lobby's start");
+        if (!tap("StartRaid") || !settled_on(PageKind::LOADOUT)) return fail("no loadout page after the lobby's start");
         if (!map_card.empty()) {
-            if (!tap("SelectMap") || !wait_for([&] { return app->top_window_kind() == "map_select"; })) {
+            if (!tap("SelectMap") || !wait_for([&] { return app->top_window_kind() == WindowKind::MAP_SELECT; })) {
                 return fail("no map window");
             }
             seconds(0.3);
@@ -400,7 +400,7 @@ public:
             if (!tap("ConfirmMap") || !wait_for([&] { return app->overlays().empty(); })) return fail("the map was not chosen");
             frames(2);
         }
-        if (!tap("Depart") || !wait_for([&] { return app->top_window_kind() == "confirm"; })) {
+        if (!tap("Depart") || !wait_for([&] { return app->top_window_kind() == WindowKind::CONFIRM; })) {
             return fail("no confirmation after the departure");
         }
         seconds(0.3);
@@ -408,9 +408,9 @@ public:
         RaidWorld& w = *app->world();
         if (w.generation_mode == "static") w.rng = engine::SeededStream(static_loot_seed);
         trace.attach(w);
-        if (!settled_on("raid")) return fail("the raid page did not come");
+        if (!settled_on(PageKind::RAID)) return fail("the raid page did not come");
         // A rift opens its first card choice at once.
-        if (!wait_for([&] { return world_live() || app->top_window_kind() == "rift_choice"; })) {
+        if (!wait_for([&] { return world_live() || app->top_window_kind() == WindowKind::RIFT_CHOICE; })) {
             return fail("the raid does not take input");
         }
         return true;
@@ -430,7 +430,7 @@ public:
     RaidWorld& w() const { return *app->world(); }
     // The world steps and takes input.
     bool world_live() const {
-        return app->world() && app->world()->can_step() && !app->world()->input_blocked && app->page_name() == "raid";
+        return app->world() && app->world()->can_step() && !app->world()->input_blocked && app->page_kind() == PageKind::RAID;
     }
     bool raid_over() const { return !app->world() || !app->world()->session || !app->world()->session->raid.active; }
 

@@ -18,7 +18,7 @@ protected:
         start_camp();
         app->start_raid("map_rift");
         settle_down();
-        ASSERT_EQ(app->page_name(), "raid");
+        ASSERT_EQ(app->page_kind(), PageKind::RAID);
         ASSERT_NE(app->world(), nullptr);
     }
     RaidWorld& world() const { return *app->world(); }
@@ -76,7 +76,7 @@ TEST_F(RiftCardPickTest, AStaleWindowIsRefusedWithItsNoticeAndKeepsItsSelection)
     EXPECT_EQ(deck().level(offer[0]), 0);
     EXPECT_FALSE(as<Button>("ConfirmRiftCard")->is_disabled()) << "the confirm comes back after a refusal";
     EXPECT_EQ(text("RiftChoiceHint").find("已选择："), 0u);
-    EXPECT_EQ(app->top_window_kind(), "rift_choice");
+    EXPECT_EQ(app->top_window_kind(), WindowKind::RIFT_CHOICE);
 }
 
 TEST_F(RiftCardPickTest, ABonusFloorRebuildsTheChoiceInPlaceForTheSecondPick) {

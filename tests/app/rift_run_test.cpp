@@ -34,7 +34,7 @@ RiftMap* rift_of(RaidRun& run) { return run.app->world() ? dynamic_cast<RiftMap*
 // confirmation; a bonus pick rebuilds the window, which is answered the same way. The pick
 // recomputes the raid's stats, so the player is made mighty again after it.
 void answer_cards(RaidRun& run, std::vector<std::string>& picks) {
-    for (int guard = 0; guard < 4 && run.app->top_window_kind() == "rift_choice"; ++guard) {
+    for (int guard = 0; guard < 4 && run.app->top_window_kind() == WindowKind::RIFT_CHOICE; ++guard) {
         run.seconds(0.3);
         auto* name = dynamic_cast<Label*>(run.control("RiftChoice_0") ? run.control("RiftChoice_0")->find_child("RiftCardName", true) : nullptr);
         picks.push_back(name ? name->get_text() : std::string("?"));
@@ -61,7 +61,7 @@ bool next_floor(RaidRun& run) {
         if (!run.walk_to(at, 20.0)) continue;
         run.press(Key::E);
         run.frames(2);
-        if (run.app->top_window_kind() == "confirm") {
+        if (run.app->top_window_kind() == WindowKind::CONFIRM) {
             run.seconds(0.3);
             run.tap("ConfirmAccept");
         }
@@ -108,23 +108,23 @@ RiftOutcome play_rift() {
             return outcome;
         }
         run.forget_grid();
-        run.wait_for([&] { return run.world_live() || run.app->top_window_kind() == "rift_choice"; });
+        run.wait_for([&] { return run.world_live() || run.app->top_window_kind() == WindowKind::RIFT_CHOICE; });
     }
     EXPECT_EQ(shell.session()->raid.tower_cleared.value_or(0), FLOORS);
     EXPECT_GE(outcome.picks.size(), 2u) << "a pick at the entry and after floor 3";
 
     // Giving up: Escape opens the settings, its button asks, the answer settles.
     run.press(Key::ESCAPE);
-    if (!run.wait_for([&] { return run.app->top_window_kind() == "settings"; })) {
+    if (!run.wait_for([&] { return run.app->top_window_kind() == WindowKind::SETTINGS; })) {
         ADD_FAILURE() << "Escape did not open the settings";
         return outcome;
     }
     run.seconds(0.3);
     EXPECT_TRUE(run.tap("AbandonRaid"));
-    EXPECT_TRUE(run.wait_for([&] { return run.app->top_window_kind() == "confirm"; }));
+    EXPECT_TRUE(run.wait_for([&] { return run.app->top_window_kind() == WindowKind::CONFIRM; }));
     run.seconds(0.3);
     EXPECT_TRUE(run.tap("ConfirmAccept"));
-    EXPECT_TRUE(run.settled_on("result"));
+    EXPECT_TRUE(run.settled_on(PageKind::RESULT));
     EXPECT_EQ(run.text("ResultTitle"), "远征结束");
     EXPECT_EQ(run.text("ResultReason").rfind("第5层 · 已通过5层 · ", 0), 0u) << run.text("ResultReason");
     const engine::Json after = run.saved();
@@ -135,7 +135,7 @@ RiftOutcome play_rift() {
         << after["last_result"].dump();
     EXPECT_EQ(after["highest_rift_floor"], FLOORS);
     EXPECT_TRUE(run.tap("ResultLobby"));
-    EXPECT_TRUE(run.settled_on("lobby"));
+    EXPECT_TRUE(run.settled_on(PageKind::LOBBY));
 
     outcome.hash = run.trace.hash();
     outcome.lines = run.trace.lines();

@@ -12,7 +12,7 @@
 
 #include "app/command_line.h"
 #include "app/game_app.h"
-#include "app/shell_platform.h"
+#include "shell/shell_platform.h"
 #include "core/config/config_catalog.h"
 #include "engine/core/input_event.h"
 #include "engine/core/json_reader.h"
@@ -20,6 +20,7 @@
 #include "engine/sdl/sdl_image_decoder.h"
 #include "features/session/game_session.h"
 #include "features/session/save_repository.h"
+#include "support/kind_printers.h"
 #include "support/temp_dir.h"
 #include "ui/kit/kit_fixture.h"
 

@@ -10,7 +10,7 @@ class ShellServicesTest : public ShellTest {
 protected:
     GameApp& start_on_lobby() {
         GameApp& shell = start();
-        shell.show_page("lobby", true);
+        shell.show_page(PageKind::LOBBY, true);
         return shell;
     }
     std::string text(std::string_view key) const { return app->catalog().text(key); }
@@ -72,14 +72,14 @@ TEST_F(ShellServicesTest, ASlimeWithASummonExchangeOpensTheSummonTab) {
     EXPECT_EQ(shell.shop_player_id, "player_leiming");
     EXPECT_EQ(shell.selected_offer, "");
     seconds(0.5);
-    EXPECT_EQ(shell.page_name(), "shop");
+    EXPECT_EQ(shell.page_kind(), PageKind::SHOP);
 
     shell.open_shop_slime("player_riftwind");
     EXPECT_EQ(shell.shop_category, "slime");
     shell.open_shop_slime("player_leiming");
     EXPECT_EQ(shell.shop_category, "slime") << "nothing during a switch";
     seconds(0.5);
-    EXPECT_EQ(shell.page_name(), "slime_detail");
+    EXPECT_EQ(shell.page_kind(), PageKind::SLIME_DETAIL);
 }
 
 TEST_F(ShellServicesTest, SelectingAPlayerClosesTheWindowsAndNamesAWeaponTakenOff) {
@@ -88,20 +88,20 @@ TEST_F(ShellServicesTest, SelectingAPlayerClosesTheWindowsAndNamesAWeaponTakenOf
     const std::string weapon = shell.session()->profile()["equipment"]["weapon"].get<std::string>();
     ASSERT_FALSE(weapon.empty());
 
-    shell.open_window("slime_select");
+    shell.open_window(WindowKind::SLIME_SELECT);
     shell.shop_profession = "warrior";
     shell.select_player("player_slime");
     EXPECT_TRUE(shell.overlays().empty());
     EXPECT_EQ(notice(), "已选择" + shell.player_name() + "出战");
 
-    shell.open_window("slime_select");
+    shell.open_window(WindowKind::SLIME_SELECT);
     shell.select_player("player_riftwind");
     EXPECT_TRUE(shell.overlays().empty());
     EXPECT_EQ(shell.shop_profession, "");
     EXPECT_EQ(shell.session()->selected_player()->id(), "player_riftwind");
     EXPECT_EQ(notice(), "已选择" + shell.player_name() + "出战，" + shell.item_name(weapon) + "已卸下");
 
-    shell.open_window("slime_select");
+    shell.open_window(WindowKind::SLIME_SELECT);
     shell.select_player("player_liaoxing");
     EXPECT_EQ(notice(), shell.session()->last_error());
     EXPECT_EQ(shell.overlays().size(), 1u) << "a refusal leaves the window";

@@ -38,7 +38,7 @@ TEST_F(StartUpTest, BuildsTheLayersInOrderAndShowsTheIntroAtOnce) {
     EXPECT_EQ(shell.ads()->session(), shell.session());
 
     // The first page without a fade, the intro over the whole viewport and no camp art behind it.
-    EXPECT_EQ(shell.page_name(), "studio");
+    EXPECT_EQ(shell.page_kind(), PageKind::STUDIO);
     EXPECT_FALSE(shell.transitioning());
     ASSERT_NE(shell.studio_intro(), nullptr);
     EXPECT_EQ(shell.studio_intro()->get_name(), StudioIntro::NODE_NAME);

@@ -49,7 +49,7 @@ StaticOutcome play_static_map(std::uint32_t loot_seed = 20260101) {
     std::vector<ItemStack> bag = shell.session()->raid.inventory;
 
     EXPECT_TRUE(run.wait_out_at(run.w().exit_position, 24.0, 60.0, slash, 200.0)) << "no extraction";
-    EXPECT_TRUE(run.settled_on("result"));
+    EXPECT_TRUE(run.settled_on(PageKind::RESULT));
     EXPECT_EQ(run.text("ResultTitle"), "成功撤离！");
     EXPECT_EQ(run.text("ResultReason"), std::string(RaidWorld::EXTRACTED));
     EXPECT_NE(run.text("ResultStats").find("击败 4"), std::string::npos) << run.text("ResultStats");
@@ -69,7 +69,7 @@ StaticOutcome play_static_map(std::uint32_t loot_seed = 20260101) {
     }
 
     EXPECT_TRUE(run.tap("ResultLobby"));
-    EXPECT_TRUE(run.settled_on("lobby"));
+    EXPECT_TRUE(run.settled_on(PageKind::LOBBY));
     EXPECT_EQ(shell.world(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(run.home.path() / "data")) << "nothing in the per-user data folder";
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/raid_hud_port.h"
+#include "shell/raid_hud_port.h"
 #include "features/raid/tower/tower_map.h"
 #include "features/raid/views/raid_world_node.h"
 #include "shell_fixture.h"
@@ -29,17 +29,17 @@ class TowerNextTest : public ShellTest {
 protected:
     GameApp& at_the_next_portal() {
         GameApp& shell = start({"--raid-map=map_tower", "--map-seed=next-floor"}, [](GameApp& a) {
-            a.set_hud_builder([](GameApp&, engine::Vector2) {
+            a.set_hud_builder([](GameShell&, engine::Vector2) {
                 return RaidHudParts{std::make_unique<engine::Control>("RaidHUD"), std::make_unique<QuietHudPort>()};
             });
-            for (const char* kind : {"lobby", "result"}) {
-                a.register_page(kind, [](GameApp&, engine::Control&, const std::string&) {});
+            for (PageKind kind : {PageKind::LOBBY, PageKind::RESULT}) {
+                a.register_page(kind, [](GameShell&, engine::Control&, PageKind) {});
             }
         });
-        shell.show_page("lobby", true);
+        shell.show_page(PageKind::LOBBY, true);
         shell.start_raid("map_tower");
         seconds(0.4);
-        EXPECT_EQ(shell.page_name(), "raid");
+        EXPECT_EQ(shell.page_kind(), PageKind::RAID);
         RaidWorld& world = *shell.world();
         for (int i = 0; i < 3000 && tower().floor_state == TowerMap::BATTLE; ++i) {
             for (EnemyRecord& enemy : world.enemies) {
@@ -64,7 +64,7 @@ protected:
 TEST_F(TowerNextTest, TheQuestionOpensOnceAndAcceptingGoesToTheNextFloor) {
     GameApp& shell = at_the_next_portal();
     use_portal();
-    ASSERT_EQ(shell.top_window_kind(), "confirm");
+    ASSERT_EQ(shell.top_window_kind(), WindowKind::CONFIRM);
     const WindowPayload& payload = *shell.overlays().back().payload;
     EXPECT_EQ(payload.title, "进入下一层？");
     EXPECT_EQ(payload.message, "地面还有未拾取的物品。\n进入下一层后，这些物品将遗失。");
@@ -86,25 +86,25 @@ TEST_F(TowerNextTest, TheQuestionOpensOnceAndAcceptingGoesToTheNextFloor) {
 TEST_F(TowerNextTest, DismissingOrRefusingTheQuestionFreesThePortal) {
     GameApp& shell = at_the_next_portal();
     use_portal();
-    ASSERT_EQ(shell.top_window_kind(), "confirm");
+    ASSERT_EQ(shell.top_window_kind(), WindowKind::CONFIRM);
     shell.close_overlay(true);
     EXPECT_FALSE(tower().confirmation_pending);
     EXPECT_EQ(tower().floor_number, 1);
 
     // A request that meets another open window is dropped and the portal stays usable.
-    shell.open_window("bag");
+    shell.open_window(WindowKind::BAG);
     tower().confirmation_pending = true;
     shell.world()->tower_next_requested.emit();
-    EXPECT_EQ(shell.top_window_kind(), "bag");
+    EXPECT_EQ(shell.top_window_kind(), WindowKind::BAG);
     EXPECT_EQ(shell.overlays().size(), 1u);
     EXPECT_FALSE(tower().confirmation_pending);
     shell.close_overlay(true);
     use_portal();
-    EXPECT_EQ(shell.top_window_kind(), "confirm");
+    EXPECT_EQ(shell.top_window_kind(), WindowKind::CONFIRM);
     shell.close_overlay(true);
 
     // A question that cannot be shown (a page switch is running) frees the portal too.
-    shell.show_page("lobby");
+    shell.show_page(PageKind::LOBBY);
     ASSERT_TRUE(shell.transitioning());
     tower().confirmation_pending = true;
     shell.world()->tower_next_requested.emit();
@@ -115,7 +115,7 @@ TEST_F(TowerNextTest, DismissingOrRefusingTheQuestionFreesThePortal) {
 TEST_F(TowerNextTest, AnAnswerAfterTheWorldIsGoneDoesNothing) {
     GameApp& shell = at_the_next_portal();
     use_portal();
-    ASSERT_EQ(shell.top_window_kind(), "confirm");
+    ASSERT_EQ(shell.top_window_kind(), WindowKind::CONFIRM);
     const std::function<void()> accept = shell.overlays().back().payload->callback;
     const std::function<void()> on_close = shell.overlays().back().payload->on_close;
     // The return portal ends the raid and the result page frees the world.
@@ -127,11 +127,11 @@ TEST_F(TowerNextTest, AnAnswerAfterTheWorldIsGoneDoesNothing) {
     use_portal();
     seconds(0.6);
     ASSERT_EQ(shell.world(), nullptr);
-    EXPECT_EQ(shell.page_name(), "result");
+    EXPECT_EQ(shell.page_kind(), PageKind::RESULT);
     accept();
     on_close();
     EXPECT_EQ(shell.world(), nullptr);
-    EXPECT_EQ(shell.page_name(), "result");
+    EXPECT_EQ(shell.page_kind(), PageKind::RESULT);
 }
 
 }  // namespace

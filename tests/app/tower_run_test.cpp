@@ -54,7 +54,7 @@ bool use_portal(RaidRun& run, int index, std::int64_t& asked) {
         run.frames(1);
         run.press(Key::E);
         run.frames(2);
-        if (run.app->top_window_kind() == "confirm") {
+        if (run.app->top_window_kind() == WindowKind::CONFIRM) {
             ++asked;
             EXPECT_EQ(run.app->overlays().back().payload->title, GameApp::TOWER_NEXT_TITLE);
             run.seconds(0.3);
@@ -114,7 +114,7 @@ TowerOutcome play_tower() {
         return outcome;
     }
 
-    EXPECT_TRUE(run.settled_on("result"));
+    EXPECT_TRUE(run.settled_on(PageKind::RESULT));
     EXPECT_EQ(run.text("ResultTitle"), "成功撤离！");
     EXPECT_EQ(run.text("ResultReason"), "无尽之塔 · 已通过10层");
     const engine::Json after = run.saved();
@@ -123,7 +123,7 @@ TowerOutcome play_tower() {
     EXPECT_EQ(after["last_result"]["tower_cleared"], FLOORS);
     EXPECT_EQ(after["highest_tower_floor"], FLOORS);
     EXPECT_TRUE(run.tap("ResultLobby"));
-    EXPECT_TRUE(run.settled_on("lobby"));
+    EXPECT_TRUE(run.settled_on(PageKind::LOBBY));
 
     outcome.hash = run.trace.hash();
     outcome.lines = run.trace.lines();

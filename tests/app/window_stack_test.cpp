@@ -22,16 +22,16 @@ class WindowStackTest : public ShellTest {
 protected:
     GameApp& start_on_lobby() {
         GameApp& shell = start({}, [this](GameApp& a) {
-            for (const char* kind : {"confirm", "profile", "settings", "bag", "item", "rift_choice", "quantity"}) {
-                a.register_window(kind, [this](GameApp&, engine::Control& root, const std::string& k, WindowPayload& p) {
-                    built.push_back(k);
+            for (WindowKind kind : {WindowKind::CONFIRM, WindowKind::PROFILE, WindowKind::SETTINGS, WindowKind::BAG, WindowKind::ITEM, WindowKind::RIFT_CHOICE, WindowKind::QUANTITY}) {
+                a.register_window(kind, [this](GameShell&, engine::Control& root, WindowKind k, WindowPayload& p) {
+                    built.emplace_back(to_string(k));
                     last_payload = &p;
                     Kit::panel(&root, {{280, 170}, {400, 200}});
                 });
             }
-            a.register_page("lobby", [this](GameApp&, engine::Control&, const std::string&) { ++lobby_builds; });
+            a.register_page(PageKind::LOBBY, [this](GameShell&, engine::Control&, PageKind) { ++lobby_builds; });
         });
-        shell.show_page("lobby", true);
+        shell.show_page(PageKind::LOBBY, true);
         lobby_builds = 0;
         return shell;
     }
@@ -47,10 +47,10 @@ TEST_F(WindowStackTest, AWindowGetsAShadedRootAndRisesIntoPlace) {
     GameApp& shell = start_on_lobby();
     WindowPayload payload;
     payload.title = "标题";
-    shell.open_window("confirm", payload);
+    shell.open_window(WindowKind::CONFIRM, payload);
     ASSERT_EQ(shell.overlays().size(), 1u);
     const OverlayEntry& entry = shell.overlays().back();
-    EXPECT_EQ(entry.kind, "confirm");
+    EXPECT_EQ(entry.kind, WindowKind::CONFIRM);
     ASSERT_EQ(entry.root.get(), window_root("confirm"));
     EXPECT_EQ(entry.root->get_size(), (engine::Vector2{960, 540}));
     EXPECT_EQ(entry.root->get_mouse_filter(), engine::MouseFilter::STOP);
@@ -71,24 +71,24 @@ TEST_F(WindowStackTest, AWindowGetsAShadedRootAndRisesIntoPlace) {
     EXPECT_DOUBLE_EQ(entry.root->get_position().y, 0.0);
 
     // The bag and the item window have no shade; the layout editor opens without the rise.
-    shell.open_window("bag");
+    shell.open_window(WindowKind::BAG);
     EXPECT_EQ(window_root("bag")->get_child_count(), 1);
     EXPECT_EQ(dynamic_cast<Panel*>(window_root("bag")->get_child(0))->frame().texture_path(),
               std::string(Kit::CONTROLS) + "panel_dark.svg");
-    shell.open_window("control_layout");
+    shell.open_window(WindowKind::CONTROL_LAYOUT);
     EXPECT_FLOAT_EQ(opacity(window_root("control_layout")), 1.0f);
     EXPECT_EQ(window_root("control_layout")->get_child_count(), 1) << "a kind without a builder is its shade alone";
 }
 
 TEST_F(WindowStackTest, ATapBesideTheTopWindowClosesItAndRunsOnlyItsOnClose) {
     GameApp& shell = start_on_lobby();
-    shell.open_window("profile");
+    shell.open_window(WindowKind::PROFILE);
     int accepted = 0;
     int closed = 0;
     WindowPayload payload;
     payload.callback = [&] { ++accepted; };
     payload.on_close = [&] { ++closed; };
-    shell.open_window("confirm", payload);
+    shell.open_window(WindowKind::CONFIRM, payload);
     seconds(0.2);
     engine::NodeRef<engine::Control> confirm = window_root("confirm");
 
@@ -96,7 +96,7 @@ TEST_F(WindowStackTest, ATapBesideTheTopWindowClosesItAndRunsOnlyItsOnClose) {
     EXPECT_EQ(accepted, 0);
     EXPECT_EQ(closed, 1);
     ASSERT_EQ(shell.overlays().size(), 1u) << "off the stack at once";
-    EXPECT_EQ(shell.top_window_kind(), "profile");
+    EXPECT_EQ(shell.top_window_kind(), WindowKind::PROFILE);
     ASSERT_TRUE(confirm);
     EXPECT_TRUE(dynamic_cast<WindowRoot*>(confirm.get())->is_inert());
     // While it fades it still swallows taps, so the window beneath stays.
@@ -115,12 +115,12 @@ TEST_F(WindowStackTest, ATapBesideTheTopWindowClosesItAndRunsOnlyItsOnClose) {
 
 TEST_F(WindowStackTest, TheFirstTapBesideAnItemWindowLeavesTheBagOpen) {
     GameApp& shell = start_on_lobby();
-    shell.open_window("bag");
-    shell.open_item("item_heal_small", "raid");
+    shell.open_window(WindowKind::BAG);
+    shell.open_item("item_heal_small", ItemContext::RAID);
     seconds(0.2);
     click(beside());
     ASSERT_EQ(shell.overlays().size(), 1u);
-    EXPECT_EQ(shell.top_window_kind(), "bag");
+    EXPECT_EQ(shell.top_window_kind(), WindowKind::BAG);
     seconds(0.2);
     click(beside());
     EXPECT_TRUE(shell.overlays().empty());
@@ -128,24 +128,24 @@ TEST_F(WindowStackTest, TheFirstTapBesideAnItemWindowLeavesTheBagOpen) {
 
 TEST_F(WindowStackTest, TheItemWindowTogglesOnTheSameItemAndSwapsOnAnother) {
     GameApp& shell = start_on_lobby();
-    shell.open_item("item_heal_small", "stash");
-    ASSERT_EQ(shell.top_window_kind(), "item");
+    shell.open_item("item_heal_small", ItemContext::STASH);
+    ASSERT_EQ(shell.top_window_kind(), WindowKind::ITEM);
     EXPECT_EQ(shell.overlays().back().payload->item_id, "item_heal_small");
-    EXPECT_EQ(shell.overlays().back().payload->context, "stash");
-    shell.open_item("item_gel", "stash");
+    EXPECT_EQ(shell.overlays().back().payload->context, ItemContext::STASH);
+    shell.open_item("item_gel", ItemContext::STASH);
     ASSERT_EQ(shell.overlays().size(), 1u);
     EXPECT_EQ(shell.overlays().back().payload->item_id, "item_gel");
     EXPECT_EQ(window_root("item"), shell.overlays().back().root.get()) << "the new one keeps the kind's name";
-    shell.open_item("item_gel", "stash");
+    shell.open_item("item_gel", ItemContext::STASH);
     EXPECT_TRUE(shell.overlays().empty());
 }
 
 TEST_F(WindowStackTest, ClearingRunsEveryOnCloseBottomFirstWithoutRefusal) {
     GameApp& shell = start_on_lobby();
     std::vector<std::string> order;
-    for (const char* kind : {"profile", "rift_choice"}) {
+    for (WindowKind kind : {WindowKind::PROFILE, WindowKind::RIFT_CHOICE}) {
         WindowPayload payload;
-        payload.on_close = [&order, kind] { order.emplace_back(kind); };
+        payload.on_close = [&order, kind] { order.emplace_back(to_string(kind)); };
         shell.open_window(kind, payload);
     }
     auto deck = std::make_unique<PendingDeck>();
@@ -170,7 +170,7 @@ TEST_F(WindowStackTest, ShortcutsFillThePayloadOrRefuse) {
 
     std::int64_t chosen = -1;
     shell.quantity_action("数量", 5, 2, [&](std::int64_t q) { chosen = q; }, [](std::int64_t q) { return q * 10; }, true);
-    ASSERT_EQ(shell.top_window_kind(), "quantity");
+    ASSERT_EQ(shell.top_window_kind(), WindowKind::QUANTITY);
     WindowPayload& quantity = *shell.overlays().back().payload;
     EXPECT_EQ(quantity.title, "数量");
     EXPECT_EQ(quantity.maximum, 5);
@@ -188,7 +188,7 @@ TEST_F(WindowStackTest, ShortcutsFillThePayloadOrRefuse) {
     shell.edit_loadout(weapon);
     const std::int64_t in_stash = GameSession::item_count(profile["stash"], weapon);
     if (in_stash > 1) {
-        ASSERT_EQ(shell.top_window_kind(), "quantity");
+        ASSERT_EQ(shell.top_window_kind(), WindowKind::QUANTITY);
         EXPECT_EQ(shell.overlays().back().payload->maximum, in_stash - 1);
         EXPECT_EQ(shell.overlays().back().payload->title, "携带 " + shell.item_name(weapon));
     } else {
@@ -251,15 +251,15 @@ TEST_F(WindowStackTest, ANoticeShowsForThreeSecondsFadingOverTheLast) {
 
 TEST_F(WindowStackTest, TheCardWindowsAndTheLayoutEditorRemoveTheNoticeTheSettingsDoNot) {
     GameApp& shell = start_on_lobby();
-    for (const char* kind : {"settings", "profile"}) {
+    for (WindowKind kind : {WindowKind::SETTINGS, WindowKind::PROFILE}) {
         shell.toast("仍在");
         shell.open_window(kind);
-        EXPECT_NE(shell.toast_node(), nullptr) << kind;
+        EXPECT_NE(shell.toast_node(), nullptr) << to_string(kind);
     }
-    for (const char* kind : {"rift_choice", "rift_deck", "control_layout"}) {
+    for (WindowKind kind : {WindowKind::RIFT_CHOICE, WindowKind::RIFT_DECK, WindowKind::CONTROL_LAYOUT}) {
         shell.toast("消失");
         shell.open_window(kind);
-        EXPECT_EQ(shell.toast_node(), nullptr) << kind;
+        EXPECT_EQ(shell.toast_node(), nullptr) << to_string(kind);
         EXPECT_DOUBLE_EQ(shell.toast_timer(), 0.0);
     }
 }

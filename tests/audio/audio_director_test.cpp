@@ -69,8 +69,8 @@ TEST_F(AudioDirectorTest, MusicFollowsThePageThePressureAndTheExtraction) {
         const char* music;
         bool pressure;
     } steps[] = {
-        {"camp page", [&] { director->set_page("lobby"); }, "mus_hub", false},
-        {"raid page", [&] { director->set_page("raid", &w); }, "mus_forest_a", false},
+        {"camp page", [&] { director->set_scene(AudioDirector::Scene::CAMP); }, "mus_hub", false},
+        {"raid page", [&] { director->set_scene(AudioDirector::Scene::RAID, &w); }, "mus_forest_a", false},
         {"a threat", [&] { feed(true, false, 0.1); }, "mus_pressure", true},
         {"calm 1 s, held 1.1 s", [&] { feed(false, false, 1.0); }, "mus_pressure", true},
         {"calm 2 s, held 2.1 s", [&] { feed(false, false, 1.0); }, "mus_pressure", true},
@@ -82,10 +82,10 @@ TEST_F(AudioDirectorTest, MusicFollowsThePageThePressureAndTheExtraction) {
         {"a threat while extracting", [&] { feed(true, true, 0.5); }, "mus_extract", true},
         {"extraction over, pressure held", [&] { feed(false, false, 0.1); }, "mus_pressure", true},
         {"held 3 s, calm 2.5 s", [&] { feed(false, false, 2.4); }, "mus_forest_a", false},
-        {"a success", [&] { director->set_page("result", nullptr, result_of("r1", true)); }, "cue_success", false},
-        {"camp again", [&] { director->set_page("lobby"); }, "mus_hub", false},
-        {"another raid", [&] { director->set_page("raid", &w); }, "mus_forest_a", false},
-        {"a failure", [&] { director->set_page("result", nullptr, result_of("r2", false)); }, "cue_failure", false},
+        {"a success", [&] { director->set_scene(AudioDirector::Scene::RESULT, nullptr, result_of("r1", true)); }, "cue_success", false},
+        {"camp again", [&] { director->set_scene(AudioDirector::Scene::CAMP); }, "mus_hub", false},
+        {"another raid", [&] { director->set_scene(AudioDirector::Scene::RAID, &w); }, "mus_forest_a", false},
+        {"a failure", [&] { director->set_scene(AudioDirector::Scene::RESULT, nullptr, result_of("r2", false)); }, "cue_failure", false},
     };
     for (const auto& step : steps) {
         step.act();
@@ -102,13 +102,13 @@ TEST_F(AudioDirectorTest, MusicFollowsThePageThePressureAndTheExtraction) {
 TEST_F(AudioDirectorTest, EnteringARaidCrossfadesCampMusicAndAmbienceIntoTheRaid) {
     RaidWorld& w = static_world();
     make_director();
-    director->set_page("lobby");
+    director->set_scene(AudioDirector::Scene::CAMP);
     run_for(1.0);
     EXPECT_DOUBLE_EQ(gain("mus_hub"), 1.0);
     EXPECT_DOUBLE_EQ(gain("amb_hub"), 1.0);
     EXPECT_DOUBLE_EQ(director->voice("mus_hub")->player->volume_db(), -6.0);
 
-    director->set_page("raid", &w);
+    director->set_scene(AudioDirector::Scene::RAID, &w);
     EXPECT_EQ(director->world(), &w);
     run_for(0.5);
     for (const char* id : {"mus_hub", "amb_hub", "mus_forest_a", "amb_forest"}) EXPECT_NEAR(gain(id), 0.5, 1e-9) << id;
@@ -126,7 +126,7 @@ TEST_F(AudioDirectorTest, EnteringARaidCrossfadesCampMusicAndAmbienceIntoTheRaid
 TEST_F(AudioDirectorTest, TheWorldIsSampledEveryFifthOfASecond) {
     RaidWorld& w = static_world();
     make_director();
-    director->set_page("raid", &w);
+    director->set_scene(AudioDirector::Scene::RAID, &w);
     run_for(0.1);
     EXPECT_EQ(director->music_id(), "mus_forest_a");
     EXPECT_EQ(device->listener(), w._camera.center());  // positional sounds are heard from the camera
@@ -162,7 +162,7 @@ TEST_F(AudioDirectorTest, ExplorationLoopsHandOverOneFadeBeforeTheirEndButNeverB
         }
         if (director) tree->get_root()->remove_child(director);
         make_director();
-        director->set_page("raid", &w);
+        director->set_scene(AudioDirector::Scene::RAID, &w);
         run_for(c.hand_over - 0.1);
         EXPECT_EQ(director->music_id(), "mus_forest_a") << c.length;
         run_for(0.2);
@@ -178,14 +178,14 @@ TEST_F(AudioDirectorTest, ExplorationLoopsHandOverOneFadeBeforeTheirEndButNeverB
 TEST_F(AudioDirectorTest, TheResultCuePlaysOncePerRaidAndTheRaidFadesOutQuickly) {
     RaidWorld& w = static_world();
     make_director();
-    director->set_page("raid", &w);
+    director->set_scene(AudioDirector::Scene::RAID, &w);
     // Until a spot sound plays.
     for (int i = 0; i < 60 && director->last_spot().empty(); ++i) tree->iteration(0.1);
     ASSERT_FALSE(director->last_spot().empty());
     const std::string spot = director->last_spot();
     ASSERT_TRUE(playing(spot));
 
-    director->set_page("result", nullptr, result_of("r1", true));
+    director->set_scene(AudioDirector::Scene::RESULT, nullptr, result_of("r1", true));
     EXPECT_EQ(director->world(), nullptr);
     EXPECT_FALSE(playing(spot));  // spot sounds stop at once
     EXPECT_EQ(gain(spot), 0.0);
@@ -197,11 +197,11 @@ TEST_F(AudioDirectorTest, TheResultCuePlaysOncePerRaidAndTheRaidFadesOutQuickly)
         EXPECT_FALSE(playing(id)) << id;
     }
 
-    director->set_page("lobby");
-    director->set_page("result", nullptr, result_of("r1", true));  // shown again: nothing new
+    director->set_scene(AudioDirector::Scene::CAMP);
+    director->set_scene(AudioDirector::Scene::RESULT, nullptr, result_of("r1", true));  // shown again: nothing new
     EXPECT_EQ(director->music_id(), "mus_hub");
     EXPECT_EQ(director->last_result_key(), "r1");
-    director->set_page("result", nullptr, RaidResult{});  // a result of no raid
+    director->set_scene(AudioDirector::Scene::RESULT, nullptr, RaidResult{});  // a result of no raid
     EXPECT_EQ(director->last_result_key(), "preview");
     EXPECT_EQ(director->music_id(), "cue_failure");
 }
@@ -209,14 +209,14 @@ TEST_F(AudioDirectorTest, TheResultCuePlaysOncePerRaidAndTheRaidFadesOutQuickly)
 TEST_F(AudioDirectorTest, SilencingWindowsPauseTheRaidOnlyAndTheBackgroundPausesEverything) {
     RaidWorld& w = static_world();
     make_director();
-    director->set_page("lobby");
+    director->set_scene(AudioDirector::Scene::CAMP);
     run_for(0.5);
     director->set_raid_paused(true);  // a settings window on a camp page pauses nothing
     EXPECT_FALSE(director->is_suspended());
     EXPECT_FALSE(paused("mus_hub"));
     director->set_raid_paused(false);
 
-    director->set_page("raid", &w);
+    director->set_scene(AudioDirector::Scene::RAID, &w);
     run_for(0.5);
     w._spawn_enemy("monster_moss", {150, 300});
     w._damage_enemy(w.enemies.back(), 1);
@@ -244,7 +244,7 @@ TEST_F(AudioDirectorTest, SilencingWindowsPauseTheRaidOnlyAndTheBackgroundPauses
 
     // Leaving the raid lifts a silence the window left behind.
     director->set_raid_paused(true);
-    director->set_page("lobby");
+    director->set_scene(AudioDirector::Scene::CAMP);
     EXPECT_FALSE(director->is_suspended());
 
     director->set_background(true);
@@ -288,7 +288,7 @@ TEST_F(AudioDirectorTest, ChannelVolumesAreDecibelsOnTheirBusesAndZeroMutes) {
 
     // Effects at 0 silence ambience, spot sounds, purchases and hits, never the music.
     director->set_channel_volume("sfx_volume", 0.0);
-    director->set_page("lobby");
+    director->set_scene(AudioDirector::Scene::CAMP);
     run_for(1.0);
     director->play_purchase();
     EXPECT_GT(director->voice("mus_hub")->player->effective_gain(), 0.0);
@@ -301,7 +301,7 @@ TEST_F(AudioDirectorTest, ChannelVolumesAreDecibelsOnTheirBusesAndZeroMutes) {
 TEST_F(AudioDirectorTest, SpotSoundsNeverRepeatAndTheSporePopNeedsGlow) {
     RaidWorld& w = static_world();
     make_director();
-    director->set_page("raid", &w);
+    director->set_scene(AudioDirector::Scene::RAID, &w);
     for (const double spore : {0.1, 0.15, 0.6}) {
         AudioSnapshot s;
         s.position = {400, 300};
@@ -361,7 +361,7 @@ TEST_F(AudioDirectorTest, EnemyHitsSoundOnlyInARunningRaidOfTheCurrentWorld) {
         return any;
     };
     EXPECT_FALSE(hit(w, "monster_moss"));  // not on the raid page yet
-    director->set_page("raid", &w);
+    director->set_scene(AudioDirector::Scene::RAID, &w);
     EXPECT_TRUE(hit(w, "monster_moss"));
     w.paused = true;
     EXPECT_FALSE(hit(w, "monster_moss"));
@@ -374,32 +374,32 @@ TEST_F(AudioDirectorTest, EnemyHitsSoundOnlyInARunningRaidOfTheCurrentWorld) {
     ASSERT_TRUE(hits.play_hit("monster_boar", w.player_position, w.player_position));
     std::unique_ptr<RaidWorld> second = raid_test::RaidWorldTest::make_world();
     ASSERT_TRUE(second->setup(*session, "map_test")) << second->last_error;
-    director->set_page("raid", second.get());
+    director->set_scene(AudioDirector::Scene::RAID, second.get());
     EXPECT_FALSE(hits.voices()[0].busy);
     EXPECT_FALSE(hit(w, "monster_moss"));
     EXPECT_TRUE(hit(*second, "monster_moss"));
-    director->set_page("result", nullptr, result_of("r1", false));
+    director->set_scene(AudioDirector::Scene::RESULT, nullptr, result_of("r1", false));
     EXPECT_FALSE(hit(*second, "monster_moss"));
 }
 
 TEST_F(AudioDirectorTest, AWorldFreedWhileRememberedIsForgotten) {
     static_world();
     make_director();
-    director->set_page("raid", world.get());
+    director->set_scene(AudioDirector::Scene::RAID, world.get());
     run_for(0.5);
     world.reset();
     EXPECT_EQ(director->world(), nullptr);
     run_for(1.0);  // no sampling of a world that is gone
     EXPECT_EQ(director->music_id(), "mus_forest_a");
     RaidWorld& next = static_world();
-    director->set_page("raid", &next);
+    director->set_scene(AudioDirector::Scene::RAID, &next);
     EXPECT_EQ(director->world(), &next);
 }
 
 TEST_F(AudioDirectorTest, TeardownStopsAndReleasesEverySoundIncludingAPendingReward) {
     RaidWorld& w = static_world();
     make_director();
-    director->set_page("raid", &w);
+    director->set_scene(AudioDirector::Scene::RAID, &w);
     run_for(0.5);
     director->play_reward();
     director->play_purchase();
@@ -415,7 +415,7 @@ TEST_F(AudioDirectorTest, TeardownStopsAndReleasesEverySoundIncludingAPendingRew
     w._spawn_enemy("monster_boar", w.player_position);
     w._damage_enemy(w.enemies.back(), 1);  // no longer connected
     director->play_reward();
-    director->set_page("lobby");
+    director->set_scene(AudioDirector::Scene::CAMP);
     EXPECT_EQ(Mix_Playing(-1), 0);
     detached.reset();
     director = nullptr;
@@ -431,7 +431,7 @@ TEST_F(AudioDirectorTest, AMissingOrBrokenClipIsSkippedWithOneLineAndTheMusicGoe
     EXPECT_NE(logged[1].find("env_leaves.wav"), std::string::npos) << logged[1];
     EXPECT_EQ(director->voice("mus_forest_b")->player->clip(), nullptr);
 
-    director->set_page("raid", &w);
+    director->set_scene(AudioDirector::Scene::RAID, &w);
     run_for(5.1);
     EXPECT_EQ(director->music_id(), "mus_forest_b");  // the loop without a sound still takes its turn
     run_for(1.0);

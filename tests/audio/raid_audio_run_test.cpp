@@ -20,15 +20,15 @@ struct Change {
 TEST_F(DirectorTest, AThirtySecondRaidGoesThroughExplorationPressureExtractionAndTheCue) {
     RaidWorld& w = static_world();
     make_director();
-    session->settled.connect([this](const RaidResult& result) { director->set_page("result", nullptr, result); });
+    session->settled.connect([this](const RaidResult& result) { director->set_scene(AudioDirector::Scene::RESULT, nullptr, result); });
 
-    director->set_page("lobby");
+    director->set_scene(AudioDirector::Scene::CAMP);
     run_for(1.0);
     EXPECT_EQ(director->music_id(), "mus_hub");
     EXPECT_EQ(target("amb_hub"), 1.0);
     EXPECT_EQ(target("amb_forest"), 0.0);
 
-    director->set_page("raid", &w);
+    director->set_scene(AudioDirector::Scene::RAID, &w);
     constexpr double STEP_SECONDS = 1.0 / 60.0;
     std::vector<Change> changes{{0.0, director->music_id()}};
     std::vector<double> spot_times;
@@ -69,7 +69,7 @@ TEST_F(DirectorTest, AThirtySecondRaidGoesThroughExplorationPressureExtractionAn
     }
     EXPECT_TRUE(hit_heard);
     EXPECT_FALSE(session->raid.active);
-    EXPECT_EQ(director->page_id(), "result");
+    EXPECT_EQ(director->scene(), AudioDirector::Scene::RESULT);
 
     const struct {
         const char* music;

@@ -21,7 +21,7 @@ TEST_P(CampCapturesTest, TheKindIsOnScreenWhenThePictureIsTaken) {
         a.set_save_files(files);
     });
     seconds(0.85);
-    EXPECT_EQ(app->page_name(), c.page);
+    EXPECT_EQ(to_string(app->page_kind()), c.page);
     EXPECT_EQ(window_kinds(), c.windows);
     EXPECT_EQ(platform.captures, 0);
     seconds(0.2);

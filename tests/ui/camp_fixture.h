@@ -24,7 +24,7 @@ using shell_test::ShellTest;
 // in-memory file system whose steps a test can make fail.
 class CampTest : public ShellTest {
 protected:
-    GameApp& start_camp(const std::string& page = "lobby") {
+    GameApp& start_camp(PageKind page = PageKind::LOBBY) {
         GameApp& shell = start({}, [this](GameApp& a) {
             ShellBuilders::install(a);
             a.set_save_files(files);
@@ -96,7 +96,7 @@ protected:
     }
     std::vector<std::string> window_kinds() const {
         std::vector<std::string> kinds;
-        for (const OverlayEntry& entry : app->overlays()) kinds.push_back(entry.kind);
+        for (const OverlayEntry& entry : app->overlays()) kinds.emplace_back(to_string(entry.kind));
         return kinds;
     }
     // Lets every fade end.

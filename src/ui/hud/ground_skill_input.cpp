@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_app.h"
+#include "shell/game_shell.h"
 #include "engine/core/input_event.h"
 #include "engine/core/scene_tree.h"
 #include "features/raid/raid_world.h"
@@ -68,7 +68,7 @@ void GroundSkillInput::_handled() {
 
 bool GroundSkillInput::allowed() const {
     if (locked || is_disabled() || !app || !app->world() || !is_visible_in_tree()) return false;
-    return app->page_name() == "raid" && !app->transitioning() && app->overlays().empty();
+    return app->page_kind() == PageKind::RAID && !app->transitioning() && app->overlays().empty();
 }
 
 bool GroundSkillInput::cancellable() const {

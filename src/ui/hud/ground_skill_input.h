@@ -13,7 +13,7 @@
 
 namespace game {
 
-class GameApp;
+class GameShell;
 
 // The active-skill control of a player whose skill lands on the ground: press it and drag away
 // (finger or left mouse), or hold the skill key and point with the mouse, to aim; let go to cast
@@ -37,7 +37,7 @@ public:
     GroundSkillInput();
     std::string_view get_class_name() const override { return "GroundSkillInput"; }
 
-    GameApp* app = nullptr;
+    GameShell* app = nullptr;
     int pointer = NO_POINTER;
     bool locked = false;
     engine::Vector2 origin;

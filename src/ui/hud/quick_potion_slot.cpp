@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/game_app.h"
+#include "shell/game_shell.h"
 #include "engine/core/input_event.h"
 #include "engine/core/scene_tree.h"
 #include "ui/kit/frame.h"
@@ -73,7 +73,7 @@ void QuickPotionSlot::release() {
 
 bool QuickPotionSlot::allowed() const {
     if (locked || !is_visible_in_tree() || !app || !app->world() || !app->session()) return false;
-    if (app->page_name() != "raid" || app->transitioning() || !app->overlays().empty()) return false;
+    if (app->page_kind() != PageKind::RAID || app->transitioning() || !app->overlays().empty()) return false;
     const RaidRecord& raid = app->session()->raid;
     return raid.active && !raid.settling && raid.hp > 0;
 }
@@ -117,7 +117,7 @@ void QuickPotionSlot::_handled() {
 }
 
 void QuickPotionSlot::_open_picker() {
-    if (app) GameWindows::open(*app, std::string(PICKER));
+    if (app) GameWindows::open(*app, PICKER);
 }
 
 void QuickPotionSlot::_tap() {

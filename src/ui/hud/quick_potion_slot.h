@@ -6,10 +6,11 @@
 
 #include "engine/core/control.h"
 #include "engine/core/vector2.h"
+#include "shell/window_kind.h"
 
 namespace game {
 
-class GameApp;
+class GameShell;
 class Label;
 class Panel;
 class TextureRect;
@@ -25,14 +26,14 @@ public:
     static constexpr double HOLD_SECONDS = 0.5;
     static constexpr double SLIDE_LIMIT = 12.0;
     static constexpr double SIZE = 80.0;
-    static constexpr std::string_view PICKER = "quick_potion";
+    static constexpr WindowKind PICKER = WindowKind::QUICK_POTION;
     static constexpr std::string_view EMPTY_TOOLTIP = "选择快捷药水";
     static constexpr std::string_view IN_USE = "使用中";
 
     QuickPotionSlot();
     std::string_view get_class_name() const override { return "QuickPotionSlot"; }
 
-    GameApp* app = nullptr;
+    GameShell* app = nullptr;
     bool locked = false;
     int pointer = NO_POINTER;
     double held_time = 0.0;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/game_app.h"
+#include "shell/game_shell.h"
 
 namespace game {
 
@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* CARRIED = "item_heal_small";
 
-void raid_on(GameApp& app, const std::string& map_id) {
+void raid_on(GameShell& app, const std::string& map_id) {
     if (GameSession* session = app.session()) {
         if (!session->set_loadout(CARRIED, 2)) app.toast(session->last_error());
     }
@@ -19,15 +19,16 @@ void raid_on(GameApp& app, const std::string& map_id) {
 
 }  // namespace
 
-void RaidCaptures::install(GameApp& app) {
-    app.register_capture("raid_static", [](GameApp& a) { raid_on(a, "map_test"); });
-    app.register_capture("raid_tower", [](GameApp& a) { raid_on(a, "map_tower"); });
-    app.register_capture("raid_rift", [](GameApp& a) { raid_on(a, "map_rift"); });
-    app.register_capture("map_tower", [](GameApp& a) { raid_on(a, "map_tower"); },
-                         [](GameApp& a) { a.open_window("map"); });
-    app.register_capture("map_static", [](GameApp& a) { raid_on(a, "map_test"); },
-                         [](GameApp& a) { a.open_window("map"); });
-    app.register_capture("raid_statuses", [](GameApp& a) {
+std::vector<CaptureKind> RaidCaptures::kinds() {
+    std::vector<CaptureKind> kinds;
+    kinds.push_back({"raid_static", [](GameShell& a) { raid_on(a, "map_test"); }});
+    kinds.push_back({"raid_tower", [](GameShell& a) { raid_on(a, "map_tower"); }});
+    kinds.push_back({"raid_rift", [](GameShell& a) { raid_on(a, "map_rift"); }});
+    kinds.push_back({"map_tower", [](GameShell& a) { raid_on(a, "map_tower"); },
+                         [](GameShell& a) { a.open_window(WindowKind::MAP); }});
+    kinds.push_back({"map_static", [](GameShell& a) { raid_on(a, "map_test"); },
+                         [](GameShell& a) { a.open_window(WindowKind::MAP); }});
+    kinds.push_back({"raid_statuses", [](GameShell& a) {
         raid_on(a, "map_test");
         GameSession* session = a.session();
         if (!session) return;
@@ -36,9 +37,10 @@ void RaidCaptures::install(GameApp& app) {
         session->add_loot("item_speed_plus", 1);
         session->add_loot("item_regen_basic", 1);
         if (!session->use_item("item_speed_plus")) a.toast(session->last_error());
-    });
-    app.register_capture("quick_potion", [](GameApp& a) { raid_on(a, "map_forest"); },
-                         [](GameApp& a) { a.open_window("quick_potion"); });
+    }});
+    kinds.push_back({"quick_potion", [](GameShell& a) { raid_on(a, "map_forest"); },
+                         [](GameShell& a) { a.open_window(WindowKind::QUICK_POTION); }});
+    return kinds;
 }
 
 }  // namespace game

@@ -1,8 +1,10 @@
 #pragma once
 
-namespace game {
+#include <vector>
 
-class GameApp;
+#include "shell/builder_types.h"
+
+namespace game {
 
 // Screenshot kinds of the raid's screens beyond the shell's own "raid" (the forest HUD) and "map"
 // (the forest's map window): "raid_static" (the HUD on the static test map), "raid_tower" and
@@ -13,7 +15,7 @@ class RaidCaptures {
 public:
     RaidCaptures() = delete;
 
-    static void install(GameApp& app);
+    static std::vector<CaptureKind> kinds();
 };
 
 }  // namespace game

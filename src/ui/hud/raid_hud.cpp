@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/game_app.h"
+#include "shell/game_shell.h"
 #include "features/raid/map/raid_map.h"
 #include "features/raid/raid_world.h"
 #include "features/raid/tower/tower_map.h"
@@ -80,7 +80,7 @@ RaidHud::RaidHud() : engine::Control(std::string(NODE_NAME)) { set_mouse_filter(
 
 RaidHud::~RaidHud() = default;
 
-RaidHudParts RaidHud::make(GameApp& app, Vector2 size) {
+RaidHudParts RaidHud::make(GameShell& app, Vector2 size) {
     auto hud = std::make_unique<RaidHud>();
     hud->app = &app;
     hud->set_size(size);
@@ -150,18 +150,18 @@ void RaidHud::_build() {
         map_view_->set_rect({6.0, 6.0, 140.0, 124.0});
         auto* open_map = minimap->add<BaseButton>("OpenMap");
         open_map->set_rect({{}, minimap->get_size()});
-        GameApp* shell = app;
-        open_map->pressed.connect([shell] { GameWindows::open(*shell, "map"); });
+        GameShell* shell = app;
+        open_map->pressed.connect([shell] { GameWindows::open(*shell, WindowKind::MAP); });
     }
 
-    GameApp* shell = app;
+    GameShell* shell = app;
     bag_ = Kit::button(this, "OpenBag", "背包", {0.0, 0.0, 132.0, 52.0}, [shell] { shell->open_bag(); }, "bag", "dark",
                        18.0);
     settings_ = Kit::button(this, "RaidSettings", "", {0.0, 0.0, 52.0, 52.0},
-                            [shell] { GameWindows::open(*shell, "settings"); }, "settings");
+                            [shell] { GameWindows::open(*shell, WindowKind::SETTINGS); }, "settings");
     if (rift) {
         deck_ = Kit::button(this, "OpenRiftDeck", "", {W - 280.0, 176.0, 48.0, 48.0},
-                            [shell] { GameWindows::open(*shell, "rift_deck"); });
+                            [shell] { GameWindows::open(*shell, WindowKind::RIFT_DECK); });
         Kit::art(deck_, DECK_PICTURE, {8.0, 8.0, 32.0, 32.0});
         deck_->set_tooltip_text(std::string(DECK_TOOLTIP));
     }
@@ -252,7 +252,7 @@ void RaidHud::_build_skill(const std::string& player_id, const std::string& icon
         add_child(std::move(made));
         skill = ground_skill;
     } else {
-        GameApp* shell = app;
+        GameShell* shell = app;
         skill = Kit::button(this, "ActiveSkill", "", {}, [shell] {
             if (RaidWorld* world = shell->world()) world->request_skill();
         });

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/raid_hud_port.h"
+#include "shell/raid_hud_port.h"
 #include "engine/core/control.h"
 #include "engine/core/vector2.h"
 
@@ -18,7 +18,7 @@ class Button;
 class ChannelProgress;
 class CooldownMask;
 class ExtractionIndicator;
-class GameApp;
+class GameShell;
 class GroundSkillInput;
 class HudBar;
 class Label;
@@ -62,9 +62,9 @@ public:
     std::string_view get_class_name() const override { return "RaidHud"; }
 
     // A HUD for a viewport of `size`, with the port the shell drives it through.
-    static RaidHudParts make(GameApp& app, engine::Vector2 size);
+    static RaidHudParts make(GameShell& app, engine::Vector2 size);
 
-    GameApp* app = nullptr;
+    GameShell* app = nullptr;
     VirtualJoystick* joystick = nullptr;
     TouchAction* attack = nullptr;
     // The ground-skill aiming control or the plain skill button.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/raid_hud_port.h"
+#include "shell/raid_hud_port.h"
 #include "engine/core/node_ref.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/game_app.h"
+#include "shell/game_shell.h"
 #include "engine/core/canvas.h"
 #include "features/raid/map/raid_map.h"
 #include "features/raid/raid_world.h"

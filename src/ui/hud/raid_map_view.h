@@ -10,7 +10,7 @@
 
 namespace game {
 
-class GameApp;
+class GameShell;
 class RaidWorld;
 
 // The map of a generated raid, as the HUD's minimap (140 x 124) or, `expanded`, the large map of
@@ -40,7 +40,7 @@ public:
     RaidMapView();
     std::string_view get_class_name() const override { return "RaidMapView"; }
 
-    GameApp* app = nullptr;
+    GameShell* app = nullptr;
     bool expanded = false;
 
     // A world point in view units.

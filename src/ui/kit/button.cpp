@@ -7,7 +7,7 @@
 #include "engine/core/texture.h"
 #include "engine/core/tween.h"
 #include "ui/kit/kit.h"
-#include "ui/kit/kit_host.h"
+#include "shell/kit_host.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/input_event.h"
 #include "engine/core/scene_tree.h"
-#include "ui/kit/kit_host.h"
+#include "shell/kit_host.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/game_app.h"
+#include "shell/game_shell.h"
 #include "features/session/bestiary_rules.h"
 #include "features/session/profile_value.h"
 #include "ui/kit/button.h"
@@ -25,43 +25,42 @@ namespace {
 
 // Camp pages whose builders are written elsewhere, with their header.
 struct PageHeader {
-    std::string_view kind;
+    PageKind kind;
     std::string_view title;
     std::string_view icon;
 };
 
 constexpr PageHeader OTHER_PAGES[] = {
-    {"shop", "布丁商店", "shop"},      {"slime_detail", "史莱姆详情", "shop"}, {"stash", "我的仓库", "stash"},
-    {"upgrades", "成长之树", "upgrade"}, {"bestiary", "敌方图鉴", ""},         {"collection", "收藏室", ""},
+    {PageKind::SHOP, "布丁商店", "shop"},
+    {PageKind::SLIME_DETAIL, "史莱姆详情", "shop"},
+    {PageKind::STASH, "我的仓库", "stash"},
+    {PageKind::UPGRADES, "成长之树", "upgrade"},
+    {PageKind::BESTIARY, "敌方图鉴", ""},
+    {PageKind::COLLECTION, "收藏室", ""},
 };
 
 constexpr double SQUARE = 66.0;
 constexpr double RIGHT_EDGE = 944.0;
 constexpr double WALLET_WIDTH = 272.0;
 
-std::int64_t balance_of(const GameApp& app, std::string_view key) {
+std::int64_t balance_of(const GameShell& app, std::string_view key) {
     return app.session() ? ProfileValue::whole_or(app.session()->profile(), key, 0) : 0;
 }
 
 // Shows a page from a lobby button, or opens a window unless it is already on top.
-std::function<void()> show(GameApp& app, std::string kind) {
+std::function<void()> show(GameShell& app, PageKind kind) {
     return [&app, kind] { app.show_page(kind); };
 }
-std::function<void()> open(GameApp& app, std::string kind) {
+std::function<void()> open(GameShell& app, WindowKind kind) {
     return [&app, kind] { GameWindows::open(app, kind); };
 }
 
 }  // namespace
 
-void MetaPages::install(GameApp& app) {
-    for (const char* kind : {"lobby", "loadout", "result"}) app.register_page(kind, &MetaPages::build);
-    for (const PageHeader& page : OTHER_PAGES) app.register_page(std::string(page.kind), &MetaPages::build);
-}
-
-void MetaPages::build(GameApp& app, engine::Control& page, const std::string& kind) {
-    if (kind == "lobby") return _lobby(app, page);
-    if (kind == "loadout") return _loadout(app, page);
-    if (kind == "result") return _result(app, page);
+void MetaPages::build(GameShell& app, engine::Control& page, PageKind kind) {
+    if (kind == PageKind::LOBBY) return _lobby(app, page);
+    if (kind == PageKind::LOADOUT) return _loadout(app, page);
+    if (kind == PageKind::RESULT) return _result(app, page);
     for (const PageHeader& other : OTHER_PAGES) {
         if (other.kind != kind) continue;
         _header(app, page, other.title, other.icon);
@@ -75,7 +74,7 @@ void MetaPages::build(GameApp& app, engine::Control& page, const std::string& ki
 
 // ---------------------------------------------------------------- shared pieces
 
-void MetaPages::_header(GameApp& app, engine::Control& parent, std::string_view title, std::string_view icon_key) {
+void MetaPages::_header(GameShell& app, engine::Control& parent, std::string_view title, std::string_view icon_key) {
     const double width = std::clamp(Kit::measure(title, Kit::text_style(28.0, Kit::PAPER)).x + 100.0, 200.0, 560.0);
     Panel* plate = Kit::panel(&parent, {16.0, TOP, width, BAR_HEIGHT});
     plate->set_name("TitlePlate");
@@ -86,12 +85,12 @@ void MetaPages::_header(GameApp& app, engine::Control& parent, std::string_view 
     }
     Kit::label(plate, title, {x, 0.0, width - x - 14.0, BAR_HEIGHT}, 28.0)->set_name("TitleText");
     _wallet(app, parent);
-    Kit::button(&parent, "ClosePage", "", {RIGHT_EDGE - SQUARE, TOP, SQUARE, SQUARE}, show(app, "lobby"), "close");
+    Kit::button(&parent, "ClosePage", "", {RIGHT_EDGE - SQUARE, TOP, SQUARE, SQUARE}, show(app, PageKind::LOBBY), "close");
     Kit::button(&parent, "BackLobby", "返回大厅", {16.0, Kit::PAGE_HEIGHT - 16.0 - 58.0, 190.0, 58.0},
-                show(app, "lobby"), "back");
+                show(app, PageKind::LOBBY), "back");
 }
 
-void MetaPages::_wallet(GameApp& app, engine::Control& parent, double x) {
+void MetaPages::_wallet(GameShell& app, engine::Control& parent, double x) {
     Panel* plate = Kit::panel(&parent, {x, TOP, WALLET_WIDTH, BAR_HEIGHT});
     plate->set_name("Wallet");
     struct Balance {
@@ -105,11 +104,11 @@ void MetaPages::_wallet(GameApp& app, engine::Control& parent, double x) {
         engine::Color accent;
         const char* add;
         const char* hint;
-        const char* window;
+        WindowKind window;
     };
     const Balance balances[] = {
-        {"coin", "Coins", "coins", " 金币", 8.0, 70.0, 22.0, Kit::YELLOW, "AddCoins", "使用钻石兑换金币", "exchange"},
-        {"gem", "Gems", "gems", " 钻石", 146.0, 54.0, 19.0, Kit::CYAN, "AddGems", "观看广告领取钻石", "rewarded_ad"},
+        {"coin", "Coins", "coins", " 金币", 8.0, 70.0, 22.0, Kit::YELLOW, "AddCoins", "使用钻石兑换金币", WindowKind::EXCHANGE},
+        {"gem", "Gems", "gems", " 钻石", 146.0, 54.0, 19.0, Kit::CYAN, "AddGems", "观看广告领取钻石", WindowKind::REWARDED_AD},
     };
     constexpr double MIDDLE = BAR_HEIGHT / 2.0;
     constexpr double ICON = 28.0;
@@ -151,7 +150,7 @@ std::string MetaPages::_balance(std::int64_t value) {
     return std::to_string(v / 100000000) + "亿";
 }
 
-SlimePortrait* MetaPages::_slime(GameApp& app, engine::Control& parent, const Rect2& rect, bool interactive) {
+SlimePortrait* MetaPages::_slime(GameShell& app, engine::Control& parent, const Rect2& rect, bool interactive) {
     auto made = std::make_unique<SlimePortrait>();
     SlimePortrait* portrait = made.get();
     portrait->app = &app;
@@ -168,16 +167,16 @@ SlimePortrait* MetaPages::_slime(GameApp& app, engine::Control& parent, const Re
 
 // ---------------------------------------------------------------- the lobby
 
-void MetaPages::_lobby(GameApp& app, engine::Control& page) {
+void MetaPages::_lobby(GameShell& app, engine::Control& page) {
     std::vector<engine::Control*> on_page;
     const auto keep = [&on_page](engine::Control* control) {
         on_page.push_back(control);
         return control;
     };
 
-    keep(Kit::button(&page, "Profile", "布丁冒险家", {16.0, TOP, 210.0, BAR_HEIGHT}, open(app, "profile"), "profile"));
+    keep(Kit::button(&page, "Profile", "布丁冒险家", {16.0, TOP, 210.0, BAR_HEIGHT}, open(app, WindowKind::PROFILE), "profile"));
     Button* bestiary =
-        Kit::button(&page, "Bestiary", "", {238.0, TOP, SQUARE, SQUARE}, show(app, "bestiary"), "bestiary");
+        Kit::button(&page, "Bestiary", "", {238.0, TOP, SQUARE, SQUARE}, show(app, PageKind::BESTIARY), "bestiary");
     keep(bestiary);
     const bool reward = app.session() && BestiaryRules::available_count(app.session()->profile(), app.catalog()) > 0;
     bestiary->set_tooltip_text(reward ? "图鉴阶段奖励可领取" : "敌方图鉴");
@@ -187,7 +186,7 @@ void MetaPages::_lobby(GameApp& app, engine::Control& page) {
     }
     // The collection room's entry, 12 units right of the bestiary.
     Button* collection = Kit::button(&page, "CollectionRoom", "", {238.0 + SQUARE + 12.0, TOP, SQUARE, SQUARE},
-                                     show(app, "collection"));
+                                     show(app, PageKind::COLLECTION));
     collection->set_icon_path(std::string(Kit::ICONS) + "collection.svg");
     collection->set_tooltip_text("收藏室");
     keep(collection);
@@ -199,7 +198,7 @@ void MetaPages::_lobby(GameApp& app, engine::Control& page) {
         }
     }
     Button* settings =
-        Kit::button(&page, "Settings", "", {RIGHT_EDGE - SQUARE, TOP, SQUARE, SQUARE}, open(app, "settings"), "settings");
+        Kit::button(&page, "Settings", "", {RIGHT_EDGE - SQUARE, TOP, SQUARE, SQUARE}, open(app, WindowKind::SETTINGS), "settings");
     settings->set_tooltip_text("设置");
     keep(settings);
 
@@ -208,7 +207,7 @@ void MetaPages::_lobby(GameApp& app, engine::Control& page) {
     plate->set_name("SlimeName");
     plate->set_mouse_filter(engine::MouseFilter::IGNORE);
     Kit::label(plate, app.player_name(), {0.0, 0.0, 200.0, 46.0}, 22.0, Kit::PAPER, HorizontalAlignment::center);
-    Button* change = Kit::button(&page, "ChangeSlime", "更换", {420.0, 426.0, 120.0, 46.0}, open(app, "slime_select"));
+    Button* change = Kit::button(&page, "ChangeSlime", "更换", {420.0, 426.0, 120.0, 46.0}, open(app, WindowKind::SLIME_SELECT));
     change->hide();
     portrait->change_button = change;
     keep(change);
@@ -220,10 +219,10 @@ void MetaPages::_lobby(GameApp& app, engine::Control& page) {
         std::function<void()> press;
     };
     const Entry column[] = {
-        {"Daily", "签到", "daily", open(app, "daily")},
-        {"Shop", "商城", "shop", show(app, "shop")},
-        {"Stash", "仓库", "stash", show(app, "stash")},
-        {"Upgrades", "升级", "upgrade", show(app, "upgrades")},
+        {"Daily", "签到", "daily", open(app, WindowKind::DAILY)},
+        {"Shop", "商城", "shop", show(app, PageKind::SHOP)},
+        {"Stash", "仓库", "stash", show(app, PageKind::STASH)},
+        {"Upgrades", "升级", "upgrade", show(app, PageKind::UPGRADES)},
     };
     double y = 112.0;
     for (const Entry& entry : column) {
@@ -232,7 +231,7 @@ void MetaPages::_lobby(GameApp& app, engine::Control& page) {
         y += 74.0;
     }
     keep(Kit::button(&page, "StartRaid", "开始对局", {RIGHT_EDGE - 236.0, Kit::PAGE_HEIGHT - 16.0 - 80.0, 236.0, 80.0},
-                     show(app, "loadout"), "depart", "primary", 30.0));
+                     show(app, PageKind::LOADOUT), "depart", "primary", 30.0));
 
     // Any lobby button also sends the change button away, after its own action.
     engine::NodeRef<SlimePortrait> held = portrait;

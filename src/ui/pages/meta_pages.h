@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/rect2.h"
+#include "shell/page_kind.h"
 
 namespace engine {
 class Control;
@@ -14,7 +16,7 @@ class Control;
 
 namespace game {
 
-class GameApp;
+class GameShell;
 class SlimePortrait;
 class WalletAddButton;
 
@@ -36,25 +38,27 @@ public:
     static constexpr double BAR_HEIGHT = 66.0;
     static constexpr std::string_view NOT_AVAILABLE = "此页面尚未开放";
 
-    // Registers `build` on the shell for every camp page kind.
-    static void install(GameApp& app);
-    static void build(GameApp& app, engine::Control& page, const std::string& kind);
+    // The camp pages `build` serves.
+    static constexpr std::array<PageKind, 9> KINDS = {PageKind::LOBBY,   PageKind::LOADOUT,  PageKind::RESULT,
+                                                      PageKind::SHOP,    PageKind::SLIME_DETAIL, PageKind::STASH,
+                                                      PageKind::UPGRADES, PageKind::BESTIARY, PageKind::COLLECTION};
+    static void build(GameShell& app, engine::Control& page, PageKind kind);
 
     // ---- shared pieces (meta_pages.cpp)
-    static void _header(GameApp& app, engine::Control& parent, std::string_view title, std::string_view icon_key);
-    static void _wallet(GameApp& app, engine::Control& parent, double x = WALLET_X);
+    static void _header(GameShell& app, engine::Control& parent, std::string_view title, std::string_view icon_key);
+    static void _wallet(GameShell& app, engine::Control& parent, double x = WALLET_X);
     static WalletAddButton* _wallet_add(engine::Control& parent, std::string_view key, engine::Vector2 pos,
                                         engine::Color color, std::string_view hint, std::function<void()> callback);
     // The abbreviated text of a balance ("9999", "1.9万", "21亿").
     static std::string _balance(std::int64_t value);
-    static SlimePortrait* _slime(GameApp& app, engine::Control& parent, const engine::Rect2& rect,
+    static SlimePortrait* _slime(GameShell& app, engine::Control& parent, const engine::Rect2& rect,
                                  bool interactive = false);
 
     // ---- pages
-    static void _lobby(GameApp& app, engine::Control& page);
+    static void _lobby(GameShell& app, engine::Control& page);
     // meta_pages_raid.cpp
-    static void _loadout(GameApp& app, engine::Control& page);
-    static void _result(GameApp& app, engine::Control& page);
+    static void _loadout(GameShell& app, engine::Control& page);
+    static void _result(GameShell& app, engine::Control& page);
     // "%s%%" of a share in basis points with two decimals, trailing zeros and point removed
     // (2500 -> "25", 1250 -> "12.5", 5 -> "0.05").
     static std::string _keep_share(std::int64_t bp);

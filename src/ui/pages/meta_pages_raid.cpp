@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/game_app.h"
+#include "shell/game_shell.h"
 #include "engine/core/canvas.h"
 #include "features/session/inventory_store.h"
 #include "features/session/profile_value.h"
@@ -43,13 +43,13 @@ std::string fill(const char* pattern, long long a, long long b = 0, long long c 
 }
 
 // Opens a window from a button of the page unless that kind is already on top.
-void open_picker_once(GameApp& app, const std::string& mode, const std::string& category) {
-    if (app.top_window_kind() == "picker") return;
+void open_picker_once(GameShell& app, PickerMode mode, const std::string& category) {
+    if (app.top_window_kind() == WindowKind::PICKER) return;
     app.open_picker(mode, category);
 }
 
-void edit_once(GameApp& app, const std::string& id) {
-    if (app.top_window_kind() == "quantity") return;
+void edit_once(GameShell& app, const std::string& id) {
+    if (app.top_window_kind() == WindowKind::QUANTITY) return;
     app.edit_loadout(id);
 }
 
@@ -72,7 +72,7 @@ std::string MetaPages::_keep_share(std::int64_t bp) {
 
 // ---------------------------------------------------------------- the loadout
 
-void MetaPages::_loadout(GameApp& app, engine::Control& page) {
+void MetaPages::_loadout(GameShell& app, engine::Control& page) {
     _header(app, page, "准备出发", "bag");
     GameSession* session = app.session();
     const engine::Json empty = engine::Json::object();
@@ -82,7 +82,7 @@ void MetaPages::_loadout(GameApp& app, engine::Control& page) {
     // The interface font has no "▾": the button draws it after its text.
     Button* select_map = Kit::button(&page, "SelectMap", MapSelectWindow::map_name(app, app.selected_map_id),
                                      {350.0, Kit::PAGE_HEIGHT - 16.0 - 58.0, 260.0, 58.0},
-                                     [&app] { GameWindows::open(app, "map_select"); }, "", "dark", 22.0);
+                                     [&app] { GameWindows::open(app, WindowKind::MAP_SELECT); }, "", "dark", 22.0);
     select_map->draw_callback = [select_map](engine::Canvas& canvas) {
         const std::string& text = select_map->get_text();
         const engine::TextStyle style = select_map->text_style();
@@ -101,7 +101,7 @@ void MetaPages::_loadout(GameApp& app, engine::Control& page) {
         const std::string worn = ProfileValue::text_or(equipment, slot, "");
         const std::string category = slot;
         Kit::button(gear, std::string("Equip_") + slot, worn.empty() ? "空置 · 选择" : app.item_name(worn),
-                    {16.0, y, SIDE_WIDTH - 32.0, 64.0}, [&app, category] { open_picker_once(app, "equip", category); },
+                    {16.0, y, SIDE_WIDTH - 32.0, 64.0}, [&app, category] { open_picker_once(app, PickerMode::EQUIP, category); },
                     slot, "dark", 20.0);
         y += 76.0;
     }
@@ -115,7 +115,7 @@ void MetaPages::_loadout(GameApp& app, engine::Control& page) {
 
     // The slime.
     Kit::button(&page, "ChangeSlime", "更换", {420.0, PANEL_TOP, 120.0, 46.0},
-                [&app] { GameWindows::open(app, "slime_select"); });
+                [&app] { GameWindows::open(app, WindowKind::SLIME_SELECT); });
     _slime(app, page, {340.0, PANEL_TOP + 56.0, 280.0, 226.0}, false);
     const std::string caption =
         player ? app.player_name() + " · " + app.profession_name(player->profession()) : std::string();
@@ -150,7 +150,7 @@ void MetaPages::_loadout(GameApp& app, engine::Control& page) {
             Button* cell = Kit::slot(grid, name, rect, app.item_icon(id), stack.count, [&app, id] { edit_once(app, id); });
             cell->set_tooltip_text(app.item_name(id));
         } else {
-            Kit::slot(grid, name, rect, "", 0, [&app] { open_picker_once(app, "loadout", ""); });
+            Kit::slot(grid, name, rect, "", 0, [&app] { open_picker_once(app, PickerMode::LOADOUT, ""); });
         }
     }
     const int rows = (slots + CARRY_COLUMNS - 1) / CARRY_COLUMNS;
@@ -159,7 +159,7 @@ void MetaPages::_loadout(GameApp& app, engine::Control& page) {
                HorizontalAlignment::center)
         ->set_name("CarryNote");
     Kit::button(carry, "ChooseCarry", "从仓库选择", {16.0, 226.0, SIDE_WIDTH - 32.0, 56.0},
-                [&app] { open_picker_once(app, "loadout", ""); }, "stash", "yellow");
+                [&app] { open_picker_once(app, PickerMode::LOADOUT, ""); }, "stash", "yellow");
 
     Kit::button(&page, "Depart", "确认出发", {Kit::PAGE_WIDTH - 16.0 - 236.0, Kit::PAGE_HEIGHT - 16.0 - 66.0, 236.0, 66.0},
                 [&app] { app.request_departure(); }, "depart", "primary", 26.0);
@@ -167,7 +167,7 @@ void MetaPages::_loadout(GameApp& app, engine::Control& page) {
 
 // ---------------------------------------------------------------- the result
 
-void MetaPages::_result(GameApp& app, engine::Control& page) {
+void MetaPages::_result(GameShell& app, engine::Control& page) {
     const RaidResult& result = app.last_result;
     constexpr double W = 580.0;
     constexpr double H = 472.0;
@@ -241,7 +241,7 @@ void MetaPages::_result(GameApp& app, engine::Control& page) {
     }
 
     Kit::button(panel, "ResultLobby", "返回营地", {(W - 220.0) / 2.0, H - 28.0 - 62.0, 220.0, 62.0},
-                [&app] { app.show_page("lobby"); }, "back", "primary", 24.0);
+                [&app] { app.show_page(PageKind::LOBBY); }, "back", "primary", 24.0);
 }
 
 }  // namespace game

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/game_app.h"
+#include "shell/game_shell.h"
+#include "shell/shell_platform.h"
 #include "audio/audio_director.h"
 #include "engine/core/canvas.h"
 #include "engine/core/input_event.h"

@@ -14,7 +14,7 @@ class Node2D;
 
 namespace game {
 
-class GameApp;
+class GameShell;
 
 // The selected slime on a camp page, breathing gently. An interactive portrait (the lobby's)
 // wobbles and squeaks when tapped and shows its change button, which hides again 15 s after the
@@ -39,7 +39,7 @@ public:
     std::string_view get_class_name() const override { return "SlimePortrait"; }
 
     // Set before the portrait enters the page; `change_button` may be set afterwards.
-    GameApp* app = nullptr;
+    GameShell* app = nullptr;
     std::string portrait_path{DEFAULT_PORTRAIT};
     bool interactive = false;
     engine::NodeRef<engine::Control> change_button;

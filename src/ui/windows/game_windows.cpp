@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/game_app.h"
-#include "app/window_payload.h"
+#include "shell/game_shell.h"
+#include "shell/window_payload.h"
 #include "features/session/inventory_store.h"
 #include "features/session/profile_value.h"
 #include "ui/kit/button.h"
@@ -32,42 +32,42 @@ namespace {
 
 // Window kinds this builder serves, with the frame of those whose body is not built here.
 struct KindFrame {
-    std::string_view kind;
+    WindowKind kind;
     std::string_view title;
     double width;
     double height;
 };
 
 constexpr KindFrame KINDS[] = {
-    {"profile", "冒险家资料", 560.0, 370.0},
-    {"slime_select", "选择史莱姆", 888.0, 450.0},
-    {"map_select", "选择地图", 888.0, 450.0},
-    {"rift_choice", "", 560.0, 370.0},
-    {"rift_deck", "", 560.0, 370.0},
-    {"daily", "七日营地补给", 560.0, 370.0},
-    {"settings", "设置", 840.0, 500.0},
-    {"control_layout", "自定义布局", 560.0, 370.0},
-    {"item", "", 560.0, 370.0},
-    {"bag", "局内背包", 560.0, 370.0},
-    {"quick_potion", "选择快捷药水", 800.0, 450.0},
-    {"bulk_sell", "按品质一键出售", 520.0, 432.0},
-    {"picker", "", 560.0, 410.0},
-    {"quantity", "", 480.0, 310.0},
-    {"confirm", "", 500.0, 290.0},
-    {"exchange", "钻石兑换金币", 560.0, 450.0},
-    {"rewarded_ad", "观看广告领钻石", 560.0, 370.0},
-    {"map", "", 912.0, 492.0},
-    {"summon_detail", "", 676.0, 364.0},
-    {"summon_odds", "全部召唤奖品", 720.0, 450.0},
-    {"summon_exchange", "召唤兑换", 560.0, 450.0},
-    {"summon_ten_result", "十连召唤获得", 864.0, 414.0},
-    {"summon_result", "召唤获得", 560.0, 370.0},
+    {WindowKind::PROFILE, "冒险家资料", 560.0, 370.0},
+    {WindowKind::SLIME_SELECT, "选择史莱姆", 888.0, 450.0},
+    {WindowKind::MAP_SELECT, "选择地图", 888.0, 450.0},
+    {WindowKind::RIFT_CHOICE, "", 560.0, 370.0},
+    {WindowKind::RIFT_DECK, "", 560.0, 370.0},
+    {WindowKind::DAILY, "七日营地补给", 560.0, 370.0},
+    {WindowKind::SETTINGS, "设置", 840.0, 500.0},
+    {WindowKind::CONTROL_LAYOUT, "自定义布局", 560.0, 370.0},
+    {WindowKind::ITEM, "", 560.0, 370.0},
+    {WindowKind::BAG, "局内背包", 560.0, 370.0},
+    {WindowKind::QUICK_POTION, "选择快捷药水", 800.0, 450.0},
+    {WindowKind::BULK_SELL, "按品质一键出售", 520.0, 432.0},
+    {WindowKind::PICKER, "", 560.0, 410.0},
+    {WindowKind::QUANTITY, "", 480.0, 310.0},
+    {WindowKind::CONFIRM, "", 500.0, 290.0},
+    {WindowKind::EXCHANGE, "钻石兑换金币", 560.0, 450.0},
+    {WindowKind::REWARDED_AD, "观看广告领钻石", 560.0, 370.0},
+    {WindowKind::MAP, "", 912.0, 492.0},
+    {WindowKind::SUMMON_DETAIL, "", 676.0, 364.0},
+    {WindowKind::SUMMON_ODDS, "全部召唤奖品", 720.0, 450.0},
+    {WindowKind::SUMMON_EXCHANGE, "召唤兑换", 560.0, 450.0},
+    {WindowKind::SUMMON_TEN_RESULT, "十连召唤获得", 864.0, 414.0},
+    {WindowKind::SUMMON_RESULT, "召唤获得", 560.0, 370.0},
 };
 
 constexpr double TALL_SUMMON_DETAIL = 440.0;
 constexpr double BODY_MARGIN = 28.0;
 
-const KindFrame* find_kind(std::string_view kind) {
+const KindFrame* find_kind(WindowKind kind) {
     for (const KindFrame& k : KINDS) {
         if (k.kind == kind) return &k;
     }
@@ -77,31 +77,33 @@ const KindFrame* find_kind(std::string_view kind) {
 std::string number(std::int64_t value) { return std::to_string(value); }
 
 // The frame of a summon player's detail: taller when its active skill aims on the ground.
-std::string summon_detail_title(const GameApp& app, const PlayerDef& player) {
+std::string summon_detail_title(const GameShell& app, const PlayerDef& player) {
     return app.catalog().text(player.name_key()) + " · " + app.profession_name(player.profession());
 }
 
-bool aims_on_ground(const GameApp& app, const PlayerDef& player) {
+bool aims_on_ground(const GameShell& app, const PlayerDef& player) {
     const auto skill = app.catalog().get<SkillDef>(player.active_skill_id());
     return skill && skill->target_mode() == "meteor_ground";
 }
 
 }  // namespace
 
-void GameWindows::install(GameApp& app) {
-    for (const KindFrame& k : KINDS) app.register_window(std::string(k.kind), &GameWindows::build);
+std::vector<WindowKind> GameWindows::kinds() {
+    std::vector<WindowKind> all;
+    for (const KindFrame& k : KINDS) all.push_back(k.kind);
+    return all;
 }
 
 Rect2 GameWindows::centred(double width, double height) {
     return {(Kit::PAGE_WIDTH - width) / 2.0, (Kit::PAGE_HEIGHT - height) / 2.0, width, height};
 }
 
-void GameWindows::open(GameApp& app, const std::string& kind) {
+void GameWindows::open(GameShell& app, WindowKind kind) {
     if (app.top_window_kind() == kind) return;
     app.open_window(kind);
 }
 
-Panel* GameWindows::_shell(GameApp& app, engine::Control& root, std::string_view title, Rect2 rect, bool light) {
+Panel* GameWindows::_shell(GameShell& app, engine::Control& root, std::string_view title, Rect2 rect, bool light) {
     if (rect.size.x <= 0.0 || rect.size.y <= 0.0) rect = centred(FRAME_WIDTH, FRAME_HEIGHT);
     Panel* panel = Kit::panel(&root, rect, light);
     panel->set_name("Frame");
@@ -113,7 +115,7 @@ Panel* GameWindows::_shell(GameApp& app, engine::Control& root, std::string_view
     return panel;
 }
 
-engine::Control* GameWindows::_choice_list(GameApp& app, engine::Control& panel, std::string_view scroll_name) {
+engine::Control* GameWindows::_choice_list(GameShell& app, engine::Control& panel, std::string_view scroll_name) {
     auto* scroll = panel.add<DragScroll>(std::string(scroll_name));
     scroll->app = &app;
     scroll->set_rect(CHOICE_LIST);
@@ -130,27 +132,27 @@ void GameWindows::_not_available(engine::Control& frame) {
     notice->set_name("NotAvailable");
 }
 
-void GameWindows::build(GameApp& app, engine::Control& root, const std::string& kind, WindowPayload& payload) {
-    if (kind == "confirm") return _confirm(app, root, payload);
-    if (kind == "quantity") return _quantity(app, root, payload);
-    if (kind == "picker") return _picker(app, root, payload);
-    if (kind == "profile") return _profile(app, root);
-    if (kind == "map_select") return _map_select(app, root);
-    if (kind == "slime_select") return _slime_select(app, root);
-    if (kind == "settings") return _settings(app, root);
-    if (kind == "map") return RaidMapWindow::build(app, root);
-    if (kind == "quick_potion") return QuickPotionPicker::build(app, root);
+void GameWindows::build(GameShell& app, engine::Control& root, WindowKind kind, WindowPayload& payload) {
+    if (kind == WindowKind::CONFIRM) return _confirm(app, root, payload);
+    if (kind == WindowKind::QUANTITY) return _quantity(app, root, payload);
+    if (kind == WindowKind::PICKER) return _picker(app, root, payload);
+    if (kind == WindowKind::PROFILE) return _profile(app, root);
+    if (kind == WindowKind::MAP_SELECT) return _map_select(app, root);
+    if (kind == WindowKind::SLIME_SELECT) return _slime_select(app, root);
+    if (kind == WindowKind::SETTINGS) return _settings(app, root);
+    if (kind == WindowKind::MAP) return RaidMapWindow::build(app, root);
+    if (kind == WindowKind::QUICK_POTION) return QuickPotionPicker::build(app, root);
 
     const KindFrame* frame = find_kind(kind);
     if (!frame) return;
     // The kinds below are built by their own windows; until those exist their frame says so.
     std::string title(frame->title);
     double height = frame->height;
-    if (kind == "summon_detail" && payload.player) {
+    if (kind == WindowKind::SUMMON_DETAIL && payload.player) {
         title = summon_detail_title(app, *payload.player);
         if (aims_on_ground(app, *payload.player)) height = TALL_SUMMON_DETAIL;
     }
-    if (kind == "bag") {
+    if (kind == WindowKind::BAG) {
         title += "  " + number(app.session() ? app.session()->bag_slots() : 0) + " / " + number(app.raid_capacity());
     }
     _not_available(*_shell(app, root, title, centred(frame->width, height)));
@@ -158,7 +160,7 @@ void GameWindows::build(GameApp& app, engine::Control& root, const std::string& 
 
 // ---------------------------------------------------------------- confirm
 
-void GameWindows::_confirm(GameApp& app, engine::Control& root, WindowPayload& payload) {
+void GameWindows::_confirm(GameShell& app, engine::Control& root, WindowPayload& payload) {
     constexpr double W = 500.0;
     constexpr double H = 290.0;
     Panel* panel = _shell(app, root, payload.title, centred(W, H));
@@ -185,7 +187,7 @@ void GameWindows::_confirm(GameApp& app, engine::Control& root, WindowPayload& p
 
 // ---------------------------------------------------------------- quantity
 
-void GameWindows::_quantity(GameApp& app, engine::Control& root, WindowPayload& payload) {
+void GameWindows::_quantity(GameShell& app, engine::Control& root, WindowPayload& payload) {
     constexpr double W = 480.0;
     constexpr double H = 310.0;
     Panel* panel = _shell(app, root, payload.title, centred(W, H));
@@ -234,14 +236,14 @@ void GameWindows::_quantity(GameApp& app, engine::Control& root, WindowPayload& 
 
 // ---------------------------------------------------------------- the stash picker
 
-void GameWindows::_picker(GameApp& app, engine::Control& root, WindowPayload& payload) {
+void GameWindows::_picker(GameShell& app, engine::Control& root, WindowPayload& payload) {
     constexpr double W = 560.0;
     constexpr double H = 410.0;
     constexpr double ROW_WIDTH = 494.0;
     constexpr double ROW_HEIGHT = 64.0;
     constexpr double ROW_GAP = 10.0;
     GameSession* session = app.session();
-    const bool equip = payload.mode == "equip";
+    const bool equip = payload.mode == PickerMode::EQUIP;
     std::string title = "从仓库选择补给";
     if (equip && payload.category == "armor") {
         title = "选择护甲 · 全职业";

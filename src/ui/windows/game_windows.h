@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/rect2.h"
+#include "shell/window_kind.h"
 
 namespace engine {
 class Control;
@@ -12,7 +14,7 @@ class Control;
 
 namespace game {
 
-class GameApp;
+class GameShell;
 class Panel;
 class PlayerDef;
 struct WindowPayload;
@@ -53,37 +55,37 @@ public:
     static constexpr double CHOICE_CARD_WIDTH = 212.0;
     static constexpr double CHOICE_CARD_GAP = 10.0;
 
-    // Registers `build` on the shell for every window kind of the game.
-    static void install(GameApp& app);
-    static void build(GameApp& app, engine::Control& root, const std::string& kind, WindowPayload& payload);
+    // Every window kind `build` serves.
+    static std::vector<WindowKind> kinds();
+    static void build(GameShell& app, engine::Control& root, WindowKind kind, WindowPayload& payload);
     // Opens `kind` unless it is the top window already.
-    static void open(GameApp& app, const std::string& kind);
+    static void open(GameShell& app, WindowKind kind);
 
     // The frame: a dark (or light) panel at `rect` (560 x 370 centred when empty) with the title
     // and the close button "CloseWindow"; returns the panel.
-    static Panel* _shell(GameApp& app, engine::Control& root, std::string_view title, engine::Rect2 rect = {},
+    static Panel* _shell(GameShell& app, engine::Control& root, std::string_view title, engine::Rect2 rect = {},
                          bool light = false);
     static engine::Rect2 centred(double width, double height);
 
     // ---- common windows (game_windows.cpp)
-    static void _confirm(GameApp& app, engine::Control& root, WindowPayload& payload);
-    static void _quantity(GameApp& app, engine::Control& root, WindowPayload& payload);
-    static void _picker(GameApp& app, engine::Control& root, WindowPayload& payload);
+    static void _confirm(GameShell& app, engine::Control& root, WindowPayload& payload);
+    static void _quantity(GameShell& app, engine::Control& root, WindowPayload& payload);
+    static void _picker(GameShell& app, engine::Control& root, WindowPayload& payload);
     // The drag-scrolled column of a choice window, named `scroll_name`; returns the control the
     // cards go into, one under the other.
-    static engine::Control* _choice_list(GameApp& app, engine::Control& panel, std::string_view scroll_name);
+    static engine::Control* _choice_list(GameShell& app, engine::Control& panel, std::string_view scroll_name);
     // The notice of a window whose builder is not written yet, in the middle of its frame.
     static void _not_available(engine::Control& frame);
 
     // ---- camp windows (game_windows_camp.cpp)
-    static void _profile(GameApp& app, engine::Control& root);
-    static void _map_select(GameApp& app, engine::Control& root);
-    static void _slime_select(GameApp& app, engine::Control& root);
-    static void _slime_preview(GameApp& app, engine::Control& preview, const PlayerDef& player);
+    static void _profile(GameShell& app, engine::Control& root);
+    static void _map_select(GameShell& app, engine::Control& root);
+    static void _slime_select(GameShell& app, engine::Control& root);
+    static void _slime_preview(GameShell& app, engine::Control& preview, const PlayerDef& player);
 
     // ---- settings (game_windows_settings.cpp)
-    static void _settings(GameApp& app, engine::Control& root);
-    static void _volume_row(GameApp& app, engine::Control& panel, std::string_view title, std::string_view node_name,
+    static void _settings(GameShell& app, engine::Control& root);
+    static void _volume_row(GameShell& app, engine::Control& panel, std::string_view title, std::string_view node_name,
                             std::string_view key, double y);
 
     // Texts of numbers as the windows show them.

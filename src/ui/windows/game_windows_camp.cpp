@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/game_app.h"
+#include "shell/game_shell.h"
 #include "engine/core/numbers.h"
 #include "ui/kit/button.h"
 #include "ui/kit/kit.h"
@@ -39,7 +39,7 @@ std::int64_t bonus_share(std::int64_t bonus, std::int64_t bp) {
     return engine::Numbers::round_half_away(static_cast<double>(bonus) * static_cast<double>(bp) / 10000.0);
 }
 
-std::string asset_path(const GameApp& app, std::string_view asset_id) {
+std::string asset_path(const GameShell& app, std::string_view asset_id) {
     const auto asset = asset_id.empty() ? nullptr : app.catalog().get<AssetDef>(asset_id);
     return asset ? asset->path() : std::string();
 }
@@ -51,7 +51,7 @@ struct SlimeTexts {
     std::string effect;
 };
 
-SlimeTexts slime_texts(const GameApp& app, const PlayerDef& player, const SkillDef* active, std::int64_t damage_bonus,
+SlimeTexts slime_texts(const GameShell& app, const PlayerDef& player, const SkillDef* active, std::int64_t damage_bonus,
                        std::int64_t skill_damage) {
     const ConfigCatalog& catalog = app.catalog();
     const std::string mode = active ? active->target_mode() : std::string();
@@ -94,7 +94,7 @@ void style_slime_card(Button& card, bool chosen) {
 
 // ---------------------------------------------------------------- profile
 
-void GameWindows::_profile(GameApp& app, engine::Control& root) {
+void GameWindows::_profile(GameShell& app, engine::Control& root) {
     Panel* panel = _shell(app, root, "冒险家资料");
     GameSession* session = app.session();
     const auto player = session ? session->selected_player() : nullptr;
@@ -109,14 +109,14 @@ void GameWindows::_profile(GameApp& app, engine::Control& root) {
 
 // ---------------------------------------------------------------- map select
 
-void GameWindows::_map_select(GameApp& app, engine::Control& root) {
+void GameWindows::_map_select(GameShell& app, engine::Control& root) {
     Panel* panel = _shell(app, root, "选择地图", centred(888.0, 450.0));
     MapSelectWindow::build(app, *panel);
 }
 
 // ---------------------------------------------------------------- slime select
 
-void GameWindows::_slime_select(GameApp& app, engine::Control& root) {
+void GameWindows::_slime_select(GameShell& app, engine::Control& root) {
     Panel* panel = _shell(app, root, "选择史莱姆", centred(888.0, 450.0));
     GameSession* session = app.session();
     const auto selected = session ? session->selected_player() : nullptr;
@@ -168,7 +168,7 @@ void GameWindows::_slime_select(GameApp& app, engine::Control& root) {
     list->set_custom_minimum_size({0.0, std::max(0.0, y - CARD_GAP)});
 }
 
-void GameWindows::_slime_preview(GameApp& app, engine::Control& preview, const PlayerDef& player) {
+void GameWindows::_slime_preview(GameShell& app, engine::Control& preview, const PlayerDef& player) {
     GameSession* session = app.session();
     const ConfigCatalog& catalog = app.catalog();
     const std::optional<PlayerStats> stats = session ? session->player_stats(player.id()) : std::nullopt;

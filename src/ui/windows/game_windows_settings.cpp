@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/game_app.h"
+#include "shell/game_shell.h"
 #include "engine/core/numbers.h"
 #include "features/session/profile_value.h"
 #include "ui/kit/button.h"
@@ -34,13 +34,13 @@ constexpr double RIGHT_WIDTH = 218.0;
 constexpr double LABEL_FONT = 23.0;
 constexpr std::string_view ABANDON_REASON = "主动放弃远征";
 
-double setting_number(const GameApp& app, std::string_view key, double fallback) {
+double setting_number(const GameShell& app, std::string_view key, double fallback) {
     if (!app.session()) return fallback;
     const engine::Json& value = ProfileValue::member(ProfileValue::member(app.session()->profile(), "settings"), key);
     return value.is_number() && std::isfinite(value.get<double>()) ? value.get<double>() : fallback;
 }
 
-bool setting_flag(const GameApp& app, std::string_view key, bool fallback) {
+bool setting_flag(const GameShell& app, std::string_view key, bool fallback) {
     if (!app.session()) return fallback;
     return ProfileValue::flag_or(ProfileValue::member(app.session()->profile(), "settings"), key, fallback);
 }
@@ -58,7 +58,7 @@ Label* row_label(engine::Control& panel, std::string_view text, double y) {
 
 // The minus and plus buttons of a setting stepped by a tenth within its range: `name` + "Down"
 // and `name` + "Up".
-void stepper(GameApp& app, engine::Control& panel, const std::string& name, const std::string& key, double value,
+void stepper(GameShell& app, engine::Control& panel, const std::string& name, const std::string& key, double value,
              double low, double high, double y) {
     Kit::button(&panel, name + "Down", "", {CONTROL_X, y, 56.0, ROW_HEIGHT},
                 [&app, key, value, low, high] { app.change_setting(key, stepped(value, -0.1, low, high)); }, "minus");
@@ -68,20 +68,20 @@ void stepper(GameApp& app, engine::Control& panel, const std::string& name, cons
 
 // Giving up: settles the raid as lost. When its save fails the settlement is held, and the
 // window comes back offering the retry.
-void abandon(GameApp& app) {
+void abandon(GameShell& app) {
     GameSession* session = app.session();
     if (!session) return;
     if (session->settle(false, ABANDON_REASON)) return;
     app.toast(session->last_error());
-    if (app.top_window_kind() == "settings") {
+    if (app.top_window_kind() == WindowKind::SETTINGS) {
         app.close_overlay(true);
-        app.open_window("settings");
+        app.open_window(WindowKind::SETTINGS);
     }
 }
 
 }  // namespace
 
-void GameWindows::_volume_row(GameApp& app, engine::Control& panel, std::string_view title,
+void GameWindows::_volume_row(GameShell& app, engine::Control& panel, std::string_view title,
                               std::string_view node_name, std::string_view key, double y) {
     row_label(panel, title, y)->set_name(std::string(node_name) + "Title");
     Label* readout = Kit::label(&panel, "", {CONTROL_X + 264.0 + 4.0, y, 72.0, ROW_HEIGHT}, 20.0, Kit::CYAN,
@@ -92,8 +92,8 @@ void GameWindows::_volume_row(GameApp& app, engine::Control& panel, std::string_
     slider->setup(app, std::string(key), readout);
 }
 
-void GameWindows::_settings(GameApp& app, engine::Control& root) {
-    const bool raid = app.page_name() == "raid";
+void GameWindows::_settings(GameShell& app, engine::Control& root) {
+    const bool raid = app.page_kind() == PageKind::RAID;
     Panel* panel = _shell(app, root, raid ? "设置 · 对局已暂停" : "设置", centred(W, H));
 
     // Reduced motion.
@@ -134,7 +134,7 @@ void GameWindows::_settings(GameApp& app, engine::Control& root) {
                 [&app, fixed] { app.change_setting("fixed_joystick", !fixed); }, fixed ? "check" : "",
                 fixed ? "selected" : "dark");
     Kit::button(panel, "CustomLayout", "自定义布局", {RIGHT_X, ROW_TOP + 2 * ROW_STEP, RIGHT_WIDTH, ROW_HEIGHT},
-                [&app] { open(app, "control_layout"); }, "settings");
+                [&app] { open(app, WindowKind::CONTROL_LAYOUT); }, "settings");
     Kit::paragraph(panel, "开启：固定在设定位置。\n\n关闭：隐藏方向键，\n按住空白处拖动即可移动。",
                    {RIGHT_X, ROW_TOP + 3 * ROW_STEP + 4.0, RIGHT_WIDTH, 120.0}, 18.0)
         ->set_name("JoystickHelp");

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/game_app.h"
+#include "shell/game_shell.h"
 #include "ui/kit/button.h"
 #include "ui/kit/kit.h"
 #include "ui/kit/label.h"
@@ -24,7 +24,7 @@ constexpr double CARD_GAP = GameWindows::CHOICE_CARD_GAP;
 constexpr double DETAIL_WIDTH = GameWindows::CHOICE_DETAIL.size.x;
 constexpr double PREVIEW_HEIGHT = 262.0;
 
-std::string fee_text(const GameApp& app, std::string_view map_id) {
+std::string fee_text(const GameShell& app, std::string_view map_id) {
     const std::int64_t fee = app.session() ? app.session()->raid_entry_cost(map_id) : 0;
     return "入场 " + std::to_string(fee) + " 金币";
 }
@@ -40,7 +40,7 @@ void style_card(Button& card, bool pending) {
 
 }  // namespace
 
-std::string MapSelectWindow::map_name(const GameApp& app, std::string_view map_id) {
+std::string MapSelectWindow::map_name(const GameShell& app, std::string_view map_id) {
     const auto map = app.catalog().get<MapDef>(map_id);
     return map ? app.catalog().text(map->name_key()) : std::string(map_id);
 }
@@ -51,7 +51,7 @@ std::string MapSelectWindow::_art(std::string_view map_id) {
     return "assets/environment/forest/arch.png";
 }
 
-void MapSelectWindow::build(GameApp& app, engine::Control& panel) {
+void MapSelectWindow::build(GameShell& app, engine::Control& panel) {
     auto pending = std::make_shared<std::string>(app.selected_map_id);
 
     Panel* detail = Kit::panel(&panel, GameWindows::CHOICE_DETAIL);
@@ -105,7 +105,7 @@ void MapSelectWindow::build(GameApp& app, engine::Control& panel) {
         "check", "primary", 23.0);
 }
 
-void MapSelectWindow::_preview(GameApp& app, engine::Control& parent, const std::string& map_id) {
+void MapSelectWindow::_preview(GameShell& app, engine::Control& parent, const std::string& map_id) {
     // Nothing of the old preview is running: the press that asks for a new one comes from a card.
     for (engine::Node* child : parent.get_children()) {
         std::unique_ptr<engine::Node> gone = parent.remove_child(child);

@@ -9,7 +9,7 @@ class Control;
 
 namespace game {
 
-class GameApp;
+class GameShell;
 
 // The body of the map choice window: a card per map on the left, the preview of the pending map
 // on the right, and the button that makes it the map of the next departure. The pending choice
@@ -24,13 +24,13 @@ public:
     static constexpr std::string_view CARDS[] = {"MapForest", "MapTower", "MapRift"};
 
     // Fills the frame's panel.
-    static void build(GameApp& app, engine::Control& panel);
+    static void build(GameShell& app, engine::Control& panel);
     // The picture of a map.
     static std::string _art(std::string_view map_id);
     // Empties the preview area and fills it for `map_id`.
-    static void _preview(GameApp& app, engine::Control& parent, const std::string& map_id);
+    static void _preview(GameShell& app, engine::Control& parent, const std::string& map_id);
     // The map's localized name, or its id when the catalog has no such map.
-    static std::string map_name(const GameApp& app, std::string_view map_id);
+    static std::string map_name(const GameShell& app, std::string_view map_id);
 };
 
 }  // namespace game

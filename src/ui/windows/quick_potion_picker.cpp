@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/game_app.h"
+#include "shell/game_shell.h"
 #include "ui/kit/button.h"
 #include "ui/kit/drag_scroll.h"
 #include "ui/kit/kit.h"
@@ -44,7 +44,7 @@ QuickPotionPicker::QuickPotionPicker() : engine::Control("QuickPotionPicker") {
     set_mouse_filter(engine::MouseFilter::IGNORE);
 }
 
-void QuickPotionPicker::build(GameApp& app, engine::Control& root) {
+void QuickPotionPicker::build(GameShell& app, engine::Control& root) {
     Panel* panel = GameWindows::_shell(app, root, TITLE, GameWindows::centred(WIDTH, HEIGHT));
     auto* picker = panel->add<QuickPotionPicker>();
     picker->app = &app;

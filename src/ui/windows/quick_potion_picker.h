@@ -10,7 +10,7 @@
 namespace game {
 
 class Button;
-class GameApp;
+class GameShell;
 class Label;
 class TextureRect;
 
@@ -36,9 +36,9 @@ public:
     std::string_view get_class_name() const override { return "QuickPotionPicker"; }
 
     // Builds the window "quick_potion" into the root the window stack made.
-    static void build(GameApp& app, engine::Control& root);
+    static void build(GameShell& app, engine::Control& root);
 
-    GameApp* app = nullptr;
+    GameShell* app = nullptr;
     std::string selected;
     // Potions and counts the grid was built from, in pack order.
     const std::vector<std::pair<std::string, std::int64_t>>& snapshot() const { return snapshot_; }

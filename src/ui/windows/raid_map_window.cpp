@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/game_app.h"
+#include "shell/game_shell.h"
 #include "features/raid/map/raid_map.h"
 #include "features/raid/raid_world.h"
 #include "features/raid/tower/tower_map.h"
@@ -22,7 +22,7 @@ constexpr double SIDE_X = 648.0;
 
 }  // namespace
 
-std::string RaidMapWindow::title(const GameApp& app) {
+std::string RaidMapWindow::title(const GameShell& app) {
     const RaidWorld* w = app.world();
     if (!w || !w->is_tower) return "孢灯林地 · 探索地图";
     const auto* tower = dynamic_cast<const TowerMap*>(w->random_map.get());
@@ -33,7 +33,7 @@ std::string RaidMapWindow::title(const GameApp& app) {
     return std::string(w->is_rift ? "裂隙试炼" : "无尽之塔") + text;
 }
 
-bool RaidMapWindow::choose(GameApp& app, int index) {
+bool RaidMapWindow::choose(GameShell& app, int index) {
     RaidWorld* w = app.world();
     auto* map = w ? dynamic_cast<RaidMap*>(w->random_map.get()) : nullptr;
     if (!map || !map->select_exit(index)) return false;
@@ -41,7 +41,7 @@ bool RaidMapWindow::choose(GameApp& app, int index) {
     return true;
 }
 
-void RaidMapWindow::build(GameApp& app, engine::Control& root) {
+void RaidMapWindow::build(GameShell& app, engine::Control& root) {
     RaidWorld* w = app.world();
     if (!w || !w->random_map) return;
     const bool floors = w->is_tower;

@@ -9,7 +9,7 @@ class Control;
 
 namespace game {
 
-class GameApp;
+class GameShell;
 
 // The window "map": the running raid's map at a large scale, the list of its exits from which
 // the player picks the one the guidance points to, a legend, and a reminder that the fight goes
@@ -24,11 +24,11 @@ public:
     static constexpr double EXIT_BUTTON_WIDTH = 246.0;
     static constexpr double EXIT_BUTTON_HEIGHT = 54.0;
 
-    static void build(GameApp& app, engine::Control& root);
+    static void build(GameShell& app, engine::Control& root);
     // Guides to exit `index` of the shell's current world; closes the window when the map
     // accepts. False when there is no such world, map or open exit.
-    static bool choose(GameApp& app, int index);
-    static std::string title(const GameApp& app);
+    static bool choose(GameShell& app, int index);
+    static std::string title(const GameShell& app);
 };
 
 }  // namespace game

@@ -1,8 +1,10 @@
 #pragma once
 
-namespace game {
+#include <vector>
 
-class GameApp;
+#include "shell/builder_types.h"
+
+namespace game {
 
 // Screenshot kinds of the rift card windows, each on a rift raid of the shipped pack:
 // "rift_choice" (the starter choice with its second card previewed) and "rift_deck" (the starter
@@ -11,7 +13,7 @@ class RiftCaptures {
 public:
     RiftCaptures() = delete;
 
-    static void install(GameApp& app);
+    static std::vector<CaptureKind> kinds();
 };
 
 }  // namespace game

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/game_app.h"
-#include "app/window_payload.h"
+#include "shell/game_shell.h"
+#include "shell/window_payload.h"
 #include "engine/core/node_ref.h"
 #include "features/raid/rift/rift_cards.h"
 #include "ui/kit/button.h"
@@ -50,14 +50,14 @@ void card_look(Button& card, bool selected) {
     card.set_frame(DrawMode::HOVER, Kit::style(key));
 }
 
-void open_deck(GameApp& app, const std::string& card_id) {
-    if (app.top_window_kind() == "rift_deck") return;
+void open_deck(GameShell& app, const std::string& card_id) {
+    if (app.top_window_kind() == WindowKind::RIFT_DECK) return;
     WindowPayload payload;
     payload.card_id = card_id;
-    app.open_window("rift_deck", std::move(payload));
+    app.open_window(WindowKind::RIFT_DECK, std::move(payload));
 }
 
-void fill_card(GameApp& app, Button& card, const RiftCards* deck, const std::string& id) {
+void fill_card(GameShell& app, Button& card, const RiftCards* deck, const std::string& id) {
     const ConfigCatalog& catalog = app.catalog();
     const auto row = catalog.get<RiftCardDef>(id);
     const std::int64_t level = deck && row ? deck->level(id) : 0;
@@ -90,7 +90,7 @@ void fill_card(GameApp& app, Button& card, const RiftCards* deck, const std::str
         ->set_name("RiftUpgradeDifference");
 }
 
-void select(GameApp& app, const std::shared_ptr<ChoiceState>& state, std::size_t index) {
+void select(GameShell& app, const std::shared_ptr<ChoiceState>& state, std::size_t index) {
     if (state->submitting || index >= state->ids.size()) return;
     state->selected = state->ids[index];
     for (std::size_t i = 0; i < state->cards.size(); ++i) {
@@ -102,7 +102,7 @@ void select(GameApp& app, const std::shared_ptr<ChoiceState>& state, std::size_t
     }
 }
 
-void confirm(GameApp& app, const std::shared_ptr<ChoiceState>& state) {
+void confirm(GameShell& app, const std::shared_ptr<ChoiceState>& state) {
     if (state->selected.empty() || state->submitting) return;
     state->submitting = true;
     if (Button* button = state->confirm.get()) button->set_disabled(true);
@@ -125,11 +125,11 @@ std::string RiftChoicePanel::title(std::int64_t floor, std::int64_t round, std::
     return "第" + std::to_string(floor) + "层 · " + step;
 }
 
-void RiftChoicePanel::build(GameApp& app, engine::Control& root, const std::string&, WindowPayload&) {
+void RiftChoicePanel::build(GameShell& app, engine::Control& root, WindowKind, WindowPayload&) {
     build_choice(app, root);
 }
 
-void RiftChoicePanel::build_choice(GameApp& app, engine::Control& root) {
+void RiftChoicePanel::build_choice(GameShell& app, engine::Control& root) {
     const RiftCards* deck = RiftCards::of(app.session());
     auto state = std::make_shared<ChoiceState>();
     std::int64_t round = 1;
@@ -149,7 +149,7 @@ void RiftChoicePanel::build_choice(GameApp& app, engine::Control& root) {
     Kit::button(panel, "RiftChoiceDeck", "本局卡组", {WIDTH - MARGIN - 120.0 - 12.0 - 150.0, 16.0, 150.0, 46.0},
                 [&app] { open_deck(app, {}); }, "", "dark", 18.0);
     Kit::button(panel, "RiftChoiceSettings", "设置", {WIDTH - MARGIN - 120.0, 16.0, 120.0, 46.0},
-                [&app] { GameWindows::open(app, "settings"); }, "settings", "dark", 18.0);
+                [&app] { GameWindows::open(app, WindowKind::SETTINGS); }, "settings", "dark", 18.0);
 
     const std::size_t count = state->ids.size();
     const double row_width =

@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/window_kind.h"
+
 namespace engine {
 class Control;
 }
 
 namespace game {
 
-class GameApp;
+class GameShell;
 struct WindowPayload;
 
 // The rift card choice window ("rift_choice"): the deck's open offer as up to three large cards
@@ -26,8 +28,8 @@ public:
     static constexpr const char* HINT = "对局已暂停 · 点击卡牌预览，再确认";
 
     // A window builder for the kind "rift_choice".
-    static void build(GameApp& app, engine::Control& root, const std::string& kind, WindowPayload& payload);
-    static void build_choice(GameApp& app, engine::Control& root);
+    static void build(GameShell& app, engine::Control& root, WindowKind kind, WindowPayload& payload);
+    static void build_choice(GameShell& app, engine::Control& root);
     // The window's title for an offer of `floor` in `round` (2: the bonus pick).
     static std::string title(std::int64_t floor, std::int64_t round, std::int64_t bonus_interval);
 };

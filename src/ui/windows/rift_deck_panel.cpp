@@ -4,8 +4,8 @@
 #include <memory>
 #include <tuple>
 
-#include "app/game_app.h"
-#include "app/window_payload.h"
+#include "shell/game_shell.h"
+#include "shell/window_payload.h"
 #include "engine/core/node_ref.h"
 #include "features/raid/rift/rift_cards.h"
 #include "ui/kit/button.h"
@@ -48,7 +48,7 @@ struct DeckState {
     engine::NodeRef<engine::Control> detail;
 };
 
-void pick(GameApp& app, const std::shared_ptr<DeckState>& state, const std::string& id) {
+void pick(GameShell& app, const std::shared_ptr<DeckState>& state, const std::string& id) {
     for (auto& [row_id, row] : state->rows) {
         if (Button* button = row.get()) row_look(*button, row_id == id);
     }
@@ -69,11 +69,11 @@ std::vector<std::string> RiftDeckPanel::deck_order(const ConfigCatalog& catalog,
     return ids;
 }
 
-void RiftDeckPanel::build(GameApp& app, engine::Control& root, const std::string&, WindowPayload& payload) {
+void RiftDeckPanel::build(GameShell& app, engine::Control& root, WindowKind, WindowPayload& payload) {
     build_deck(app, root, payload);
 }
 
-void RiftDeckPanel::build_deck(GameApp& app, engine::Control& root, const WindowPayload& payload) {
+void RiftDeckPanel::build_deck(GameShell& app, engine::Control& root, const WindowPayload& payload) {
     const ConfigCatalog& catalog = app.catalog();
     const RiftCards* deck = RiftCards::of(app.session());
     Panel* panel = Kit::panel(&root, GameWindows::centred(WIDTH, HEIGHT));
@@ -119,7 +119,7 @@ void RiftDeckPanel::build_deck(GameApp& app, engine::Control& root, const Window
     pick(app, state, first);
 }
 
-void RiftDeckPanel::_show_detail(GameApp& app, engine::Control& detail, const std::string& id) {
+void RiftDeckPanel::_show_detail(GameShell& app, engine::Control& detail, const std::string& id) {
     for (engine::Node* child : detail.get_children()) detail.remove_child(child);
     const ConfigCatalog& catalog = app.catalog();
     const double w = DETAIL_WIDTH;

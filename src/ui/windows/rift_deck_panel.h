@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/window_kind.h"
+
 namespace engine {
 class Control;
 }
@@ -10,7 +12,7 @@ class Control;
 namespace game {
 
 class ConfigCatalog;
-class GameApp;
+class GameShell;
 class RiftCards;
 struct WindowPayload;
 
@@ -25,10 +27,10 @@ public:
     static constexpr double HEIGHT = 504.0;
 
     // A window builder for the kind "rift_deck"; the payload's `card_id` is shown first.
-    static void build(GameApp& app, engine::Control& root, const std::string& kind, WindowPayload& payload);
-    static void build_deck(GameApp& app, engine::Control& root, const WindowPayload& payload);
+    static void build(GameShell& app, engine::Control& root, WindowKind kind, WindowPayload& payload);
+    static void build_deck(GameShell& app, engine::Control& root, const WindowPayload& payload);
     // Refills the detail panel for a card or supply id (empty for any other id).
-    static void _show_detail(GameApp& app, engine::Control& detail, const std::string& id);
+    static void _show_detail(GameShell& app, engine::Control& detail, const std::string& id);
     // Card ids in deck order: taken cards first, then by `sort_order`, then by id.
     static std::vector<std::string> deck_order(const ConfigCatalog& catalog, const RiftCards* deck);
 };

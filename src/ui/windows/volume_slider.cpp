@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/game_app.h"
+#include "shell/game_shell.h"
 #include "audio/audio_director.h"
 #include "engine/core/canvas.h"
 #include "engine/core/input_event.h"
@@ -28,8 +28,8 @@ std::string percent_text(int value) { return std::to_string(value) + "%"; }
 
 }  // namespace
 
-void VolumeSlider::setup(GameApp& owner_app, std::string key, Label* readout) {
-    app_ = &owner_app;
+void VolumeSlider::setup(GameShell& owner_app, std::string key, Label* readout) {
+    app_ = ShellRef(owner_app);
     setting_key_ = std::move(key);
     percentage_ = readout;
     set_mouse_filter(engine::MouseFilter::STOP);
@@ -37,8 +37,8 @@ void VolumeSlider::setup(GameApp& owner_app, std::string key, Label* readout) {
 }
 
 double VolumeSlider::_saved_value() const {
-    GameApp* app = app_.get();
-    const engine::Json& defaults = GameApp::audio_defaults();
+    GameShell* app = app_.get();
+    const engine::Json& defaults = GameShell::audio_defaults();
     const double fallback = defaults.contains(setting_key_) && defaults[setting_key_].is_number()
                                 ? defaults[setting_key_].get<double>()
                                 : 1.0;
@@ -63,13 +63,13 @@ void VolumeSlider::_preview(int value) {
     value = std::clamp(value, 0, 100);
     if (value == value_) return;
     _show(value);
-    GameApp* app = app_.get();
+    GameShell* app = app_.get();
     if (app && app->audio()) app->audio()->set_channel_volume(setting_key_, value_ / 100.0);
     if (!dragging_) _commit();
 }
 
 void VolumeSlider::_commit() {
-    GameApp* app = app_.get();
+    GameShell* app = app_.get();
     if (!app || !app->session()) return;
     const double chosen = value_ / 100.0;
     if (std::fabs(chosen - _saved_value()) < SAME_VALUE) return;
@@ -86,7 +86,7 @@ void VolumeSlider::_end_drag_unsaved() {
     dragging_ = false;
     pointer_ = NO_POINTER;
     _restore();
-    if (GameApp* app = app_.get()) app->apply_settings();
+    if (GameShell* app = app_.get()) app->apply_settings();
 }
 
 double VolumeSlider::_track_left() const { return GRABBER_SIZE / 2.0; }
@@ -140,8 +140,8 @@ void VolumeSlider::_gui_input(const InputEvent& event) {
 }
 
 bool VolumeSlider::_app_alive() const {
-    GameApp* app = app_.get();
-    if (!app || !app->is_inside_tree() || app->is_queued_for_deletion()) return false;
+    GameShell* app = app_.get();
+    if (!app || !app_.running()) return false;
     // The shell's own children leave before its interface when the whole shell goes.
     AudioDirector* audio = app->audio();
     return !audio || audio->is_inside_tree();

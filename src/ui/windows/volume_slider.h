@@ -6,11 +6,12 @@
 
 #include "engine/core/control.h"
 #include "engine/core/node_ref.h"
+#include "shell/shell_ref.h"
 #include "ui/kit/kit_picture.h"
 
 namespace game {
 
-class GameApp;
+class GameShell;
 class Label;
 
 // A horizontal slider from 0 to 100 in steps of 1 for one audio channel of the settings. It plays
@@ -35,7 +36,7 @@ public:
 
     // `key` is "music_volume" or "sfx_volume"; `readout` shows the percentage. Restores the
     // saved value.
-    void setup(GameApp& owner_app, std::string key, Label* readout);
+    void setup(GameShell& owner_app, std::string key, Label* readout);
 
     const std::string& setting_key() const { return setting_key_; }
     bool dragging() const { return dragging_; }
@@ -68,7 +69,7 @@ private:
     void _end_drag_unsaved();
     bool _app_alive() const;
 
-    engine::NodeRef<GameApp> app_;
+    ShellRef app_;
     std::string setting_key_;
     engine::NodeRef<Label> percentage_;
     int value_ = 0;

@@ -330,7 +330,7 @@ TEST_F(QuickPotionTest, TapDrinksAndLongPressOpensThePicker) {
 
 TEST_F(QuickPotionTest, PickerChoosesAPotionAndClosesWhenTheHeroDies) {
     start_with_potions();
-    app->open_window("quick_potion");
+    app->open_window(WindowKind::QUICK_POTION);
     frames(1);
     EXPECT_EQ(text("ConfirmQuickPotion"), "确认");
     auto* confirm = as<Button>("ConfirmQuickPotion");
@@ -345,7 +345,7 @@ TEST_F(QuickPotionTest, PickerChoosesAPotionAndClosesWhenTheHeroDies) {
     EXPECT_TRUE(app->overlays().empty());
     EXPECT_EQ(app->session()->quick_potion_id(), "item_heal_small");
 
-    app->open_window("quick_potion");
+    app->open_window(WindowKind::QUICK_POTION);
     frames(1);
     ASSERT_EQ(window_kinds(), std::vector<std::string>{"quick_potion"});
     app->session()->damage_player(100000);
@@ -443,7 +443,7 @@ TEST_F(GroundAimTest, EscapeAndAWindowCancelTheAim) {
 
     touch(0, true, at);
     ASSERT_TRUE(world().ground_aiming);
-    app->open_window("bag");
+    app->open_window(WindowKind::BAG);
     EXPECT_FALSE(world().ground_aiming);
     EXPECT_EQ(aim.pointer, GroundSkillInput::NO_POINTER);
 }

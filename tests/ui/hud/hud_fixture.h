@@ -23,7 +23,7 @@ protected:
         start_camp();
         app->start_raid(map_id);
         seconds(0.5);
-        EXPECT_EQ(app->page_name(), "raid");
+        EXPECT_EQ(app->page_kind(), PageKind::RAID);
         EXPECT_NE(hud(), nullptr);
         return *hud();
     }

@@ -302,7 +302,7 @@ TEST_F(HudTest, AHudWhoseWorldIsGoneReadsNothingAndCallsNothing) {
     h.refresh(0.0);
     const std::string clock = h.timer_label()->get_text();
     // Leaving the raid frees the world now and the HUD at the end of the frame.
-    app->show_page("lobby", true);
+    app->show_page(PageKind::LOBBY, true);
     ASSERT_EQ(app->world(), nullptr);
     ASSERT_TRUE(kept);
     h.refresh(1.0 / 60.0);

@@ -21,7 +21,7 @@ TEST_P(RaidCapturesTest, TheRaidAndItsWindowsAreOnScreenWhenThePictureIsTaken) {
         a.set_save_files(files);
     });
     seconds(0.85);
-    EXPECT_EQ(app->page_name(), "raid");
+    EXPECT_EQ(app->page_kind(), PageKind::RAID);
     EXPECT_NE(app->hud(), nullptr);
     EXPECT_EQ(window_kinds(), c.windows);
     seconds(0.2);

@@ -38,7 +38,7 @@ TEST_F(RaidMapWindowTest, ForestExitsGuideTheArrowAndTheLockedShortcutWaits) {
     EXPECT_EQ(forest().selected, 0);
     settle_down();
 
-    app->open_window("map");
+    app->open_window(WindowKind::MAP);
     press("SelectExit1");
     EXPECT_EQ(forest().selected, 1);
     settle_down();
@@ -47,7 +47,7 @@ TEST_F(RaidMapWindowTest, ForestExitsGuideTheArrowAndTheLockedShortcutWaits) {
     // The beacon lit: the shortcut opens.
     forest().exits[2].locked = false;
     forest().unlocked = true;
-    app->open_window("map");
+    app->open_window(WindowKind::MAP);
     EXPECT_FALSE(exit_button(2)->is_disabled());
     press("SelectExit2");
     EXPECT_EQ(forest().selected, 2);
@@ -57,7 +57,7 @@ TEST_F(RaidMapWindowTest, TowerFloorShowsPortalsOnlyOnceCleared) {
     RaidHud& h = start_raid("map_tower");
     auto* tower = dynamic_cast<TowerMap*>(world().random_map.get());
     ASSERT_NE(tower, nullptr);
-    app->open_window("map");
+    app->open_window(WindowKind::MAP);
     EXPECT_EQ(text("Title"), "无尽之塔 · 第1层");
     EXPECT_EQ(text("ExitHeading"), "清层后开放漩涡");
     ASSERT_NE(exit_button(1), nullptr);
@@ -85,7 +85,7 @@ TEST_F(RaidMapWindowTest, TowerFloorShowsPortalsOnlyOnceCleared) {
     h.map_view()->rebuild();
     EXPECT_EQ(discs(Kit::CYAN), 1);
     EXPECT_EQ(discs(Kit::YELLOW), 1);
-    app->open_window("map");
+    app->open_window(WindowKind::MAP);
     EXPECT_FALSE(exit_button(0)->is_disabled());
     EXPECT_FALSE(exit_button(1)->is_disabled());
 }

@@ -14,7 +14,7 @@
 #include "engine/core/text_measure.h"
 #include "support/fake_textures.h"
 #include "ui/kit/kit.h"
-#include "ui/kit/kit_host.h"
+#include "shell/kit_host.h"
 
 namespace game::kit_test {
 

@@ -15,7 +15,7 @@ class ResultPageTest : public CampTest {
 protected:
     void show(RaidResult result) {
         app->last_result = std::move(result);
-        app->show_page("result", true);
+        app->show_page(PageKind::RESULT, true);
     }
     // The cells of the item strip: item id and count text.
     std::vector<std::pair<std::string, std::string>> cells() const {
@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(LoadoutPageTest, ItShowsTheGearTheSlimeAndWhatIsCarried) {
-    start_camp("loadout");
+    start_camp(PageKind::LOADOUT);
     EXPECT_EQ(text("TitleText"), "准备出发");
     EXPECT_EQ(text("Equip_weapon"), app->item_name("item_sword_wood"));
     EXPECT_EQ(text("Equip_armor"), app->item_name("item_armor_cloth"));
@@ -63,7 +63,7 @@ TEST_F(LoadoutPageTest, ItShowsTheGearTheSlimeAndWhatIsCarried) {
     for (const auto& [button, window] : cases) {
         SCOPED_TRACE(button);
         tap(button);
-        EXPECT_EQ(app->top_window_kind(), window);
+        EXPECT_EQ(to_string(app->top_window_kind()), window);
         app->clear_overlays();
     }
     tap("Equip_armor");
@@ -83,7 +83,7 @@ TEST_F(LoadoutPageTest, EveryCarriedStackHasASlotAndEmptyOnesFillUpToEight) {
             p["loadout"].push_back({{"item_id", id}, {"count", 2}});
         }
     });
-    start_camp("loadout");
+    start_camp(PageKind::LOADOUT);
     EXPECT_EQ(text("Equip_weapon"), "空置 · 选择");
     EXPECT_EQ(text("CarryTitle"), "携带占用  9 / " + std::to_string(app->raid_capacity()));
     EXPECT_EQ(node("CarryGrid")->get_child_count(), 9);
@@ -92,7 +92,7 @@ TEST_F(LoadoutPageTest, EveryCarriedStackHasASlotAndEmptyOnesFillUpToEight) {
     as<ScrollContainer>("CarryScroll")->set_scroll_vertical(1000.0);
     frames(1);
     tap("Carry_8");
-    EXPECT_EQ(app->top_window_kind(), "quantity");
+    EXPECT_EQ(app->top_window_kind(), WindowKind::QUANTITY);
     EXPECT_EQ(text("Title"), "携带 " + app->item_name("item_vitality_plus"));
     EXPECT_EQ(text("QuantityValue"), "2");
     EXPECT_EQ(text("QuantityTotal"), "可选数量 0–3");
@@ -103,7 +103,7 @@ TEST_F(ResultPageTest, AnExtractionShowsTheSettledLootAndGrowth) {
     ASSERT_TRUE(app->session()->set_loadout("item_heal_small", 2));
     app->start_raid("map_test");
     seconds(0.4);
-    ASSERT_EQ(app->page_name(), "raid");
+    ASSERT_EQ(app->page_kind(), PageKind::RAID);
     RaidWorld& world = *app->world();
     ASSERT_EQ(app->session()->add_loot("item_gel", 3), 3);
     app->session()->record_kill();
@@ -111,7 +111,7 @@ TEST_F(ResultPageTest, AnExtractionShowsTheSettledLootAndGrowth) {
     world._finish(true, "平安返回营地");
     frames(1);
     settle_down();
-    ASSERT_EQ(app->page_name(), "result");
+    ASSERT_EQ(app->page_kind(), PageKind::RESULT);
 
     const RaidResult& settled = app->last_result;
     EXPECT_TRUE(settled.success);
@@ -129,7 +129,7 @@ TEST_F(ResultPageTest, AnExtractionShowsTheSettledLootAndGrowth) {
     EXPECT_EQ(node("Wallet"), nullptr) << "no header on the result page";
     tap("ResultLobby");
     settle_down();
-    EXPECT_EQ(app->page_name(), "lobby");
+    EXPECT_EQ(app->page_kind(), PageKind::LOBBY);
 }
 
 TEST_F(ResultPageTest, ATowerDeathTellsTheFloorsAndWhatWasKept) {

@@ -47,7 +47,7 @@ TEST_F(MetaPagesTest, TheWalletShowsBothBalancesWithTheWholeNumberInTheTooltip) 
     tree.push_input(engine::InputEvent::make_mouse_button(engine::MouseButton::LEFT, false,
                                                           coins->get_global_rect().center(), 0));
     frames(1);
-    EXPECT_EQ(app->top_window_kind(), "exchange");
+    EXPECT_EQ(app->top_window_kind(), WindowKind::EXCHANGE);
     EXPECT_EQ(text("NotAvailable"), GameWindows::NOT_AVAILABLE);
 }
 
@@ -65,39 +65,39 @@ TEST_F(MetaPagesTest, EveryLobbyButtonLeadsSomewhereAndNothingBreaks) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
-        app->show_page("lobby", true);
+        app->show_page(PageKind::LOBBY, true);
         tap(c.button);
         settle_down();
-        EXPECT_EQ(app->page_name(), c.page);
-        EXPECT_EQ(app->top_window_kind(), c.window);
+        EXPECT_EQ(to_string(app->page_kind()), c.page);
+        EXPECT_EQ(to_string(app->top_window_kind()), c.window);
         if (*c.window == '\0' && std::string(c.page) != "loadout") {
             // A page not built yet: its header and the notice; the header leads back.
             EXPECT_EQ(text("NotAvailable"), MetaPages::NOT_AVAILABLE);
             EXPECT_NE(node("Wallet"), nullptr);
             tap("BackLobby");
             settle_down();
-            EXPECT_EQ(app->page_name(), "lobby");
+            EXPECT_EQ(app->page_kind(), PageKind::LOBBY);
         }
         app->clear_overlays();
     }
-    app->show_page("lobby", true);
+    app->show_page(PageKind::LOBBY, true);
     EXPECT_EQ(as<Button>("Bestiary")->get_tooltip_text(), "敌方图鉴");
     EXPECT_EQ(node("BestiaryRewardMarker"), nullptr);
 
     // The headers of the pages not built yet.
-    app->show_page("upgrades", true);
+    app->show_page(PageKind::UPGRADES, true);
     EXPECT_EQ(text("TitleText"), "成长之树");
     EXPECT_NE(node("TitleIcon"), nullptr);
-    app->show_page("bestiary", true);
+    app->show_page(PageKind::BESTIARY, true);
     EXPECT_EQ(text("TitleText"), "敌方图鉴");
     EXPECT_EQ(node("TitleIcon"), nullptr);
     tap("ClosePage");
     settle_down();
-    EXPECT_EQ(app->page_name(), "lobby");
+    EXPECT_EQ(app->page_kind(), PageKind::LOBBY);
 
-    // A kind outside the table is an empty page.
-    app->show_page("no_such_page", true);
-    EXPECT_EQ(app->page()->get_child_count(), 0);
+    // No kind at all shows nothing new.
+    app->show_page(PageKind::NONE, true);
+    EXPECT_EQ(app->page_kind(), PageKind::LOBBY);
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(SlimePortraitTest, ALobbyButtonSendsTheChangeButtonAway) {
     start_camp();
     tap_slime();
     tap("ChangeSlime");
-    EXPECT_EQ(app->top_window_kind(), "slime_select");
+    EXPECT_EQ(app->top_window_kind(), WindowKind::SLIME_SELECT);
     EXPECT_EQ(change().get_mouse_filter(), engine::MouseFilter::IGNORE);
     settle_down();
     seconds(0.3);
@@ -86,7 +86,7 @@ TEST_F(SlimePortraitTest, ALobbyButtonSendsTheChangeButtonAway) {
     portrait().react();
     EXPECT_EQ(portrait().taps(), taps);
     app->clear_overlays();
-    app->show_page("stash");
+    app->show_page(PageKind::STASH);
     portrait().react();
     EXPECT_EQ(portrait().taps(), taps);
 }
@@ -106,7 +106,7 @@ TEST_F(SlimePortraitTest, ReducedMotionOnlyFlashesAndHidesAtOnce) {
 }
 
 TEST_F(SlimePortraitTest, TheLoadoutsSlimeBreathesButLetsTapsThrough) {
-    start_camp("loadout");
+    start_camp(PageKind::LOADOUT);
     EXPECT_EQ(portrait().get_mouse_filter(), engine::MouseFilter::IGNORE);
     EXPECT_FALSE(portrait().change_button);
     seconds(0.5);

@@ -35,21 +35,21 @@ protected:
 TEST_F(GameWindowsTest, EveryKindOpensAndTheOnesNotBuiltYetSayWhy) {
     start_camp();
     const struct {
-        const char* kind;
+        WindowKind kind;
         const char* title;
         double width;
         double height;
     } cases[] = {
-        {"exchange", "钻石兑换金币", 560, 450},      {"rewarded_ad", "观看广告领钻石", 560, 370},
-        {"daily", "七日营地补给", 560, 370},         {"bulk_sell", "按品质一键出售", 520, 432},
-        {"summon_odds", "全部召唤奖品", 720, 450},
-        {"summon_exchange", "召唤兑换", 560, 450},    {"summon_ten_result", "十连召唤获得", 864, 414},
-        {"summon_result", "召唤获得", 560, 370},
-        {"control_layout", "自定义布局", 560, 370}, {"item", "", 560, 370},
-        {"bag", "局内背包  0 / 12", 560, 370},
+        {WindowKind::EXCHANGE, "钻石兑换金币", 560, 450},      {WindowKind::REWARDED_AD, "观看广告领钻石", 560, 370},
+        {WindowKind::DAILY, "七日营地补给", 560, 370},         {WindowKind::BULK_SELL, "按品质一键出售", 520, 432},
+        {WindowKind::SUMMON_ODDS, "全部召唤奖品", 720, 450},
+        {WindowKind::SUMMON_EXCHANGE, "召唤兑换", 560, 450},    {WindowKind::SUMMON_TEN_RESULT, "十连召唤获得", 864, 414},
+        {WindowKind::SUMMON_RESULT, "召唤获得", 560, 370},
+        {WindowKind::CONTROL_LAYOUT, "自定义布局", 560, 370}, {WindowKind::ITEM, "", 560, 370},
+        {WindowKind::BAG, "局内背包  0 / 12", 560, 370},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(to_string(c.kind));
         app->open_window(c.kind);
         ASSERT_EQ(app->top_window_kind(), c.kind);
         ASSERT_NE(frame(), nullptr);
@@ -63,12 +63,8 @@ TEST_F(GameWindowsTest, EveryKindOpensAndTheOnesNotBuiltYetSayWhy) {
         settle_down();
         EXPECT_TRUE(app->overlays().empty());
     }
-    // A kind outside the table: the empty shaded root, which a tap closes.
-    app->open_window("no_such_window");
-    ASSERT_EQ(app->top_window_kind(), "no_such_window");
-    EXPECT_EQ(frame(), nullptr);
-    click({20, 20});
-    settle_down();
+    // No kind at all opens nothing.
+    app->open_window(WindowKind::NONE);
     EXPECT_TRUE(app->overlays().empty());
 }
 
@@ -78,7 +74,7 @@ TEST_F(GameWindowsTest, ASummonDetailFrameIsTallerForAGroundAimingSlime) {
         SCOPED_TRACE(player);
         WindowPayload payload;
         payload.player = app->catalog().get<PlayerDef>(player);
-        app->open_window("summon_detail", payload);
+        app->open_window(WindowKind::SUMMON_DETAIL, payload);
         EXPECT_EQ(frame()->get_size(), (engine::Vector2{676, height}));
         EXPECT_EQ(text("Title"), app->catalog().text(payload.player->name_key()) + " · 法师");
         app->clear_overlays();
@@ -99,7 +95,7 @@ TEST_F(GameWindowsTest, ConfirmCallsBackOnceAfterLeavingTheStackAndOnlyOnAccepta
             open_during_callback = app->overlays().size();
         };
         payload.on_close = [&closes, tag] { closes.emplace_back(tag); };
-        app->open_window("confirm", payload);
+        app->open_window(WindowKind::CONFIRM, payload);
         settle_down();
     };
 
@@ -188,9 +184,9 @@ TEST_F(GameWindowsTest, TheEquipPickerListsTheSlotsItemsAndDisablesOtherProfessi
                 {{"item_id", "item_armor_cloth"}, {"count", 1}},
                 {{"item_id", "item_armor_leather"}, {"count", 1}},
                 {{"item_id", "item_heal_small"}, {"count", 3}}});
-    start_camp("loadout");
+    start_camp(PageKind::LOADOUT);
 
-    app->open_picker("equip", "armor");
+    app->open_picker(PickerMode::EQUIP, "armor");
     EXPECT_EQ(text("Title"), "选择护甲 · 全职业");
     EXPECT_EQ(frame()->get_size(), (engine::Vector2{560, 410}));
     ASSERT_NE(node("Pick_item_armor_cloth"), nullptr);
@@ -200,7 +196,7 @@ TEST_F(GameWindowsTest, TheEquipPickerListsTheSlotsItemsAndDisablesOtherProfessi
     EXPECT_EQ(node("Pick_item_heal_small"), nullptr);
     app->clear_overlays();
 
-    app->open_picker("equip", "weapon");
+    app->open_picker(PickerMode::EQUIP, "weapon");
     EXPECT_EQ(text("Title"), "选择武器 · 战士");
     auto* bow = as<Button>("Pick_item_bow_hunter");
     ASSERT_NE(bow, nullptr);
@@ -220,12 +216,12 @@ TEST_F(GameWindowsTest, TheEquipPickerListsTheSlotsItemsAndDisablesOtherProfessi
 
 TEST_F(GameWindowsTest, AFailedEquipLeavesThePickerOpenWithTheSessionsMessage) {
     give_stash({{{"item_id", "item_armor_leather"}, {"count", 1}}});
-    start_camp("loadout");
-    app->open_picker("equip", "armor");
+    start_camp(PageKind::LOADOUT);
+    app->open_picker(PickerMode::EQUIP, "armor");
     settle_down();
     files->fail_step(SaveFsStep::rename);
     tap("Pick_item_armor_leather");
-    EXPECT_EQ(app->top_window_kind(), "picker");
+    EXPECT_EQ(app->top_window_kind(), WindowKind::PICKER);
     EXPECT_FALSE(notice().empty());
     EXPECT_EQ(notice(), app->session()->last_error());
 }
@@ -238,8 +234,8 @@ TEST_F(GameWindowsTest, TheLoadoutPickerHidesTheWornCopyAndLeadsToTheQuantity) {
                 {{"item_id", "item_heal_small"}, {"count", 10}},
                 {{"item_id", "item_heal_small"}, {"count", 2}}},
                {{"weapon", "item_sword_wood"}, {"armor", "item_armor_cloth"}});
-    start_camp("loadout");
-    app->open_picker("loadout", "");
+    start_camp(PageKind::LOADOUT);
+    app->open_picker(PickerMode::LOADOUT, "");
     EXPECT_EQ(text("Title"), "从仓库选择补给");
     std::vector<std::string> rows;
     for (engine::Node* row : node("PickerList")->get_children()) rows.push_back(row->get_name());
@@ -259,8 +255,8 @@ TEST_F(GameWindowsTest, TheLoadoutPickerHidesTheWornCopyAndLeadsToTheQuantity) {
 
 TEST_F(GameWindowsTest, AnEmptyPickerSaysSo) {
     give_stash(engine::Json::array({{{"item_id", "item_heal_small"}, {"count", 2}}}));
-    start_camp("loadout");
-    app->open_picker("equip", "weapon");
+    start_camp(PageKind::LOADOUT);
+    app->open_picker(PickerMode::EQUIP, "weapon");
     EXPECT_EQ(text("PickerEmpty"), "仓库中暂无可选择的物品");
     EXPECT_FALSE(shown("PickerScroll"));
 }
@@ -274,7 +270,7 @@ TEST_F(GameWindowsTest, ADoubleTapOnAWindowButtonOpensOneWindow) {
         EXPECT_EQ(app->overlays().size(), 1u);
         app->clear_overlays();
     }
-    app->show_page("loadout", true);
+    app->show_page(PageKind::LOADOUT, true);
     press_on_page("ChooseCarry");
     press_on_page("Carry_0");
     EXPECT_EQ(window_kinds(), (std::vector<std::string>{"picker"}));

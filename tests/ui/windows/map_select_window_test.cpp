@@ -13,7 +13,7 @@ protected:
     void open_maps() {
         tap("SelectMap");
         settle_down();
-        ASSERT_EQ(app->top_window_kind(), "map_select");
+        ASSERT_EQ(app->top_window_kind(), WindowKind::MAP_SELECT);
     }
     std::string map_name(const char* id) const { return MapSelectWindow::map_name(*app, id); }
     // The cards whose check mark shows.
@@ -30,7 +30,7 @@ protected:
 
 TEST_F(MapSelectTest, CardsMoveTheChoiceButNothingChangesUntilConfirmed) {
     edit_profile([](engine::Json& p) { p["highest_tower_floor"] = 5; });
-    start_camp("loadout");
+    start_camp(PageKind::LOADOUT);
     open_maps();
     EXPECT_EQ(text("Title"), "选择地图");
     EXPECT_EQ(marked(), (std::vector<std::string>{"MapForest"}));
@@ -68,25 +68,25 @@ TEST_F(MapSelectTest, CardsMoveTheChoiceButNothingChangesUntilConfirmed) {
 }
 
 TEST_F(MapSelectTest, ARefusedChoiceLeavesTheWindowOpenWithTheMessage) {
-    start_camp("loadout");
+    start_camp(PageKind::LOADOUT);
     open_maps();
     files->fail_step(SaveFsStep::rename);
     press("MapRift");
     tap("ConfirmMap");
-    EXPECT_EQ(app->top_window_kind(), "map_select");
+    EXPECT_EQ(app->top_window_kind(), WindowKind::MAP_SELECT);
     EXPECT_EQ(notice(), app->session()->last_error());
     EXPECT_FALSE(notice().empty());
     EXPECT_EQ(app->selected_map_id, "map_forest");
 }
 
 TEST_F(MapSelectTest, TheDepartureConfirmationNamesTheChosenMapAndItsFee) {
-    start_camp("loadout");
+    start_camp(PageKind::LOADOUT);
     const std::int64_t before = coins();
     open_maps();
     press("MapTower");
     tap("ConfirmMap");
     tap("Depart");
-    ASSERT_EQ(app->top_window_kind(), "confirm");
+    ASSERT_EQ(app->top_window_kind(), WindowKind::CONFIRM);
     EXPECT_EQ(text("Title"), "确认远征？");
     EXPECT_EQ(text("ConfirmMessage"), map_name("map_tower") + " · 本次消耗 80 金币\n当前持有 " + std::to_string(before) +
                                           " 金币，是否确认出发？");
@@ -97,7 +97,7 @@ TEST_F(MapSelectTest, TheDepartureConfirmationNamesTheChosenMapAndItsFee) {
     ASSERT_NE(app->world(), nullptr);
     EXPECT_TRUE(app->world()->is_tower);
     EXPECT_FALSE(app->world()->is_rift);
-    EXPECT_EQ(app->page_name(), "raid");
+    EXPECT_EQ(app->page_kind(), PageKind::RAID);
     EXPECT_EQ(coins(), before - 80);
 }
 

@@ -27,7 +27,7 @@ protected:
         app->session()->set_rift_cards(std::move(made));
         return *cards;
     }
-    void open(const std::string& kind, const std::string& card_id = {}) {
+    void open(WindowKind kind, const std::string& card_id = {}) {
         WindowPayload payload;
         payload.card_id = card_id;
         app->open_window(kind, std::move(payload));
@@ -110,7 +110,7 @@ TEST_F(RiftCardWindowsTest, StarterChoiceShowsNewCardsAndPreviewsBeforeConfirmin
     RiftCards& cards = deck();
     const Ids offer = cards.offer(1);
     ASSERT_EQ(offer.size(), 3u);
-    open("rift_choice");
+    open(WindowKind::RIFT_CHOICE);
     EXPECT_EQ(text("Title"), "入场准备 · 选择攻击技能");
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(card_text(i, "RiftCardName"), name(offer[i]));
@@ -129,7 +129,7 @@ TEST_F(RiftCardWindowsTest, StarterChoiceShowsNewCardsAndPreviewsBeforeConfirmin
     EXPECT_EQ(text("RiftChoiceHint"), "已选择：" + name(offer[2]) + " · 确认后生效");
     // The window cannot be closed while its offer waits, neither by a tap on the shade nor by code.
     app->close_overlay(true);
-    EXPECT_EQ(app->top_window_kind(), "rift_choice");
+    EXPECT_EQ(app->top_window_kind(), WindowKind::RIFT_CHOICE);
     // No raid world here: the shell refuses the pick and the confirm comes back.
     press("ConfirmRiftCard");
     EXPECT_FALSE(as<Button>("ConfirmRiftCard")->is_disabled());
@@ -146,7 +146,7 @@ TEST_F(RiftCardWindowsTest, HeldCardsShowTheirStepAndSuppliesTheirOwnLines) {
     ASSERT_NE(std::find(third.begin(), third.end(), starter[0]), third.end());
     take(cards, 3, starter[0]);
     const Ids sixth = cards.offer(6);
-    open("rift_choice");
+    open(WindowKind::RIFT_CHOICE);
     EXPECT_EQ(text("Title"), "第6层 · 选择强化");
     bool saw_held = false;
     for (int i = 0; i < static_cast<int>(sixth.size()); ++i) {
@@ -164,7 +164,7 @@ TEST_F(RiftCardWindowsTest, SupplyCardsAndTheirDescription) {
     // Every card at the top level is out of reach in a short test; the supplies are checked on
     // the card builder's lines and the deck's detail for a supply id.
     cards.offer(1);
-    open("rift_deck", "supply_shield");
+    open(WindowKind::RIFT_DECK, "supply_shield");
     EXPECT_EQ(text("DetailName"), name("supply_shield"));
     EXPECT_EQ(text("DetailKind"), "一次性补给 · 不占技能槽");
     EXPECT_EQ(text("DetailEffect"), "获得最大生命30%护盾\n持续12秒战斗时间");
@@ -196,7 +196,7 @@ TEST_F(RiftCardWindowsTest, DeckListsTakenCardsFirstAndShowsFiveLevels) {
             << "untaken cards by sort order";
     }
 
-    open("rift_deck");
+    open(WindowKind::RIFT_DECK);
     EXPECT_EQ(text("Title"), "本局卡组 · 五级效果");
     auto* first = as<Button>("RiftDeck_" + starter[0]);
     ASSERT_NE(first, nullptr);
@@ -225,13 +225,13 @@ TEST_F(RiftCardWindowsTest, DeckListsTakenCardsFirstAndShowsFiveLevels) {
 
     tap("CloseRiftDeck");
     settle_down();
-    EXPECT_EQ(app->top_window_kind(), "");
+    EXPECT_EQ(app->top_window_kind(), WindowKind::NONE);
 }
 
 TEST_F(RiftCardWindowsTest, ChoiceButtonsOpenTheDeckAndSettingsOverTheChoice) {
     RiftCards& cards = deck();
     const Ids offer = cards.offer(1);
-    open("rift_choice");
+    open(WindowKind::RIFT_CHOICE);
     press("RiftLevels_0");
     settle_down();
     EXPECT_EQ(window_kinds(), (std::vector<std::string>{"rift_choice", "rift_deck"}));
@@ -270,7 +270,7 @@ TEST_P(RiftCapturesTest, TheKindIsOnScreenWhenThePictureIsTaken) {
         a.set_save_files(files);
     });
     seconds(0.85);
-    EXPECT_EQ(app->page_name(), "raid");
+    EXPECT_EQ(app->page_kind(), PageKind::RAID);
     EXPECT_EQ(window_kinds(), c.windows);
     EXPECT_EQ(platform.captures, 0);
     seconds(0.2);

@@ -13,7 +13,7 @@ using DrawMode = BaseButton::DrawMode;
 class SettingsWindowTest : public CampTest {
 protected:
     void open_settings() {
-        app->open_window("settings");
+        app->open_window(WindowKind::SETTINGS);
         settle_down();
     }
     const engine::Json& settings() const { return ProfileValue::member(app->session()->profile(), "settings"); }
@@ -34,7 +34,7 @@ protected:
     void enter_raid() {
         app->start_raid("map_test");
         seconds(0.4);
-        ASSERT_EQ(app->page_name(), "raid");
+        ASSERT_EQ(app->page_kind(), PageKind::RAID);
     }
 };
 
@@ -42,7 +42,7 @@ TEST_F(SettingsWindowTest, InTheCampItHasNoRaidButtonsAndDoneCloses) {
     start_camp();
     tap("Settings");
     settle_down();
-    ASSERT_EQ(app->top_window_kind(), "settings");
+    ASSERT_EQ(app->top_window_kind(), WindowKind::SETTINGS);
     EXPECT_EQ(text("Title"), "设置");
     EXPECT_EQ(as<Panel>("Frame")->get_size(), (engine::Vector2{840, 500}));
     EXPECT_EQ(node("AbandonRaid"), nullptr);
@@ -187,19 +187,19 @@ TEST_F(SettingsWindowTest, OnTheRaidPageItPausesAndGivingUpEndsTheRaid) {
     enter_raid();
     tap_key(engine::Key::ESCAPE);
     settle_down();
-    ASSERT_EQ(app->top_window_kind(), "settings");
+    ASSERT_EQ(app->top_window_kind(), WindowKind::SETTINGS);
     EXPECT_TRUE(app->world()->paused);
     EXPECT_EQ(text("Title"), "设置 · 对局已暂停");
     EXPECT_EQ(text("Resume"), "继续冒险");
     EXPECT_EQ(node("RetrySettlement"), nullptr);
     tap("AbandonRaid");
     settle_down();
-    ASSERT_EQ(app->top_window_kind(), "confirm");
+    ASSERT_EQ(app->top_window_kind(), WindowKind::CONFIRM);
     EXPECT_EQ(text("Title"), "放弃远征？");
     EXPECT_EQ(text("ConfirmMessage"), "本局携带和搜集的物品将丢失。");
     tap("ConfirmAccept");
     settle_down();
-    EXPECT_EQ(app->page_name(), "result");
+    EXPECT_EQ(app->page_kind(), PageKind::RESULT);
     EXPECT_EQ(app->world(), nullptr);
     EXPECT_FALSE(app->last_result.success);
     EXPECT_EQ(app->last_result.reason, "主动放弃远征");
@@ -217,7 +217,7 @@ TEST_F(SettingsWindowTest, GivingUpWhoseSaveFailsLeavesTheRetryHereAndInTheWorld
     settle_down();
     const std::string save_error = app->session()->last_error();
     EXPECT_EQ(notice(), save_error);
-    EXPECT_EQ(app->page_name(), "raid");
+    EXPECT_EQ(app->page_kind(), PageKind::RAID);
     ASSERT_NE(app->world(), nullptr);
     EXPECT_TRUE(app->session()->raid.settling);
     EXPECT_EQ(window_kinds(), (std::vector<std::string>{"settings"}));
@@ -228,7 +228,7 @@ TEST_F(SettingsWindowTest, GivingUpWhoseSaveFailsLeavesTheRetryHereAndInTheWorld
     files->fail_step(SaveFsStep::rename);
     tap("RetrySettlement");
     EXPECT_EQ(notice(), std::string(RaidWorld::SETTLEMENT_NOT_SAVED) + app->session()->last_error());
-    EXPECT_EQ(app->page_name(), "raid");
+    EXPECT_EQ(app->page_kind(), PageKind::RAID);
     EXPECT_EQ(app->world()->interact_hint, RaidWorld::RETRY_HINT);
 
     // Back in the raid, the interaction key retries, and the result is the one built first.
@@ -237,7 +237,7 @@ TEST_F(SettingsWindowTest, GivingUpWhoseSaveFailsLeavesTheRetryHereAndInTheWorld
     tap_key(engine::Key::E);
     frames(1);
     settle_down();
-    EXPECT_EQ(app->page_name(), "result");
+    EXPECT_EQ(app->page_kind(), PageKind::RESULT);
     EXPECT_FALSE(app->last_result.success);
     EXPECT_EQ(app->last_result.reason, "主动放弃远征");
     EXPECT_EQ(saved_profile()["last_result"]["reason"], "主动放弃远征");

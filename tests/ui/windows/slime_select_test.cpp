@@ -14,7 +14,7 @@ using DrawMode = BaseButton::DrawMode;
 class SlimeSelectTest : public CampTest {
 protected:
     void open_roster() {
-        app->open_window("slime_select");
+        app->open_window(WindowKind::SLIME_SELECT);
         settle_down();
     }
     std::vector<std::string> cards() const {
@@ -82,7 +82,7 @@ TEST_F(SlimeSelectTest, ASlimeNotOwnedLeadsToWhereItCanBeHad) {
     tap("GetSlime");
     settle_down();
     const bool summoned = SummonRules::exchange_for_player(catalog(), "player_riftwind") != nullptr;
-    EXPECT_EQ(app->page_name(), summoned ? "shop" : "slime_detail");
+    EXPECT_EQ(app->page_kind(), summoned ? PageKind::SHOP : PageKind::SLIME_DETAIL);
     EXPECT_EQ(app->shop_player_id, "player_riftwind");
     EXPECT_EQ(text("NotAvailable"), "此页面尚未开放");
 }

@@ -10,15 +10,20 @@
 
 namespace game {
 
+// Where an item window was opened from: the raid bag or the stash.
+enum class ItemContext { RAID, STASH };
+// What a picker window chooses: a piece of gear for a slot, or what to carry into the raid.
+enum class PickerMode { EQUIP, LOADOUT };
+
 // What a window kind is given when it opens. The window stack keeps it unchanged in the entry
 // (only `on_close` may be added after opening); the window builder reads the keys of its kind.
 struct WindowPayload {
     // "item"
     std::string item_id;
-    std::string context;  // "raid" for the raid bag, "stash" for the stash
+    ItemContext context = ItemContext::STASH;
     // "picker"
-    std::string mode;      // "equip" or "loadout"
-    std::string category;  // the equipment slot for "equip", empty for "loadout"
+    PickerMode mode = PickerMode::EQUIP;
+    std::string category;  // the equipment slot when equipping, empty for the loadout
     // "quantity" and "confirm"
     std::string title;
     // "quantity"
