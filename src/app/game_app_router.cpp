@@ -6,6 +6,7 @@
 #include "app/forest_audio_map.h"
 #include "app/game_app.h"
 #include "audio/audio_director.h"
+#include "engine/core/once_latch.h"
 #include "engine/core/scene_tree.h"
 #include "engine/core/tween.h"
 #include "platform/ads/rewarded_ad_service.h"
@@ -257,11 +258,8 @@ void GameApp::request_departure() {
     std::vector<char> message(map_name.size() + 256);
     std::snprintf(message.data(), message.size(), std::string(CONFIRM_DEPARTURE).c_str(), map_name.c_str(),
                   static_cast<long long>(fee), static_cast<long long>(coins));
-    auto started = std::make_shared<bool>(false);
-    confirm_action(std::string(DEPART_TITLE), message.data(), [this, map_id, started] {
-        if (*started) return;
-        *started = true;
-        start_raid(map_id);
+    confirm_action(std::string(DEPART_TITLE), message.data(), [this, map_id, started = engine::OnceLatch()]() mutable {
+        if (started.take()) start_raid(map_id);
     });
 }
 

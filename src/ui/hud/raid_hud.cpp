@@ -25,6 +25,7 @@
 #include "ui/kit/base_button.h"
 #include "ui/kit/button.h"
 #include "ui/kit/kit.h"
+#include "ui/kit/text_format.h"
 #include "ui/kit/label.h"
 #include "ui/kit/panel.h"
 #include "ui/kit/texture_rect.h"
@@ -43,12 +44,6 @@ constexpr Color MINIMAP_TINT{0.5f, 0.5f, 0.6f, 1.0f};
 constexpr Color CHANNEL_BORDER = Color::from_hex("65758b");
 constexpr Vector2 MINIMAP_AREA{120.0, 104.0};
 constexpr Vector2 MINIMAP_ORIGIN{8.0, 8.0};
-
-std::string format(const char* pattern, long long a, long long b) {
-    char text[160];
-    std::snprintf(text, sizeof text, pattern, a, b);
-    return text;
-}
 
 // Seconds to whole seconds toward zero, never below 0.
 long long whole(double seconds) {
@@ -337,15 +332,15 @@ void RaidHud::refresh(double delta) {
 
     health_bar_->max_value = static_cast<double>(raid.max_hp);
     health_bar_->value = static_cast<double>(raid.hp);
-    health_text_->set_text(format("%lld / %lld", raid.hp, raid.max_hp));
-    bag_->set_text(format("背包 %lld/%lld", session.bag_slots(), app->raid_capacity()));
+    health_text_->set_text(TextFormat::fill("%lld / %lld", raid.hp, raid.max_hp));
+    bag_->set_text(TextFormat::fill("背包 %lld/%lld", session.bag_slots(), app->raid_capacity()));
 
     const long long r = whole(w->remaining_seconds);
     const std::int64_t floor = _floor_number(*w);
     if (w->is_tower) {
-        timer_->set_text(std::string(w->is_rift ? "裂隙试炼" : "无尽之塔") + format(" · 第%lld层", floor, 0));
+        timer_->set_text(std::string(w->is_rift ? "裂隙试炼" : "无尽之塔") + TextFormat::fill(" · 第%lld层", floor, 0));
     } else {
-        timer_->set_text(format("撤离时限  %02lld:%02lld", r / 60, r % 60));
+        timer_->set_text(TextFormat::fill("撤离时限  %02lld:%02lld", r / 60, r % 60));
     }
 
     if (w->skill_remaining > 0.0) {
@@ -381,13 +376,13 @@ void RaidHud::_refresh_channels(const RaidWorld& w) {
     Channel& search = channels_[SEARCH];
     search.panel->set_visible(w.is_searching());
     search.bar->set_value(w.search_progress);
-    search.text->set_text(format("开启补给箱  %lld%%", static_cast<long long>(std::floor(w.search_progress * 100.0)), 0));
+    search.text->set_text(TextFormat::fill("开启补给箱  %lld%%", static_cast<long long>(std::floor(w.search_progress * 100.0)), 0));
 
     Channel& exit = channels_[EXTRACTION];
     exit.panel->set_visible(w.extraction_inside);
     exit.bar->set_value(w.extraction_open ? w.extraction_progress : 0.0);
     exit.text->set_text(w.extraction_open
-                            ? format("正在撤离  %lld%%", static_cast<long long>(std::floor(w.extraction_progress * 100.0)), 0)
+                            ? TextFormat::fill("正在撤离  %lld%%", static_cast<long long>(std::floor(w.extraction_progress * 100.0)), 0)
                             : std::string("撤离点尚未开放"));
 
     Channel& medicine = channels_[MEDICINE];
@@ -397,7 +392,7 @@ void RaidHud::_refresh_channels(const RaidWorld& w) {
     p = std::isfinite(p) ? std::clamp(p, 0.0, 1.0) : 0.0;
     medicine.bar->set_value(p);
     medicine.text->set_text("使用" + app->item_name(raid.item_in_use) + "  " +
-                            format("%lld%%", static_cast<long long>(std::floor(p * 100.0)), 0));
+                            TextFormat::fill("%lld%%", static_cast<long long>(std::floor(p * 100.0)), 0));
 
     double y = CHANNEL_Y;
     for (int index : {MEDICINE, EXTRACTION, SEARCH}) {
@@ -431,21 +426,21 @@ void RaidHud::_refresh_route(RaidWorld& w) {
             text = "本层已清空\n拾取战利品后，靠近漩涡交互";
             color = Kit::CYAN;
         } else {
-            text = format("剩余敌人 %lld / %lld", left, total);
+            text = TextFormat::fill("剩余敌人 %lld / %lld", left, total);
         }
         if (w.is_rift) {
             if (state == "cleared") {
                 text = number % 10 == 0 ? std::string("本层已清空 · 可撤离或继续")
-                                        : format("本层已清空 · 前往下一层\n第%lld层选卡与撤离", (number / 10 + 1) * 10, 0);
+                                        : TextFormat::fill("本层已清空 · 前往下一层\n第%lld层选卡与撤离", (number / 10 + 1) * 10, 0);
             } else if (state == "choosing") {
                 text = "选择本次强化 · 对局已暂停";
             } else {
-                text += format("\n第%lld层选卡与撤离", (number + 9) / 10 * 10, 0);
+                text += TextFormat::fill("\n第%lld层选卡与撤离", (number + 9) / 10 * 10, 0);
             }
             if (deck_) {
                 const engine::Json levels = app->session()->rift_cards().levels();
                 const long long held = levels.is_object() || levels.is_array() ? static_cast<long long>(levels.size()) : 0;
-                deck_->set_tooltip_text(format("本局卡组 · 已获%lld种", held, 0));
+                deck_->set_tooltip_text(TextFormat::fill("本局卡组 · 已获%lld种", held, 0));
             }
         }
         route_->set_text(text);
@@ -466,8 +461,11 @@ void RaidHud::_refresh_route(RaidWorld& w) {
     const double channel = exit && exit->definition ? static_cast<double>(exit->definition->channel_ms()) / 1000.0 : 0.0;
     const bool urgent = w.remaining_seconds < static_cast<double>(walk) + channel + 15.0;
     const long long explored = map_view_ ? map_view_->visited() : static_cast<long long>(forest->explored_count());
-    route_->set_text(std::string(urgent ? "请尽快撤离" : "孢灯林地") + format(" · 已探索 %lld/%lld\n", explored, FOREST_ROOMS) +
-                     (exit ? exit->name : std::string()) + format(" · 纯步行约 %lld 秒", walk, 0));
+    // Every room of the generated grid counts, as the pack's map generation row lays them out.
+    const MapLayout* layout = forest->map_layout();
+    const std::size_t rooms = layout ? layout->rooms.size() : 0;
+    route_->set_text(std::string(urgent ? "请尽快撤离" : "孢灯林地") + TextFormat::fill(" · 已探索 %lld/%lld\n", explored, rooms) +
+                     (exit ? exit->name : std::string()) + TextFormat::fill(" · 纯步行约 %lld 秒", walk, 0));
     route_->set_color(urgent ? Kit::YELLOW : Kit::PAPER);
 }
 

@@ -50,7 +50,6 @@ public:
     static constexpr double CHANNEL_SPACING = 66.0;
     static constexpr double BADGE_SPACING = 56.0;
     static constexpr double ACTIVATION_SECONDS = 0.25;
-    static constexpr int FOREST_ROOMS = 30;
     static constexpr std::string_view LOW_HEALTH = "低生命！寻找补给或撤离";
     static constexpr std::string_view RETRY_SETTLEMENT = "重试保存结算";
     static constexpr std::string_view DECK_TOOLTIP = "本局卡组 · 查看五级效果";

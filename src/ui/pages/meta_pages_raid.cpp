@@ -10,6 +10,7 @@
 #include "ui/kit/button.h"
 #include "ui/kit/drag_scroll.h"
 #include "ui/kit/kit.h"
+#include "ui/kit/text_format.h"
 #include "ui/kit/label.h"
 #include "ui/kit/panel.h"
 #include "ui/kit/texture_rect.h"
@@ -36,12 +37,6 @@ constexpr double CELL = 88.0;
 constexpr double CELL_GAP = 10.0;
 constexpr int CELL_COLUMNS = 4;
 
-std::string fill(const char* pattern, long long a, long long b = 0, long long c = 0, long long d = 0) {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, pattern, a, b, c, d);
-    return buffer;
-}
-
 // Opens a window from a button of the page unless that kind is already on top.
 void open_picker_once(GameShell& app, PickerMode mode, const std::string& category) {
     if (app.top_window_kind() == WindowKind::PICKER) return;
@@ -61,14 +56,7 @@ std::int64_t total_count(const ItemList& items) {
 
 }  // namespace
 
-std::string MetaPages::_keep_share(std::int64_t bp) {
-    const std::int64_t v = std::max<std::int64_t>(0, bp);
-    std::string text = std::to_string(v / 100);
-    std::string fraction = fill("%02lld", v % 100);
-    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-    if (!fraction.empty()) text += "." + fraction;
-    return text;
-}
+std::string MetaPages::_keep_share(std::int64_t bp) { return TextFormat::decimal(std::max<std::int64_t>(0, bp), 100, 2); }
 
 // ---------------------------------------------------------------- the loadout
 
@@ -109,7 +97,7 @@ void MetaPages::_loadout(GameShell& app, engine::Control& page) {
     const std::optional<PlayerStats> stats = session ? session->player_stats() : std::nullopt;
     const auto basic = player ? app.catalog().get<SkillDef>(player->attack_skill_id()) : nullptr;
     const std::int64_t attack = basic && stats ? session->player_skill_damage(*basic, stats->damage_bonus) : 0;
-    Kit::label(gear, fill("生命 %lld  ·  攻击力 %lld", stats ? stats->max_hp : 0, attack),
+    Kit::label(gear, TextFormat::fill("生命 %lld  ·  攻击力 %lld", stats ? stats->max_hp : 0, attack),
                {16.0, y + 4.0, SIDE_WIDTH - 32.0, 34.0}, 19.0, Kit::GREEN, HorizontalAlignment::center)
         ->set_name("GearStats");
 
@@ -129,7 +117,7 @@ void MetaPages::_loadout(GameShell& app, engine::Control& page) {
     const std::int64_t used = GameSession::inventory_slots(ProfileValue::member(profile, "loadout"));
     Panel* carry = Kit::panel(&page, {Kit::PAGE_WIDTH - 16.0 - SIDE_WIDTH, PANEL_TOP, SIDE_WIDTH, PANEL_HEIGHT});
     carry->set_name("CarryPanel");
-    Kit::label(carry, fill("携带占用  %lld / %lld", used, app.raid_capacity()), {18.0, 10.0, SIDE_WIDTH - 36.0, 36.0},
+    Kit::label(carry, TextFormat::fill("携带占用  %lld / %lld", used, app.raid_capacity()), {18.0, 10.0, SIDE_WIDTH - 36.0, 36.0},
                22.0)
         ->set_name("CarryTitle");
     auto* scroll = carry->add<DragScroll>("CarryScroll");
@@ -180,7 +168,7 @@ void MetaPages::_result(GameShell& app, engine::Control& page) {
 
     std::string reason = result.reason;
     if (!result.success && result.tower_floor) {
-        reason = fill("第%lld层 · 已通过%lld层 · ", *result.tower_floor, result.tower_cleared.value_or(0)) + reason;
+        reason = TextFormat::fill("第%lld层 · 已通过%lld层 · ", *result.tower_floor, result.tower_cleared.value_or(0)) + reason;
     }
     if (result.death_retention) reason += " · 装备全部遗失";
     Kit::label(panel, reason, {20.0, 132.0, W - 40.0, 32.0}, 20.0, Kit::PAPER, HorizontalAlignment::center)
@@ -189,7 +177,7 @@ void MetaPages::_result(GameShell& app, engine::Control& page) {
     const double elapsed = std::isfinite(result.elapsed) ? std::clamp(result.elapsed, 0.0, 9.0e15) : 0.0;
     const auto whole = static_cast<long long>(std::floor(elapsed));
     Kit::label(panel,
-               fill("击败 %lld  ·  用时 %02lld:%02lld  ·  成长 +%lld", result.kills, whole / 60, whole % 60, result.growth),
+               TextFormat::fill("击败 %lld  ·  用时 %02lld:%02lld  ·  成长 +%lld", result.kills, whole / 60, whole % 60, result.growth),
                {20.0, 166.0, W - 40.0, 32.0}, 20.0, Kit::PAPER, HorizontalAlignment::center)
         ->set_name("ResultStats");
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/once_latch.h"
 #include "shell/game_shell.h"
 #include "shell/window_payload.h"
 #include "features/session/inventory_store.h"
@@ -173,12 +174,10 @@ void GameWindows::_confirm(GameShell& app, engine::Control& root, WindowPayload&
     // Copied now: the payload goes with the window, which leaves the stack before the callback.
     std::function<void()> callback = payload.callback;
     // Once, whatever reaches the button after its window has gone.
-    auto accepted = std::make_shared<bool>(false);
     Kit::button(
         panel, "ConfirmAccept", "确认", {W - BODY_MARGIN - button_width, button_y, button_width, 56.0},
-        [&app, callback, accepted] {
-            if (*accepted) return;
-            *accepted = true;
+        [&app, callback, accepted = engine::OnceLatch()]() mutable {
+            if (!accepted.take()) return;
             app.close_overlay(true);
             if (callback) callback();
         },
@@ -224,9 +223,8 @@ void GameWindows::_quantity(GameShell& app, engine::Control& root, WindowPayload
     const std::function<void(std::int64_t)> callback = payload.quantity_callback;
     Kit::button(
         panel, "QuantityConfirm", "确认", {BODY_MARGIN, H - 24.0 - 58.0, W - 2 * BODY_MARGIN, 58.0},
-        [&app, quantity, callback, confirmed = std::make_shared<bool>(false)] {
-            if (*confirmed) return;
-            *confirmed = true;
+        [&app, quantity, callback, confirmed = engine::OnceLatch()]() mutable {
+            if (!confirmed.take()) return;
             const std::int64_t chosen = *quantity;
             app.close_overlay(true);
             if (callback) callback(chosen);
@@ -320,37 +318,5 @@ void GameWindows::_picker(GameShell& app, engine::Control& root, WindowPayload& 
 }
 
 // ---------------------------------------------------------------- number texts
-
-std::string GameWindows::seconds_text(std::int64_t milliseconds, int decimals) {
-    decimals = std::clamp(decimals, 0, 3);
-    std::int64_t unit = 1;
-    for (int i = decimals; i < 3; ++i) unit *= 10;
-    std::int64_t scale = 1;
-    for (int i = 0; i < decimals; ++i) scale *= 10;
-    // Whole numbers throughout, halves away from zero.
-    const bool negative = milliseconds < 0;
-    const std::uint64_t magnitude =
-        negative ? 0 - static_cast<std::uint64_t>(milliseconds) : static_cast<std::uint64_t>(milliseconds);
-    const std::uint64_t steps = magnitude / static_cast<std::uint64_t>(unit) +
-                                (magnitude % static_cast<std::uint64_t>(unit) * 2 >= static_cast<std::uint64_t>(unit) ? 1 : 0);
-    std::string text = std::to_string(steps / static_cast<std::uint64_t>(scale));
-    std::string fraction = std::to_string(steps % static_cast<std::uint64_t>(scale));
-    if (decimals > 0) {
-        fraction.insert(0, static_cast<std::size_t>(decimals) - fraction.size(), '0');
-        while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-        if (!fraction.empty()) text += "." + fraction;
-    }
-    return negative && steps > 0 ? "-" + text : text;
-}
-
-std::string GameWindows::distance_text(double value) {
-    if (!std::isfinite(value)) return "0";
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6f", value);
-    std::string text = buffer;
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
-    return text == "-0" ? "0" : text;
-}
 
 }  // namespace game

@@ -87,13 +87,6 @@ public:
     static void _settings(GameShell& app, engine::Control& root);
     static void _volume_row(GameShell& app, engine::Control& panel, std::string_view title, std::string_view node_name,
                             std::string_view key, double y);
-
-    // Texts of numbers as the windows show them.
-    // Seconds of a millisecond count with up to `decimals` decimals, trailing zeros and point
-    // removed (8000 -> "8", 1500 -> "1.5").
-    static std::string seconds_text(std::int64_t milliseconds, int decimals);
-    // A distance without a trailing ".0" (320.0 -> "320", 120.5 -> "120.5").
-    static std::string distance_text(double value);
 };
 
 }  // namespace game

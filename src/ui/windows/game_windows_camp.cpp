@@ -8,6 +8,7 @@
 #include "engine/core/numbers.h"
 #include "ui/kit/button.h"
 #include "ui/kit/kit.h"
+#include "ui/kit/text_format.h"
 #include "ui/kit/label.h"
 #include "ui/kit/panel.h"
 #include "ui/kit/texture_rect.h"
@@ -26,13 +27,6 @@ constexpr double CARD_HEIGHT = 104.0;
 constexpr double CARD_GAP = GameWindows::CHOICE_CARD_GAP;
 constexpr double DETAIL_WIDTH = GameWindows::CHOICE_DETAIL.size.x;
 constexpr double AREA_HEIGHT = GameWindows::CHOICE_DETAIL.size.y;
-
-std::string fill(const char* pattern, std::int64_t a, std::int64_t b = 0, std::int64_t c = 0) {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, pattern, static_cast<long long>(a), static_cast<long long>(b),
-                  static_cast<long long>(c));
-    return buffer;
-}
 
 // The share `bp` (basis points) of `bonus`, rounded half away from zero.
 std::int64_t bonus_share(std::int64_t bonus, std::int64_t bp) {
@@ -55,11 +49,11 @@ SlimeTexts slime_texts(const GameShell& app, const PlayerDef& player, const Skil
                        std::int64_t skill_damage) {
     const ConfigCatalog& catalog = app.catalog();
     const std::string mode = active ? active->target_mode() : std::string();
-    const std::string range = active ? GameWindows::distance_text(active->range()) : "0";
+    const std::string range = active ? TextFormat::real(active->range(), 6) : "0";
     if (mode == "chain_sigil") {
         const auto chain = catalog.get<ChainSigilDef>(active->id());
         return {"引弧弹自动追踪敌人，命中时溅射。\n单发伤害较低，普攻冷却适中。", "五极雷阵",
-                fill("原地放电 %lld 次，最多连接 %lld 敌。\n首敌吃满共 %lld 点伤害，后续逐跳递减。",
+                TextFormat::fill("原地放电 %lld 次，最多连接 %lld 敌。\n首敌吃满共 %lld 点伤害，后续逐跳递减。",
                      chain ? chain->pulse_count() : 0, chain ? chain->max_targets() : 0, skill_damage)};
     }
     if (mode == "meteor_ground") {
@@ -70,18 +64,18 @@ SlimeTexts slime_texts(const GameShell& app, const PlayerDef& player, const Skil
         const std::int64_t impact =
             (effect ? effect->amount() : 0) + (meteor ? bonus_share(damage_bonus, meteor->bonus_bp()) : 0);
         const std::int64_t tick = burn ? burn->damage() + bonus_share(damage_bonus, burn->bonus_bp()) : 0;
-        const std::string first = fill("落地范围伤害 %lld 点，火场持续 ", impact) +
-                                  GameWindows::seconds_text(ground ? ground->duration_ms() : 0, 1) + " 秒。\n";
-        const std::string second = fill("每秒灼烧 %lld 点，离场后持续 ", tick) +
-                                   GameWindows::seconds_text(burn ? burn->duration_ms() : 0, 1) + " 秒。";
+        const std::string first = TextFormat::fill("落地范围伤害 %lld 点，火场持续 ", impact) +
+                                  TextFormat::decimal(ground ? ground->duration_ms() : 0, 1000, 1) + " 秒。\n";
+        const std::string second = TextFormat::fill("每秒灼烧 %lld 点，离场后持续 ", tick) +
+                                   TextFormat::decimal(burn ? burn->duration_ms() : 0, 1000, 1) + " 秒。";
         return {"寻焰火球自动追踪，命中持续灼烧。\n拖动技能选点，召唤陨石留下火场。", "坠星焚域", first + second};
     }
     if (player.id() == "player_riftwind") {
         return {"短羽箭自动追踪敌人。\n单发伤害高，普攻冷却较长。", "裂阵巨矢",
-                "射程 " + range + fill("，贯穿沿途敌人，每个目标受到 %lld 点伤害。", skill_damage)};
+                "射程 " + range + TextFormat::fill("，贯穿沿途敌人，每个目标受到 %lld 点伤害。", skill_damage)};
     }
     return {"它系着红围巾，背着挎包穿过林地。\n遇到敌人，就贴近对手发起撞击。", "弹力爆发",
-            "震击半径 " + range + fill(" 内的敌人，各造成 %lld 点伤害。", skill_damage)};
+            "震击半径 " + range + TextFormat::fill(" 内的敌人，各造成 %lld 点伤害。", skill_damage)};
 }
 
 void style_slime_card(Button& card, bool chosen) {
@@ -213,7 +207,7 @@ void GameWindows::_slime_preview(GameShell& app, engine::Control& preview, const
         ->set_name("ActiveSkillIcon");
     Kit::label(&preview, "主动技能 · " + texts.skill_name, {86.0, SKILL_Y - 4.0, 300.0, 32.0}, 23.0, Kit::GREEN)
         ->set_name("ActiveSkillName");
-    Kit::label(&preview, "冷却 " + seconds_text(active ? active->cooldown_ms() : 0, 3) + " 秒",
+    Kit::label(&preview, "冷却 " + TextFormat::decimal(active ? active->cooldown_ms() : 0, 1000, 3) + " 秒",
                {DETAIL_WIDTH - 16.0 - 180.0, SKILL_Y - 4.0, 180.0, 32.0}, 18.0, Kit::CYAN, HorizontalAlignment::right)
         ->set_name("ActiveSkillCooldown");
     Kit::paragraph(&preview, texts.effect, {86.0, SKILL_Y + 28.0, DETAIL_WIDTH - 86.0 - 16.0, 52.0}, 18.0)

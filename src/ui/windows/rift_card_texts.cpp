@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "engine/core/numbers.h"
+#include "ui/kit/text_format.h"
 
 namespace game {
 
@@ -23,44 +23,17 @@ constexpr EffectLine STAT_TEXT[] = {
     {"area", "圆形范围半径 +%s%"},   {"healing", "获得治疗量 +%s%"},
 };
 
-// Fills the placeholders of a pattern in order: "%s" takes the next text, "%d" the next text
-// too (callers pass numbers as text), and "%" alone stays a percent sign.
-std::string format(std::string_view pattern, std::initializer_list<std::string> values) {
-    std::string out;
-    auto next = values.begin();
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '%' && i + 1 < pattern.size() && (pattern[i + 1] == 's' || pattern[i + 1] == 'd')) {
-            if (next != values.end()) out += *next++;
-            ++i;
-        } else {
-            out += pattern[i];
-        }
-    }
-    return out;
-}
-
-// A signed whole number divided by 10^places, with exactly `places` decimals.
-std::string decimal(std::int64_t scaled, int places) {
-    const bool negative = scaled < 0;
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
-    std::uint64_t unit = 1;
-    for (int i = 0; i < places; ++i) unit *= 10;
-    std::string fraction = std::to_string(magnitude % unit);
-    fraction.insert(0, static_cast<std::size_t>(places) - fraction.size(), '0');
-    return (negative ? "-" : "") + std::to_string(magnitude / unit) + "." + fraction;
-}
-
 std::string auto_part(std::string_view effect, const RiftCardLevelDef& row) {
     const std::string percent = RiftCardTexts::_percent(row.value_bp());
     const std::string count = std::to_string(row.count());
-    if (effect == "bolt") return format("%d发追踪弹，每发%s%伤害", {count, percent});
-    if (effect == "blade") return format("环绕3秒，每跳%s%伤害", {percent});
-    if (effect == "chain") return format("连锁%d目标，各%s%伤害", {count, percent});
-    if (effect == "meteor") return format("范围轰击，%s%伤害", {percent});
-    if (effect == "frost") return format("%s%伤害，减速%s%", {percent, RiftCardTexts::_percent(row.slow_bp())});
-    if (effect == "acid") return format("酸池3秒，每秒%s%伤害", {percent});
-    if (effect == "shield") return format("最大生命%s%护盾，持续6秒", {percent});
-    if (effect == "pulse") return format("恢复最大生命%s%", {percent});
+    if (effect == "bolt") return TextFormat::substitute("%d发追踪弹，每发%s%伤害", {count, percent});
+    if (effect == "blade") return TextFormat::substitute("环绕3秒，每跳%s%伤害", {percent});
+    if (effect == "chain") return TextFormat::substitute("连锁%d目标，各%s%伤害", {count, percent});
+    if (effect == "meteor") return TextFormat::substitute("范围轰击，%s%伤害", {percent});
+    if (effect == "frost") return TextFormat::substitute("%s%伤害，减速%s%", {percent, RiftCardTexts::_percent(row.slow_bp())});
+    if (effect == "acid") return TextFormat::substitute("酸池3秒，每秒%s%伤害", {percent});
+    if (effect == "shield") return TextFormat::substitute("最大生命%s%护盾，持续6秒", {percent});
+    if (effect == "pulse") return TextFormat::substitute("恢复最大生命%s%", {percent});
     return percent + "%";
 }
 
@@ -78,15 +51,12 @@ std::string RiftCardTexts::grade(std::int64_t level) {
 std::string RiftCardTexts::kind_name(std::string_view kind) { return kind == "stat" ? "属性强化" : "自动技能"; }
 
 std::string RiftCardTexts::_percent(std::int64_t basis_points) {
-    if (basis_points % 100 == 0) return std::to_string(basis_points / 100);
-    const std::int64_t tenths = engine::Numbers::round_half_away(static_cast<double>(basis_points) / 10.0);
-    return decimal(tenths, 1);
+    // A whole percent alone, else exactly one decimal (a trailing zero kept).
+    return TextFormat::decimal(basis_points, 100, basis_points % 100 == 0 ? 0 : 1, false);
 }
 
 std::string RiftCardTexts::_seconds(std::int64_t milliseconds) {
-    if (milliseconds % 1000 == 0) return std::to_string(milliseconds / 1000);
-    const std::int64_t hundredths = engine::Numbers::round_half_away(static_cast<double>(milliseconds) / 10.0);
-    return decimal(hundredths, 2);
+    return TextFormat::decimal(milliseconds, 1000, milliseconds % 1000 == 0 ? 0 : 2, false);
 }
 
 std::shared_ptr<const RiftCardLevelDef> RiftCardTexts::level_row(const ConfigCatalog& catalog, std::string_view id,
@@ -109,9 +79,9 @@ std::string RiftCardTexts::effect_text(const ConfigCatalog& catalog, std::string
     if (!card) {
         const auto supply = find_supply(catalog, id);
         if (!supply) return {};
-        if (supply->kind() == "heal") return format("立即恢复最大生命的%s%", {_percent(supply->amount_bp())});
+        if (supply->kind() == "heal") return TextFormat::substitute("立即恢复最大生命的%s%", {_percent(supply->amount_bp())});
         if (supply->kind() == "shield") {
-            return format("获得最大生命%s%护盾\n持续%s秒战斗时间",
+            return TextFormat::substitute("获得最大生命%s%护盾\n持续%s秒战斗时间",
                           {_percent(supply->amount_bp()), _seconds(supply->duration_ms())});
         }
         if (supply->kind() == "energy") return "普攻、主动与自动技能\n冷却立即归零";
@@ -121,7 +91,7 @@ std::string RiftCardTexts::effect_text(const ConfigCatalog& catalog, std::string
     if (!row) return {};
     if (card->kind() == "stat") {
         for (const EffectLine& line : STAT_TEXT) {
-            if (line.effect == card->effect()) return format(line.text, {_percent(row->value_bp())});
+            if (line.effect == card->effect()) return TextFormat::substitute(line.text, {_percent(row->value_bp())});
         }
         return _percent(row->value_bp()) + "%";
     }
@@ -133,7 +103,7 @@ std::string RiftCardTexts::effect_text(const ConfigCatalog& catalog, std::string
         }
     }
     if (!skill) return {};
-    return format(compact ? "每%s秒 · %s" : "每%s秒自动释放\n%s",
+    return TextFormat::substitute(compact ? "每%s秒 · %s" : "每%s秒自动释放\n%s",
                   {_seconds(skill->interval_ms()), auto_part(card->effect(), *row)});
 }
 
@@ -142,13 +112,13 @@ std::string RiftCardTexts::upgrade_text(const ConfigCatalog& catalog, std::strin
     const auto next = level_row(catalog, id, current + 1);
     if (!now || !next) return {};
     if (now->count() != next->count()) {
-        return format("%s%×%d → %s%×%d", {_percent(now->value_bp()), std::to_string(now->count()),
+        return TextFormat::substitute("%s%×%d → %s%×%d", {_percent(now->value_bp()), std::to_string(now->count()),
                                            _percent(next->value_bp()), std::to_string(next->count())});
     }
     if (now->slow_bp() != next->slow_bp()) {
-        return format("减速 %s% → %s%", {_percent(now->slow_bp()), _percent(next->slow_bp())});
+        return TextFormat::substitute("减速 %s% → %s%", {_percent(now->slow_bp()), _percent(next->slow_bp())});
     }
-    return format("效果 %s% → %s%", {_percent(now->value_bp()), _percent(next->value_bp())});
+    return TextFormat::substitute("效果 %s% → %s%", {_percent(now->value_bp()), _percent(next->value_bp())});
 }
 
 std::string RiftCardTexts::icon_path(const ConfigCatalog& catalog, std::string_view id) {

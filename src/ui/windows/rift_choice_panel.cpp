@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/once_latch.h"
 #include "shell/game_shell.h"
 #include "shell/window_payload.h"
 #include "engine/core/node_ref.h"
@@ -37,7 +38,8 @@ struct ChoiceState {
     std::int64_t floor = 0;
     std::int64_t token = -1;
     std::string selected;
-    bool submitting = false;
+    // Held from a pick until the shell refused it.
+    engine::OnceLatch submitting;
     std::vector<engine::NodeRef<Button>> cards;
     std::vector<std::string> ids;
     engine::NodeRef<Button> confirm;
@@ -91,7 +93,7 @@ void fill_card(GameShell& app, Button& card, const RiftCards* deck, const std::s
 }
 
 void select(GameShell& app, const std::shared_ptr<ChoiceState>& state, std::size_t index) {
-    if (state->submitting || index >= state->ids.size()) return;
+    if (state->submitting.taken() || index >= state->ids.size()) return;
     state->selected = state->ids[index];
     for (std::size_t i = 0; i < state->cards.size(); ++i) {
         if (Button* card = state->cards[i].get()) card_look(*card, i == index);
@@ -103,12 +105,11 @@ void select(GameShell& app, const std::shared_ptr<ChoiceState>& state, std::size
 }
 
 void confirm(GameShell& app, const std::shared_ptr<ChoiceState>& state) {
-    if (state->selected.empty() || state->submitting) return;
-    state->submitting = true;
+    if (state->selected.empty() || !state->submitting.take()) return;
     if (Button* button = state->confirm.get()) button->set_disabled(true);
     // On success the shell closes or rebuilds this window; the mark stays, so nothing is sent twice.
     if (app.choose_rift_card(state->floor, state->selected, state->token)) return;
-    state->submitting = false;
+    state->submitting.release();
     if (Button* button = state->confirm.get()) button->set_disabled(false);
 }
 

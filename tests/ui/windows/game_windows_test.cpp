@@ -276,17 +276,5 @@ TEST_F(GameWindowsTest, ADoubleTapOnAWindowButtonOpensOneWindow) {
     EXPECT_EQ(window_kinds(), (std::vector<std::string>{"picker"}));
 }
 
-TEST_F(GameWindowsTest, NumberTextsDropTrailingZeros) {
-    EXPECT_EQ(GameWindows::seconds_text(8000, 3), "8");
-    EXPECT_EQ(GameWindows::seconds_text(1500, 3), "1.5");
-    EXPECT_EQ(GameWindows::seconds_text(1234, 3), "1.234");
-    EXPECT_EQ(GameWindows::seconds_text(2250, 1), "2.3") << "halves away from zero";
-    EXPECT_EQ(GameWindows::seconds_text(3040, 1), "3");
-    EXPECT_EQ(GameWindows::seconds_text(0, 1), "0");
-    EXPECT_EQ(GameWindows::distance_text(320.0), "320");
-    EXPECT_EQ(GameWindows::distance_text(120.5), "120.5");
-    EXPECT_EQ(GameWindows::distance_text(-0.0), "0");
-}
-
 }  // namespace
 }  // namespace game::camp_test

@@ -4,6 +4,7 @@
 
 #include "features/session/summon_rules.h"
 #include "ui/camp_fixture.h"
+#include "ui/kit/text_format.h"
 #include "ui/windows/game_windows.h"
 
 namespace game::camp_test {
@@ -94,7 +95,7 @@ TEST_F(SlimeSelectTest, EachSlimesPreviewTellsItsOwnSkill) {
 
     press("SlimeCard_player_slime");
     EXPECT_EQ(text("ActiveSkillName"), "主动技能 · 弹力爆发");
-    EXPECT_EQ(text("ActiveSkillEffect"), "震击半径 " + GameWindows::distance_text(catalog().get<SkillDef>("skill_slime_slam")->range()) +
+    EXPECT_EQ(text("ActiveSkillEffect"), "震击半径 " + TextFormat::real(catalog().get<SkillDef>("skill_slime_slam")->range(), 6) +
                                              " 内的敌人，各造成 " + std::to_string(effect("skill_slime_slam") + bonus) +
                                              " 点伤害。");
     EXPECT_EQ(text("ActiveSkillCooldown"), "冷却 6 秒");
@@ -122,9 +123,9 @@ TEST_F(SlimeSelectTest, EachSlimesPreviewTellsItsOwnSkill) {
     EXPECT_EQ(text("ActiveSkillName"), "主动技能 · 坠星焚域");
     EXPECT_EQ(text("ActiveSkillEffect"),
               "落地范围伤害 " + std::to_string(effect("skill_meteor") + share(meteor->bonus_bp())) + " 点，火场持续 " +
-                  GameWindows::seconds_text(ground->duration_ms(), 1) + " 秒。\n每秒灼烧 " +
+                  TextFormat::decimal(ground->duration_ms(), 1000, 1) + " 秒。\n每秒灼烧 " +
                   std::to_string(burn->damage() + share(burn->bonus_bp())) + " 点，离场后持续 " +
-                  GameWindows::seconds_text(burn->duration_ms(), 1) + " 秒。");
+                  TextFormat::decimal(burn->duration_ms(), 1000, 1) + " 秒。");
     EXPECT_EQ(text("ActiveSkillCooldown"), "冷却 9 秒");
 }
 
