@@ -31,7 +31,7 @@ using CaptureStep = std::function<void(GameShell& app)>;
 struct CaptureKind {
     std::string name;
     CaptureStep prepare;
-    CaptureStep after_wait;
+    CaptureStep after_wait = {};
 };
 
 }  // namespace game

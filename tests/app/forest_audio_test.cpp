@@ -256,7 +256,9 @@ TEST_F(ForestAudioTest, AThirtySecondForestRaidFollowsWallsGlowPressureAndTheExi
         if (next_level < std::size(levels) && at(levels[next_level].at)) {
             const auto& l = levels[next_level++];
             SCOPED_TRACE(l.where);
-            if (!std::isnan(l.canopy)) EXPECT_NEAR(target("amb_canopy"), l.canopy, 1e-9);
+            if (!std::isnan(l.canopy)) {
+                EXPECT_NEAR(target("amb_canopy"), l.canopy, 1e-9);
+            }
             EXPECT_NEAR(target("amb_spore_glow"), l.spore, 1e-9);
         }
     }

@@ -104,7 +104,9 @@ TowerOutcome play_tower() {
             ADD_FAILURE() << "the next portal of floor " << floor << " did not lead on";
             return outcome;
         }
-        if (floor == 2) EXPECT_EQ(outcome.asked, asked_before + 1) << "loot on the ground, and no question";
+        if (floor == 2) {
+            EXPECT_EQ(outcome.asked, asked_before + 1) << "loot on the ground, and no question";
+        }
         run.forget_grid();
         run.wait_for([&] { return run.world_live(); });
     }

@@ -256,7 +256,7 @@ bool GameSession::claim_daily() {
     // The claim stores today as a date, which only 1970 to 9999 can be.
     if (!SignInRules::in_date_range(view.today)) return _fail(Msg::CLOCK_OUT_OF_RANGE);
     if (view.blocked) return _fail(Msg::SIGN_IN_BLOCKED);
-    if (view.statuses[static_cast<std::size_t>(view.day - 1)] != "today") return _fail(Msg::SIGNED_IN_TODAY);
+    if (view.statuses[static_cast<std::size_t>(view.day - 1)] != SignInStatus::TODAY) return _fail(Msg::SIGNED_IN_TODAY);
     const auto reward = sign_in_reward(view.day);
     if (!reward) return _fail(Msg::SIGN_IN_REWARD_MISSING);
 
@@ -264,7 +264,7 @@ bool GameSession::claim_daily() {
     Json state = view.state;
     // The first claim starts cycle 0 on today, as its day 1.
     if (!view.started) state["origin"] = view.today;
-    state["claims"][std::to_string(view.day)] = "normal";
+    state["claims"][std::to_string(view.day)] = std::string(SignInRules::NORMAL_CLAIM);
     copy["sign_in"] = std::move(state);
     copy["daily_claim"] = SignInRules::date_string(view.today);
     if (!ProfileValue::credit(copy, "coins", reward->coins)) return _fail(Msg::COIN_CEILING);
@@ -290,7 +290,7 @@ bool GameSession::_grant_makeup(Json& copy, const Json& target, std::string_view
     if (cycle == target_cycle) {
         const std::string day = std::to_string(ProfileValue::whole_or(target, "day", 0));
         if (state["claims"].contains(day)) return _fail(Msg::MAKEUP_ALREADY_CLAIMED);
-        state["claims"][day] = "makeup";
+        state["claims"][day] = std::string(SignInRules::MAKEUP_CLAIM);
     }
     // A later cycle has begun meanwhile: nothing to mark, but the view was watched and is paid.
     copy["sign_in"] = std::move(state);
@@ -339,7 +339,7 @@ std::string GameSession::begin_rewarded_ad(std::string_view placement_id, std::i
         const auto rule = catalog_->get<SignInRuleDef>("sign_in_default");
         const SignInView view = sign_in_view();
         if (!rule || rule->makeup_ad_id() != placement_id || view.blocked || target_day < 1 ||
-            target_day >= view.day || view.statuses[static_cast<std::size_t>(target_day - 1)] != "missed") {
+            target_day >= view.day || view.statuses[static_cast<std::size_t>(target_day - 1)] != SignInStatus::MISSED) {
             _fail(Msg::MAKEUP_NOT_ALLOWED);
             return {};
         }

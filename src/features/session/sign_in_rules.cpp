@@ -47,7 +47,7 @@ engine::Json SignInRules::state(const engine::Json& profile, std::int64_t today)
         if (!claim.empty() && claim >= date_string(today) && day_number(claim, claim_day)) {
             result["origin"] = claim_day;
             result["high_day"] = claim_day;
-            result["claims"] = {{"1", "normal"}};
+            result["claims"] = {{"1", std::string(NORMAL_CLAIM)}};
         }
     }
     const std::int64_t origin = ProfileValue::whole_or(result, "origin", -1);
@@ -77,12 +77,13 @@ SignInView SignInRules::view(const engine::Json& profile, std::int64_t today) {
     const engine::Json claims = found == out.state.end() ? engine::Json::object() : *found;
     for (std::int64_t d = 1; d <= LENGTH; ++d) {
         const std::string kind = ProfileValue::text_or(claims, std::to_string(d), "");
-        std::string& status = out.statuses[static_cast<std::size_t>(d - 1)];
+        SignInStatus& status = out.statuses[static_cast<std::size_t>(d - 1)];
         if (!kind.empty()) {
-            status = kind;
+            // The stored state was checked on load: a claim is "normal" or "makeup".
+            status = kind == MAKEUP_CLAIM ? SignInStatus::MAKEUP : SignInStatus::NORMAL;
             ++out.count;
         } else {
-            status = d < out.day ? "missed" : (d == out.day ? "today" : "future");
+            status = d < out.day ? SignInStatus::MISSED : (d == out.day ? SignInStatus::TODAY : SignInStatus::FUTURE);
         }
     }
     return out;
@@ -113,7 +114,7 @@ bool SignInRules::valid(const engine::Json& value) {
     for (const auto& [key, kind] : claims->items()) {
         if (key.size() != 1 || key[0] < '1' || key[0] > '7') return false;
         if (key[0] - '0' > current_day) return false;
-        if (kind != "normal" && kind != "makeup") return false;
+        if (kind != NORMAL_CLAIM && kind != MAKEUP_CLAIM) return false;
     }
     return true;
 }

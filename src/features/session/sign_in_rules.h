@@ -18,6 +18,9 @@ namespace game {
 class SignInRules {
 public:
     static constexpr std::int64_t LENGTH = 7;
+    // How the profile stores a claimed day: on its day, or made up later.
+    static constexpr std::string_view NORMAL_CLAIM = "normal";
+    static constexpr std::string_view MAKEUP_CLAIM = "makeup";
     static constexpr std::int64_t SECONDS_PER_DAY = 86400;
     // The days a profile can store as a date: 1970-01-01 to 9999-12-31.
     static constexpr std::int64_t FIRST_DAY = 0;

@@ -18,6 +18,21 @@ using session_test::SessionTest;
 using session_test::TestSession;
 using Statuses = std::array<std::string, 7>;
 
+// The days of a view by name, so a whole cycle reads as one line.
+Statuses names(const std::array<SignInStatus, 7>& statuses) {
+    Statuses out;
+    for (std::size_t i = 0; i < statuses.size(); ++i) {
+        switch (statuses[i]) {
+            case SignInStatus::NORMAL: out[i] = "normal"; break;
+            case SignInStatus::MAKEUP: out[i] = "makeup"; break;
+            case SignInStatus::MISSED: out[i] = "missed"; break;
+            case SignInStatus::TODAY: out[i] = "today"; break;
+            case SignInStatus::FUTURE: out[i] = "future"; break;
+        }
+    }
+    return out;
+}
+
 // Day d of the cycle pays 10 x d coins, day 7 also 5 gems. The sign-in zone is UTC+8; the fixed
 // clock (12:00 UTC) is 20:00 there on day 19723, 2024-01-01.
 class SignInTest : public SessionTest {
@@ -55,7 +70,7 @@ protected:
         return !ticket.empty() && session.complete_rewarded_ad(ticket);
     }
 
-    static Statuses statuses(const TestSession& session) { return session.sign_in_view().statuses; }
+    static Statuses statuses(const TestSession& session) { return names(session.sign_in_view().statuses); }
 };
 
 TEST_F(SignInTest, AWholeCycleWithAMadeUpDay) {
@@ -68,7 +83,7 @@ TEST_F(SignInTest, AWholeCycleWithAMadeUpDay) {
     EXPECT_EQ(view.start, TODAY);
     EXPECT_EQ(view.day, 1);
     EXPECT_EQ(view.count, 0);
-    EXPECT_EQ(view.statuses, (Statuses{"today", "future", "future", "future", "future", "future", "future"}));
+    EXPECT_EQ(names(view.statuses), (Statuses{"today", "future", "future", "future", "future", "future", "future"}));
 
     ASSERT_TRUE(session->claim_daily()) << session->last_error();
     EXPECT_EQ(session->profile()["sign_in"],
@@ -116,7 +131,7 @@ TEST_F(SignInTest, AWholeCycleWithAMadeUpDay) {
     EXPECT_EQ(view.start, TODAY + 7);
     EXPECT_EQ(view.day, 1);
     EXPECT_EQ(view.count, 0);
-    EXPECT_EQ(view.statuses[0], "today");
+    EXPECT_EQ(view.statuses[0], SignInStatus::TODAY);
     EXPECT_EQ(session->profile()["sign_in"]["cycle"], 0);  // the view saves nothing
 }
 
@@ -134,7 +149,7 @@ TEST_F(SignInTest, DaysFollowTheZoneAndCyclesRunOnWithoutThePlayer) {
     EXPECT_EQ(view.state["cycle"], 2);
     EXPECT_EQ(view.start, TODAY + 14);
     EXPECT_EQ(view.day, 7);
-    EXPECT_EQ(view.statuses, (Statuses{"missed", "missed", "missed", "missed", "missed", "missed", "today"}));
+    EXPECT_EQ(names(view.statuses), (Statuses{"missed", "missed", "missed", "missed", "missed", "missed", "today"}));
 }
 
 TEST_F(SignInTest, AClockSetBackCannotReopenADay) {
@@ -282,7 +297,7 @@ TEST_F(SignInTest, AClaimOfTheOlderSchemeMadeTodayCounts) {
     edit(*session, [](Json& p) { p["daily_claim"] = "2024-01-01"; });
     put_profile(session->profile());
     auto reloaded = start();
-    EXPECT_EQ(reloaded->sign_in_view().statuses[0], "normal");
+    EXPECT_EQ(reloaded->sign_in_view().statuses[0], SignInStatus::NORMAL);
     expect_refused(
         *reloaded, [&] { return reloaded->claim_daily(); }, "今日已领取");
 }

@@ -443,7 +443,7 @@ TEST_F(RewardedAdServiceTest, AMakeUpAdMarksTheMissedDay) {
     fake.loaded.emit(ticket);
     fake.rewarded.emit(ticket);
     EXPECT_EQ(messages.back(), "广告奖励已到账");
-    EXPECT_EQ(session->sign_in_view().statuses[1], "makeup");
+    EXPECT_EQ(session->sign_in_view().statuses[1], SignInStatus::MAKEUP);
     EXPECT_EQ(service.stage(), Stage::idle);
 }
 
