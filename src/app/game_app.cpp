@@ -123,14 +123,14 @@ void GameApp::_ready() {
 
 void GameApp::_start_up() {
     engine::SceneTree* tree = get_tree();
-    // 1-2. The pack, and the check that stops before anything else is made.
+    // The pack, and the check that stops before anything else is made.
     load_pack();
     if (command_line_.verify_config()) {
         tree->quit(verify_config());
         return;
     }
 
-    // 3-4. The UI layer and its root, with the theme.
+    // The UI layer and its root, with the theme.
     auto* layer = add<engine::CanvasLayer>("UI", UI_LAYER);
     ui_layer_ = layer;
     auto* root = layer->add<engine::Control>("UIRoot");
@@ -139,13 +139,13 @@ void GameApp::_start_up() {
     ui_root_ = root;
     _install_theme();
 
-    // 5. A pack that failed leaves only its message.
+    // A pack that failed leaves only its message.
     if (*pack_status_ != ConfigCatalog::LoadStatus::ok) {
         _show_failure(CONFIG_FAILED, catalog_.last_error());
         return;
     }
 
-    // 6-7. The profile.
+    // The profile.
     std::string path;
     std::string path_error;
     if (!_guarded_profile_path(path, path_error)) {
@@ -160,22 +160,22 @@ void GameApp::_start_up() {
         return;
     }
 
-    // 8-9.
+    // The map of the next departure, and what the session reports.
     selected_map_id = session_->selected_map();
     _connect_session();
 
-    // 10. Close and back requests are decided by the shell from now on.
+    // Close and back requests are decided by the shell from now on.
     tree->set_auto_accept_quit(false);
     tree->set_quit_on_go_back(false);
 
-    // 11. Audio.
+    // Music and sounds, with the session's purchase and reward cues.
     auto* audio = add<AudioDirector>(platform_ ? platform_->audio() : nullptr);
     audio_ = audio;
     audio->setup(catalog_);
     session_->purchase_completed.connect(sigc::mem_fun(*audio, &AudioDirector::play_purchase));
     session_->reward_claimed.connect(sigc::mem_fun(*audio, &AudioDirector::play_reward));
 
-    // 12. Rewarded ads: every status is a notice, then the page shows the new state.
+    // Rewarded ads: every status is a notice, then the page shows the new state.
     auto* ads = add<RewardedAdService>();
     ads_ = ads;
     ads->set_session(session_.get());
@@ -186,10 +186,10 @@ void GameApp::_start_up() {
         },
         *this));
 
-    // 13.
+    // The saved volumes and control scale.
     apply_settings();
 
-    // 14-15. Backdrop, page, windows, notices, bottom to top.
+    // Backdrop, page, windows, notices, bottom to top.
     auto* backdrop = root->add<Backdrop>("Backdrop", std::string(BACKDROP_PICTURE));
     backdrop_ = backdrop;
     for (auto* slot : {&page_, &overlay_root_, &notice_root_}) {
@@ -199,13 +199,13 @@ void GameApp::_start_up() {
         *slot = control;
     }
 
-    // 16-17. Keys are read by the node that sees input first.
+    // Keys are read by the node that sees input first.
     keys_ = add<KeyState>();
     _connect_tree();
     _resize();
     initialized_ = true;
 
-    // 18-19.
+    // The first page, and a screenshot when one was asked for.
     show_page(startup_page, true);
     _at_end_of_frame([this] { _capture_requested(); });
 }
