@@ -12,9 +12,9 @@
 #include "platform/ads/rewarded_ad_service.h"
 #include "ui/kit/kit.h"
 #include "ui/kit/panel.h"
-#include "ui/studio_intro.h"
-#include "ui/privacy_reader.h"
-#include "ui/title_screen.h"
+#include "ui/start/studio_intro.h"
+#include "ui/start/privacy_reader.h"
+#include "ui/start/title_screen.h"
 
 #include "features/raid/tower/tower_map.h"
 #include "features/raid/views/raid_world_node.h"

@@ -1,12 +1,12 @@
 #include "app/shell_builders.h"
 
 #include "app/game_app.h"
-#include "ui/camp_captures.h"
-#include "ui/hud/raid_captures.h"
+#include "ui/captures/camp_captures.h"
+#include "ui/captures/raid_captures.h"
 #include "ui/hud/raid_hud.h"
 #include "ui/pages/meta_pages.h"
 #include "ui/windows/game_windows.h"
-#include "ui/windows/rift_captures.h"
+#include "ui/captures/rift_captures.h"
 #include "ui/windows/rift_choice_panel.h"
 #include "ui/windows/rift_deck_panel.h"
 

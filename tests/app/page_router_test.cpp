@@ -5,8 +5,8 @@
 #include "ui/kit/button.h"
 #include "ui/kit/kit.h"
 #include "ui/kit/label.h"
-#include "ui/privacy_reader.h"
-#include "ui/title_screen.h"
+#include "ui/start/privacy_reader.h"
+#include "ui/start/title_screen.h"
 
 namespace game::shell_test {
 namespace {

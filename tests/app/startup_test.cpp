@@ -10,7 +10,7 @@
 #include "shell_fixture.h"
 #include "ui/kit/kit.h"
 #include "ui/kit/label.h"
-#include "ui/studio_intro.h"
+#include "ui/start/studio_intro.h"
 
 namespace game::shell_test {
 namespace {

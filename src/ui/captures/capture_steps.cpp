@@ -1,4 +1,4 @@
-#include "ui/capture_steps.h"
+#include "ui/captures/capture_steps.h"
 
 #include "shell/game_shell.h"
 #include "ui/kit/base_button.h"

@@ -1,9 +1,9 @@
-#include "ui/camp_captures.h"
+#include "ui/captures/camp_captures.h"
 
 #include <string>
 
 #include "shell/game_shell.h"
-#include "ui/capture_steps.h"
+#include "ui/captures/capture_steps.h"
 
 namespace game {
 

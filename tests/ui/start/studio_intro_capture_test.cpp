@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <string>
 
-#include "captured_frame.h"
+#include "ui/captured_frame.h"
 #include "engine/core/scene_tree.h"
 #include "engine/sdl/frame_loop.h"
 #include "engine/sdl/sdl_platform.h"
 #include "support/temp_dir.h"
-#include "ui/studio_intro.h"
+#include "ui/start/studio_intro.h"
 
 namespace game {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/text_block.h"
+#include "ui/kit/text_block.h"
 
 #include "engine/core/canvas.h"
 #include "ui/kit/kit.h"

@@ -1,4 +1,4 @@
-#include "ui/studio_intro.h"
+#include "ui/start/studio_intro.h"
 
 #include <algorithm>
 #include <cmath>

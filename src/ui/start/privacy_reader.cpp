@@ -1,4 +1,4 @@
-#include "ui/privacy_reader.h"
+#include "ui/start/privacy_reader.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@
 #include "ui/kit/kit.h"
 #include "ui/kit/label.h"
 #include "ui/kit/panel.h"
-#include "ui/text_block.h"
+#include "ui/kit/text_block.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "ui/hud/raid_captures.h"
+#include "ui/captures/raid_captures.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 
 #include <sigc++/sigc++.h>
 
-#include "ui/focus_button.h"
+#include "ui/kit/focus_button.h"
 #include "ui/kit/kit_picture.h"
 
 namespace game {

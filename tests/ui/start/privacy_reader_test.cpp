@@ -1,4 +1,4 @@
-#include "ui/privacy_reader.h"
+#include "ui/start/privacy_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 #include "engine/core/input_event.h"
 #include "engine/core/package_files.h"
 #include "engine/core/scene_tree.h"
-#include "kit/kit_fixture.h"
+#include "ui/kit/kit_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/kit/button.h"
 #include "ui/kit/drag_scroll.h"
 #include "ui/kit/kit.h"
 #include "ui/kit/label.h"
-#include "ui/text_block.h"
+#include "ui/kit/text_block.h"
 
 namespace game {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/focus_button.h"
+#include "ui/kit/focus_button.h"
 
 #include "engine/core/input_event.h"
 #include "ui/kit/frame.h"

@@ -1,4 +1,4 @@
-#include "ui/check_box.h"
+#include "ui/kit/check_box.h"
 
 #include <algorithm>
 

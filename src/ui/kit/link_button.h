@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/focus_button.h"
+#include "ui/kit/focus_button.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "ui/title_screen.h"
+#include "ui/start/title_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include "ui/kit/button.h"
 #include "ui/kit/label.h"
 #include "ui/kit/panel.h"
-#include "ui/link_button.h"
-#include "ui/privacy_reader.h"
-#include "ui/text_block.h"
+#include "ui/kit/link_button.h"
+#include "ui/start/privacy_reader.h"
+#include "ui/kit/text_block.h"
 
 namespace game {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/title_screen.h"
+#include "ui/start/title_screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,14 +9,14 @@
 #include "engine/core/input_event.h"
 #include "engine/core/node2d.h"
 #include "engine/core/scene_tree.h"
-#include "ui/check_box.h"
+#include "ui/kit/check_box.h"
 #include "ui/kit/kit.h"
 #include "ui/kit/kit_picture.h"
 #include "ui/kit/label.h"
 #include "ui/kit/panel.h"
-#include "ui/link_button.h"
-#include "ui/privacy_reader.h"
-#include "ui/text_block.h"
+#include "ui/kit/link_button.h"
+#include "ui/start/privacy_reader.h"
+#include "ui/kit/text_block.h"
 
 namespace game {
 

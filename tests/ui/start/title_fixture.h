@@ -10,12 +10,12 @@
 #include "core/config/config_catalog.h"
 #include "engine/core/input_event.h"
 #include "engine/core/scene_tree.h"
-#include "kit/kit_fixture.h"
+#include "ui/kit/kit_fixture.h"
 #include "support/pack_fixture.h"
 #include "support/temp_dir.h"
-#include "ui/check_box.h"
-#include "ui/privacy_reader.h"
-#include "ui/title_screen.h"
+#include "ui/kit/check_box.h"
+#include "ui/start/privacy_reader.h"
+#include "ui/start/title_screen.h"
 
 namespace game::title_test {
 

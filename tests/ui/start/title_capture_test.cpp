@@ -6,21 +6,21 @@
 #include <vector>
 
 #include "app/page_layout.h"
-#include "captured_frame.h"
+#include "ui/captured_frame.h"
 #include "core/config/config_catalog.h"
 #include "engine/core/scene_tree.h"
 #include "engine/sdl/frame_loop.h"
 #include "engine/sdl/sdl_image_decoder.h"
 #include "engine/sdl/sdl_platform.h"
-#include "kit/kit_fixture.h"
+#include "ui/kit/kit_fixture.h"
 #include "ui/kit/button.h"
 #include "ui/kit/drag_scroll.h"
 #include "engine/core/text_measure.h"
 #include "ui/kit/kit.h"
 #include "ui/kit/label.h"
-#include "ui/link_button.h"
-#include "ui/privacy_reader.h"
-#include "ui/title_screen.h"
+#include "ui/kit/link_button.h"
+#include "ui/start/privacy_reader.h"
+#include "ui/start/title_screen.h"
 
 namespace game {
 namespace {

@@ -1,10 +1,10 @@
-#include "ui/windows/rift_captures.h"
+#include "ui/captures/rift_captures.h"
 
 #include <string>
 
 #include "shell/game_shell.h"
 #include "features/raid/rift/rift_cards.h"
-#include "ui/capture_steps.h"
+#include "ui/captures/capture_steps.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "ui/link_button.h"
+#include "ui/kit/link_button.h"
 
 #include "engine/core/canvas.h"
 #include "ui/kit/kit.h"
