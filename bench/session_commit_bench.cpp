@@ -1,8 +1,9 @@
 // One profile commit (the operation's copy, the check, envelope, temporary file synced and
 // compared on read-back, the previous main file kept as the backup, rename, folder sync) against
 // writing and syncing the same bytes once, for stashes of 10, 80 and 800 stacks. The commit syncs
-// twice (the file, then its folder), so a ratio near 1 is out of reach; its own work should not
-// grow with the stash.
+// twice (the file, then its folder), so a ratio near 1 is out of reach. Each iteration changes the
+// coins only: what still grows with the stash is the operation's copy of the profile, the check
+// that the unchanged stash equals the saved one, and the bytes written.
 
 #include <benchmark/benchmark.h>
 
