@@ -1,6 +1,10 @@
-// One profile commit (deep copy, full check, envelope, temporary file synced and compared on
-// read-back, the previous main file kept as the backup, rename, folder sync) against writing and
-// syncing the same bytes once. Two syncs, of the file and of its folder, are the floor.
+// One profile commit (the check, envelope, temporary file synced and compared on read-back, the
+// previous main file kept as the backup, rename, folder sync, the candidate made live) against
+// writing and syncing the same bytes once, for stashes of 10, 80 and 800 stacks. The commit syncs
+// twice (the file, then its folder), so a ratio near 1 is out of reach. Each iteration changes the
+// coins only; the candidate, the operation's own copy of the live profile, is made with the clock
+// stopped: it is the operation's work, not the commit's, and grows with the stash whatever the
+// commit does.
 
 #include <benchmark/benchmark.h>
 
@@ -24,8 +28,9 @@ namespace {
 using engine::Json;
 namespace fs = std::filesystem;
 
-constexpr int STASH_SLOTS = 200;
+constexpr int STASH_SLOTS = 800;
 constexpr int ITEM_KINDS = 50;
+constexpr int MAX_STACK = 10;
 
 // Rows for a pack of the game's schema: every field not given takes a value that decodes, and a
 // reference left to that default names a row added for it.
@@ -109,9 +114,9 @@ public:
     using GameSession::_deposit;
 };
 
-// A set-up session whose stash is full, in its own temporary folder.
+// A set-up session whose stash holds exactly `stacks` full stacks, in its own temporary folder.
 struct Fixture {
-    Fixture() {
+    explicit Fixture(int stacks) {
         char pattern[] = "/tmp/session_commit_bench_XXXXXX";
         root = ::mkdtemp(pattern);
         BenchPack pack;
@@ -121,7 +126,7 @@ struct Fixture {
         pack.add("profile_default", "profile_default", {{"player_id", "player_bench"}, {"stash_rule_id", "rule_stash"}});
         pack.add("economy_rule", "economy_default", {{"start_coins", 1000}});
         for (int i = 0; i < ITEM_KINDS; ++i) {
-            pack.add("item", "item_" + std::to_string(i), {{"category", "material"}, {"max_stack", 10}});
+            pack.add("item", "item_" + std::to_string(i), {{"category", "material"}, {"max_stack", MAX_STACK}});
         }
         pack.write(root);
         catalog = std::make_unique<game::ConfigCatalog>(root, nullptr);
@@ -135,9 +140,15 @@ struct Fixture {
             error = session->last_error();
             return;
         }
+        // One full stack per deposit, so the stash ends with exactly `stacks` of them.
         Json full = session->profile();
-        for (int i = 0; i < ITEM_KINDS; ++i) session->_deposit(full, "item_" + std::to_string(i), 45);
-        if (!session->_commit(full, false)) error = session->last_error();
+        full["stash"] = Json::array();
+        for (int i = 0; i < stacks; ++i) session->_deposit(full, "item_" + std::to_string(i % ITEM_KINDS), MAX_STACK);
+        if (!session->_commit(std::move(full), false)) {
+            error = session->last_error();
+        } else if (session->profile()["stash"].size() != static_cast<std::size_t>(stacks)) {
+            error = "the stash does not hold the stacks asked for";
+        }
     }
     ~Fixture() {
         session.reset();
@@ -151,21 +162,26 @@ struct Fixture {
     std::string error;
 };
 
-Fixture& fixture() {
-    static Fixture f;
-    return f;
+Fixture& fixture(int stacks) {
+    static std::map<int, std::unique_ptr<Fixture>> fixtures;
+    auto& slot = fixtures[stacks];
+    if (!slot) slot = std::make_unique<Fixture>(stacks);
+    return *slot;
 }
 
-void BM_SessionCommitFullStash(benchmark::State& state) {
-    Fixture& f = fixture();
+// The commit of a candidate that changes the coins.
+void profile_commit(benchmark::State& state, int stacks) {
+    Fixture& f = fixture(stacks);
     if (!f.error.empty()) {
         state.SkipWithError(f.error.c_str());
         return;
     }
     std::int64_t coins = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         Json copy = f.session->profile();
         copy["coins"] = ++coins;
+        state.ResumeTiming();
         if (!f.session->_commit(std::move(copy), false)) {
             state.SkipWithError(f.session->last_error().c_str());
             return;
@@ -173,10 +189,10 @@ void BM_SessionCommitFullStash(benchmark::State& state) {
     }
     state.counters["stash_stacks"] = static_cast<double>(f.session->profile()["stash"].size());
 }
-BENCHMARK(BM_SessionCommitFullStash)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_PlainWriteAndFsyncSameBytes(benchmark::State& state) {
-    Fixture& f = fixture();
+// The floor: the same envelope bytes written to a new file and synced once.
+void profile_write_fsync(benchmark::State& state, int stacks) {
+    Fixture& f = fixture(stacks);
     if (!f.error.empty()) {
         state.SkipWithError(f.error.c_str());
         return;
@@ -193,6 +209,19 @@ void BM_PlainWriteAndFsyncSameBytes(benchmark::State& state) {
     }
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
-BENCHMARK(BM_PlainWriteAndFsyncSameBytes)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Each commit beside its floor, so a loaded machine shifts both alike.
+const bool REGISTERED = [] {
+    for (const int stacks : {10, 80, 800}) {
+        const std::string n = "/" + std::to_string(stacks);
+        benchmark::RegisterBenchmark(("BM_ProfileCommitStacks" + n).c_str(), profile_commit, stacks)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("BM_ProfileWriteFsyncStacks" + n).c_str(), profile_write_fsync, stacks)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+    }
+    return true;
+}();
 
 }  // namespace

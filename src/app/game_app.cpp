@@ -207,6 +207,8 @@ void GameApp::_start_up() {
 
     // The first page, and a screenshot when one was asked for.
     show_page(startup_page, true);
+    // A main profile that failed its check was kept aside and the backup loaded: say so at once.
+    if (const std::string& notice = session_->repository()->restore_notice(); !notice.empty()) toast(notice);
     _at_end_of_frame([this] { _capture_requested(); });
 }
 

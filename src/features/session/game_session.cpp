@@ -67,7 +67,7 @@ bool GameSession::_fail(std::string message) {
 bool GameSession::setup(const ConfigCatalog& config, const std::string& path) {
     catalog_ = &config;
     profile_ = Json::object();
-    _saved_profile = Json();
+    _saved_revision = 0;
     rift_cards_->clear();
     rift_shield = 0;
     rift_shield_remaining = 0.0;
@@ -87,12 +87,13 @@ bool GameSession::setup(const ConfigCatalog& config, const std::string& path) {
 }
 
 bool GameSession::_load_existing() {
-    Json loaded;
-    if (!repository_->load_best([this](const Json& record) { return _valid_profile(record, true); }, loaded)) {
+    Json best;
+    if (!repository_->load_best([this](const Json& record) { return _valid_profile(record, true); }, best)) {
         return _fail(repository_->last_error());
     }
-    profile_ = loaded;
-    _saved_profile = loaded;
+    _saved_revision = ProfileValue::whole_or(best, "revision", 0);
+    profile_ = std::move(best);
+    const Json& loaded = profile_;
 
     Json repaired = loaded;
     GrowthRules::migrate(repaired);
@@ -182,14 +183,20 @@ bool GameSession::_commit(Json candidate, bool notify) {
         }
         candidate["bestiary_counts"] = std::move(counts);
     }
-    candidate["revision"] = ProfileValue::whole_or(_saved_profile, "revision", 0) + 1;
+    candidate["revision"] = _saved_revision + 1;
     candidate["config_version"] = catalog_->config_version();
 
-    if (!_valid_profile(candidate, false)) return _fail(Msg::PROFILE_INVALID);
-    if (!repository_->write(candidate)) return _fail(repository_->last_error());
+    // The live profile passed the check when it was loaded or committed (or is still empty).
+    if (!ProfileRules::valid(candidate, *catalog_, _equipment_by_item, false, &profile_)) {
+        return _fail(Msg::PROFILE_INVALID);
+    }
+    // The strict check implies the store's judge (itself, or the lenient check after a load), so
+    // the store need not judge the record again. The live profile is the record of the store's
+    // last successful write, or one it never wrote (just loaded, or empty).
+    if (!repository_->write(candidate, true, &profile_)) return _fail(repository_->last_error());
 
     profile_ = std::move(candidate);
-    _saved_profile = profile_;
+    _saved_revision = ProfileValue::whole_or(profile_, "revision", 0);
     for (const auto& [monster_id, folded] : merged) {
         const auto it = _bestiary_pending.find(monster_id);
         if (it == _bestiary_pending.end()) continue;
@@ -203,9 +210,9 @@ bool GameSession::_commit(Json candidate, bool notify) {
 }
 
 bool GameSession::save() {
-    if (_commit(profile_, true)) return true;
-    if (!_saved_profile.is_null()) profile_ = _saved_profile;
-    return false;
+    // Only a successful commit replaces the live profile, so after a failed one it still is the
+    // last saved profile: there is nothing to restore.
+    return _commit(profile_, true);
 }
 
 bool GameSession::_valid_profile(const Json& data, bool allow_legacy_weapon) const {

@@ -277,7 +277,9 @@ protected:
     // cap) and `bestiary_discovered` at its first kill ever. Ids missing from the pack are ignored.
     void _bestiary_record_kill(std::string_view monster_id);
 
-    engine::Json _saved_profile;  // null until something was read or written
+    // The revision of the profile last read or written (0 before either). The live profile changes
+    // only by a successful commit, so it is itself the last saved profile; no copy is kept.
+    std::int64_t _saved_revision = 0;
     std::map<std::string, std::int64_t, std::less<>> _bestiary_pending;
     double _bestiary_elapsed = 0.0;
 

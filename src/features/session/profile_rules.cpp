@@ -11,6 +11,7 @@
 #include "features/session/growth_rules.h"
 #include "features/session/inventory_store.h"
 #include "features/session/profile_value.h"
+#include "features/session/saturating_math.h"
 #include "features/session/sign_in_rules.h"
 #include "features/session/summon_rules.h"
 
@@ -39,6 +40,17 @@ bool optional(const Json& object, std::string_view key, Check check) {
 bool text(const Json* value) { return value && value->is_string(); }
 
 const std::string& text_of(const Json& value) { return value.get_ref<const std::string&>(); }
+
+// Units of an item in a list already found valid, counted where it lies rather than in a copy.
+std::int64_t units_of(const Json& list, std::string_view item_id) {
+    std::int64_t total = 0;
+    for (const Json& entry : list) {
+        if (text_of(*member(entry, "item_id")) == item_id) {
+            total = SaturatingMath::add(total, ProfileValue::whole_or(entry, "count", 0));
+        }
+    }
+    return total;
+}
 
 }  // namespace
 
@@ -126,8 +138,18 @@ bool ProfileRules::_valid_ad_history(const Json& history, const ConfigCatalog& c
 }
 
 bool ProfileRules::valid(const Json& data, const ConfigCatalog& catalog, const EquipmentIndex& equipment,
-                         bool allow_legacy_weapon) {
+                         bool allow_legacy_weapon, const Json* checked) {
     if (!data.is_object()) return false;
+    // An item list equal to the checked record's passed these entry checks already; comparing
+    // costs far less than looking every entry up in the pack again.
+    const auto valid_list = [&](const Json* list, std::string_view key) {
+        if (!list) return false;
+        if (checked && checked->is_object()) {
+            const Json* before = member(*checked, key);
+            if (before && *before == *list) return true;
+        }
+        return InventoryStore::valid(*list, catalog);
+    };
 
     // Format, counters and currencies.
     const Json* save_version = member(data, "save_version");
@@ -177,15 +199,12 @@ bool ProfileRules::valid(const Json& data, const ConfigCatalog& catalog, const E
     const Json* loadout = member(data, "loadout");
     const Json* active_items = member(data, "active_items");
     const std::int64_t bag = bag_capacity(catalog, *player, *upgrades);
-    if (!stash || !InventoryStore::valid(*stash, catalog) ||
-        static_cast<std::int64_t>(stash->size()) > stash_capacity(catalog)) {
+    if (!valid_list(stash, "stash") || static_cast<std::int64_t>(stash->size()) > stash_capacity(catalog)) {
         return false;
     }
-    if (!pending || !InventoryStore::valid(*pending, catalog)) return false;
-    if (!loadout || !InventoryStore::valid(*loadout, catalog) || static_cast<std::int64_t>(loadout->size()) > bag) {
-        return false;
-    }
-    if (!active_items || !InventoryStore::valid(*active_items, catalog)) return false;
+    if (!valid_list(pending, "pending_loot")) return false;
+    if (!valid_list(loadout, "loadout") || static_cast<std::int64_t>(loadout->size()) > bag) return false;
+    if (!valid_list(active_items, "active_items")) return false;
 
     // The raid marker and the records around it.
     const Json* active_raid = member(data, "active_raid");
@@ -228,8 +247,6 @@ bool ProfileRules::valid(const Json& data, const ConfigCatalog& catalog, const E
 
     // What is worn in the camp.
     const bool in_raid = active_raid->get<bool>();
-    const ItemList stash_items = InventoryStore::from_json(*stash);
-    const ItemList pending_items = InventoryStore::from_json(*pending);
     const Json* worn = member(data, "equipment");
     if (!worn || !worn->is_object()) return false;
     for (std::string_view slot : SLOTS) {
@@ -239,8 +256,7 @@ bool ProfileRules::valid(const Json& data, const ConfigCatalog& catalog, const E
         const auto row = equipment.find(text_of(*id));
         if (row == equipment.end() || row->second->slot() != slot) return false;
         if (!allow_legacy_weapon && !fits(*row->second, *player)) return false;
-        if (!in_raid && InventoryStore::count_of(stash_items, text_of(*id)) +
-                                InventoryStore::count_of(pending_items, text_of(*id)) < 1) {
+        if (!in_raid && units_of(*stash, text_of(*id)) + units_of(*pending, text_of(*id)) < 1) {
             return false;
         }
     }
@@ -269,7 +285,7 @@ bool ProfileRules::valid(const Json& data, const ConfigCatalog& catalog, const E
             for (std::string_view slot : SLOTS) {
                 if (text_of(*member(*worn, slot)) == stack.item_id) ++needed;
             }
-            if (InventoryStore::count_of(stash_items, stack.item_id) < needed) return false;
+            if (units_of(*stash, stack.item_id) < needed) return false;
         }
     }
     return true;

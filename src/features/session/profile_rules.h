@@ -41,9 +41,11 @@ public:
     static bool fits(const EquipmentDef& row, const PlayerDef& player);
 
     // Every rule of the profile record. The lenient form (for files being loaded) skips only the
-    // two rules that equipment fits the selected player's profession.
+    // two rules that equipment fits the selected player's profession. `checked`, when given, is a
+    // record that passed this check (in either form) against the same pack: an item list equal to
+    // its list needs no entry-by-entry check again.
     static bool valid(const engine::Json& data, const ConfigCatalog& catalog, const EquipmentIndex& equipment,
-                      bool allow_legacy_weapon);
+                      bool allow_legacy_weapon, const engine::Json* checked = nullptr);
 
 private:
     static bool _valid_settings(const engine::Json& settings);

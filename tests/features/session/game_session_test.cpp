@@ -385,6 +385,78 @@ TEST_F(GameSessionTest, ACorruptedMainFileLoadsFromTheBackup) {
     EXPECT_EQ(*files->contents(path), damaged) << "nothing was repaired, so nothing was written";
 }
 
+// One changed byte in the main file, beside a good backup, on the real file system: the start
+// goes back to the backup's progress, keeps the damaged file aside and says so; the next save
+// neither touches the kept file nor copies the damaged one over the backup.
+TEST_F(GameSessionTest, ADamagedMainFileIsKeptAsideWhileTheBackupsProgressLoads) {
+    const std::string main = (dir / "saves" / "profile.json").string();
+    const auto start = [&] {
+        auto session = std::make_unique<TestSession>();
+        session->utc_clock = [this] { return now; };
+        EXPECT_TRUE(session->setup(*catalog, main)) << session->last_error();
+        return session;
+    };
+    {
+        auto session = start();
+        edit(*session, [](Json& p) { p["coins"] = 300; });
+        edit(*session, [](Json& p) { p["coins"] = 777; });
+    }
+    std::string damaged = fixture::TempDir::read_file(main);
+    damaged[damaged.find("777")] = '8';
+    ASSERT_TRUE(fixture::TempDir::write_file(main, damaged));
+    const std::string backup = fixture::TempDir::read_file(main + ".bak");
+
+    auto session = start();
+    EXPECT_EQ(session->profile()["coins"], 300);
+    EXPECT_EQ(session->profile()["revision"], 2);
+    EXPECT_EQ(fixture::TempDir::read_file(main + ".rejected"), damaged);
+    EXPECT_EQ(session->repository()->restore_notice(),
+              "主存档校验失败，已改用备份；原文件已另存为 profile.json.rejected");
+
+    edit(*session, [](Json& p) { p["coins"] = 301; });
+    EXPECT_EQ(fixture::TempDir::read_file(main + ".rejected"), damaged);
+    EXPECT_EQ(fixture::TempDir::read_file(main + ".bak"), backup);
+    auto again = start();
+    EXPECT_EQ(again->profile()["coins"], 301);
+    EXPECT_EQ(again->repository()->restore_notice(), "") << "a sound main file is nothing to tell";
+}
+
+// An item list equal to the live profile's is not looked up entry by entry again; any list that
+// changed is.
+TEST_F(GameSessionTest, OnlyItemListsThatChangedAreCheckedAgainstThePack) {
+    auto session = started();
+    edit(*session, [](Json& p) { p["loadout"] = Json::array({stack("item_potion", 1)}); });
+    const Json checked = session->profile();
+    const auto stash_with = [&](std::size_t at, Json entry) {
+        Json stash = checked["stash"];
+        stash[at] = std::move(entry);
+        return stash;
+    };
+    const std::size_t last = checked["stash"].size() - 1;
+    ASSERT_EQ(checked["stash"][last], stack("item_potion", 5));
+    struct Case {
+        const char* what;
+        const char* list;
+        Json value;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"the same stash", "stash", checked["stash"], true},
+        {"an unknown item in the stash", "stash", stash_with(last, stack("item_ghost", 5)), false},
+        {"a stack above its cap", "stash", stash_with(last, stack("item_potion", 6)), false},
+        {"an unknown pending item", "pending_loot", Json::array({stack("item_ghost", 1)}), false},
+        {"an unknown loadout item", "loadout", Json::array({stack("item_ghost", 1)}), false},
+        {"carried items of the wrong shape", "active_items", Json::array({Json::array()}), false},
+    };
+    const ProfileRules::EquipmentIndex equipment = ProfileRules::equipment_index(*catalog);
+    for (const Case& c : cases) {
+        Json candidate = checked;
+        candidate[c.list] = c.value;
+        EXPECT_EQ(ProfileRules::valid(candidate, *catalog, equipment, false, &checked), c.valid) << c.what;
+        EXPECT_EQ(ProfileRules::valid(candidate, *catalog, equipment, false), c.valid) << c.what;
+    }
+}
+
 TEST_F(GameSessionTest, FilesThatFailTheCheckAreRefused) {
     const Json base = fresh_profile();
     struct Case {

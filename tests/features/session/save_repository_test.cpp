@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/json_writer.h"
 #include "engine/core/seeded_stream.h"
 #include "engine/core/sha256.h"
 #include "features/session/memory_save_file_system.h"
@@ -143,6 +144,131 @@ TEST_F(SaveRepositoryTest, ChoosesTheAcceptableFileWithTheHigherRevision) {
             // Neither file is touched.
             EXPECT_EQ(fs->contents(PATH), c.main) << c.name;
         }
+    }
+}
+
+// The envelope keeps the form the loader has always read: what the JSON writer makes of
+// {"payload": the record's text, "sha256": its digest}. Every write stores exactly those bytes,
+// whichever members it took from the previous write's text.
+TEST_F(SaveRepositoryTest, EveryWriteStoresTheEnvelopeTheWriterWouldMake) {
+    const auto classic = [](const Json& record) {
+        const std::string payload = engine::JsonWriter::write(record);
+        return engine::JsonWriter::write(Json{{"payload", payload}, {"sha256", engine::Sha256::hex(payload)}});
+    };
+    const Json stash = Json::array({{{"item_id", "item_herb"}, {"count", 10}}, {{"item_id", "item_ore"}, {"count", 3}}});
+    const Json base = {{"revision", 1}, {"coins", 5}, {"stash", stash}, {"settings", {{"volume", 1.0}}}};
+    const auto with = [&](const char* key, Json value) {
+        Json record = base;
+        record[key] = std::move(value);
+        return record;
+    };
+    Json without_settings = base;
+    without_settings.erase("settings");
+    // Each row is written after the one before it, handing that one over as the previous record.
+    const Json rows[] = {
+        base,
+        with("coins", 6),
+        with("coins", 6.0),
+        with("coins", 6.5),
+        with("big", 9007199254740993LL),
+        // The library's comparison takes these two as equal; their texts differ.
+        with("big", 9007199254740992.0),
+        with("stash", Json::array({{{"item_id", "item_herb"}, {"count", 9}}})),
+        with("name", std::string("史莱姆 \"quoted\" back\\slash tab\t nul") + std::string(1, '\0') + "\x01\x1f\x7f"),
+        with("bad utf8", std::string("a\xff\xfe" "b\xc3")),
+        with(std::string("key \"\n\x02 键").c_str(), 1),
+        without_settings,
+        with("deep", {{"a", {{"b", {{"c", Json::array({1, 2.5, nullptr, true, "x"})}}}}}}),
+        Json{{"revision", 9}},
+        Json::object(),
+        base,
+    };
+    SaveRepository repo = store();
+    const Json* previous = nullptr;
+    for (const Json& record : rows) {
+        SCOPED_TRACE(record.dump(-1, ' ', false, Json::error_handler_t::replace));
+        ASSERT_TRUE(repo.write(record, false, previous)) << repo.last_error();
+        EXPECT_EQ(*fs->contents(PATH), envelope(record));
+        EXPECT_EQ(*fs->contents(PATH), classic(record));
+        previous = &record;
+    }
+    Json loaded;
+    ASSERT_TRUE(repo.read_record(PATH, loaded));
+    EXPECT_EQ(loaded, base);
+}
+
+// After a failed write the caller still holds the record of the last successful one, so texts
+// made for the failed record must not be taken for it.
+TEST_F(SaveRepositoryTest, AFailedWriteLeavesNoTextForTheNextWriteToReuse) {
+    const Json first = {{"revision", 1}, {"coins", 10}, {"gems", 1}};
+    const Json failed = {{"revision", 2}, {"coins", 20}, {"gems", 1}};
+    const Json next = {{"revision", 2}, {"coins", 10}, {"gems", 2}};
+    for (const SaveFsStep step : {SaveFsStep::write, SaveFsStep::read, SaveFsStep::copy, SaveFsStep::rename}) {
+        fs = std::make_shared<MemorySaveFileSystem>();
+        SaveRepository repo = store();
+        ASSERT_TRUE(repo.write(profile(0)));
+        ASSERT_TRUE(repo.write(first, false, nullptr));
+        fs->fail_step(step);
+        EXPECT_FALSE(repo.write(failed, false, &first)) << static_cast<int>(step);
+        ASSERT_TRUE(repo.write(next, false, &first)) << static_cast<int>(step);
+        EXPECT_EQ(*fs->contents(PATH), envelope(next)) << static_cast<int>(step);
+    }
+}
+
+// A main file that fails its check may hold newer progress than the backup the game goes back
+// to, so it is kept aside once, before anything writes over it, and the player is told.
+TEST_F(SaveRepositoryTest, ARejectedMainFileIsKeptAsideWhenTheBackupLoads) {
+    const std::string KEPT = "主存档校验失败，已改用备份；原文件已另存为 profile.json.rejected";
+    const std::string NOT_KEPT = "主存档校验失败，已改用备份；原文件未能另存";
+    std::string flipped = envelope(profile(5, 50));
+    flipped[flipped.find("50")] = '6';
+    struct Case {
+        const char* name;
+        std::optional<std::string> main;
+        std::optional<std::string> backup;
+        std::optional<std::string> older_kept;
+        bool copy_fails;
+        std::optional<int> loaded_revision;
+        std::string notice;
+        bool kept;  // the kept file holds the main file's bytes
+    };
+    const Case cases[] = {
+        {"one changed byte", flipped, envelope(profile(4)), std::nullopt, false, 4, KEPT, true},
+        {"refused by the judge", envelope(Json{{"coins", 1}}), envelope(profile(4)), std::nullopt, false, 4, KEPT, true},
+        {"truncated", envelope(profile(5)).substr(0, 25), envelope(profile(4)), std::nullopt, false, 4, KEPT, true},
+        {"larger than the limit", std::string(SaveRepository::MAX_FILE_BYTES + 1, ' '), envelope(profile(4)),
+         std::nullopt, false, 4, KEPT, true},
+        {"an older kept file is replaced", flipped, envelope(profile(4)), "older", false, 4, KEPT, true},
+        {"keeping it fails", flipped, envelope(profile(4)), std::nullopt, true, 4, NOT_KEPT, false},
+        {"no main file", std::nullopt, envelope(profile(4)), std::nullopt, false, 4, "", false},
+        {"a valid main file", envelope(profile(5)), envelope(profile(4)), std::nullopt, false, 5, "", false},
+        {"a valid main file older than the backup", envelope(profile(3)), envelope(profile(4)), std::nullopt, false, 4,
+         "", false},
+        {"neither file acceptable", flipped, "garbage", std::nullopt, false, std::nullopt, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs = std::make_shared<MemorySaveFileSystem>();
+        if (c.main) fs->put(PATH, *c.main);
+        if (c.backup) fs->put(PATH + ".bak", *c.backup);
+        if (c.older_kept) fs->put(PATH + ".rejected", *c.older_kept);
+        if (c.copy_fails) fs->fail_step(SaveFsStep::copy);
+        SaveRepository repo = store();
+        Json out;
+        EXPECT_EQ(repo.load_best(has_revision, out), c.loaded_revision.has_value());
+        if (c.loaded_revision) EXPECT_EQ(out["revision"], *c.loaded_revision);
+        EXPECT_EQ(repo.restore_notice(), c.notice);
+        EXPECT_EQ(fs->contents(PATH), c.main) << "loading changes no main file";
+        EXPECT_EQ(fs->contents(PATH + ".rejected"), c.kept ? c.main : c.older_kept);
+        if (!c.loaded_revision) continue;
+
+        // The next write replaces the main file and leaves the kept file and the backup alone.
+        fs->clear_failures();
+        const auto backup_before = fs->contents(PATH + ".bak");
+        ASSERT_TRUE(repo.write(profile(*c.loaded_revision + 1))) << repo.last_error();
+        EXPECT_EQ(fs->contents(PATH + ".rejected"), c.kept ? c.main : c.older_kept);
+        if (!c.notice.empty()) EXPECT_EQ(fs->contents(PATH + ".bak"), backup_before);
+        EXPECT_EQ(load()["revision"], *c.loaded_revision + 1);
     }
 }
 

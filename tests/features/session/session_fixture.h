@@ -116,7 +116,7 @@ public:
     using GameSession::_bestiary_pending;
     using GameSession::_commit;
     using GameSession::_deposit;
-    using GameSession::_saved_profile;
+    using GameSession::_saved_revision;
     using GameSession::_valid_profile;
 };
 
