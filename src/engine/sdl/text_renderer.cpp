@@ -139,8 +139,8 @@ TextRenderer::Block TextRenderer::_rasterise(std::string_view text, const TextSt
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
         TTF_Font* fill_font = fonts_.font(style.font, px, 0, lines[i]);
-        if (!fill_font) continue;
         _count_missing(fill_font, lines[i]);
+        if (!fill_font) continue;
         SDL_Surface* fill = as_argb(TTF_RenderUTF8_Blended(fill_font, lines[i].c_str(), to_sdl(style.color)));
         if (!fill) continue;
         SDL_Surface* shade = shadow ? as_argb(TTF_RenderUTF8_Blended(fill_font, lines[i].c_str(),
@@ -205,12 +205,13 @@ TextRenderer::Block TextRenderer::_rasterise(std::string_view text, const TextSt
 
 void TextRenderer::_count_missing(TTF_Font* font, const std::string& line) {
     for (char32_t c : LineBreaker::characters(line)) {
-        if (!FontLibrary::needs_glyph(c) || TTF_GlyphIsProvided32(font, c)) continue;
+        if (!FontLibrary::needs_glyph(c) || (font && TTF_GlyphIsProvided32(font, c))) continue;
         ++missing_glyphs_;
         if (named_missing_.size() < MAX_NAMED_MISSING && named_missing_.insert(c).second) {
             char code[16];
             std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-            std::cerr << "text: no glyph for " << code << " in the font that draws it; it shows as a box\n";
+            std::cerr << "text: no glyph for " << code << (font ? " in the font that draws it; it shows as a box\n"
+                                                                 : ": no font is installed; it is not drawn\n");
         }
     }
 }

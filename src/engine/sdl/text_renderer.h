@@ -42,8 +42,8 @@ public:
     std::size_t byte_count() const { return bytes_; }
     std::uint64_t hits() const { return hits_; }
     std::uint64_t misses() const { return misses_; }
-    // Characters drawn so far with no glyph in the face that drew them (they show as boxes),
-    // counted once per rasterised line. The first few of them are named on stderr.
+    // Characters drawn so far with no glyph in the face that drew them (they show as boxes) or
+    // with no face at all, counted once per rasterised line. The first few are named on stderr.
     std::uint64_t missing_glyphs() const { return missing_glyphs_; }
     static constexpr std::size_t MAX_NAMED_MISSING = 16;
 
