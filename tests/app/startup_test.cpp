@@ -46,9 +46,9 @@ TEST_F(StartUpTest, BuildsTheLayersInOrderAndShowsTheIntroAtOnce) {
     EXPECT_FALSE(shell.backdrop()->is_visible());
     EXPECT_FLOAT_EQ(opacity(shell.page()), 1.0f);
 
-    // The theme: the system families at weight 650 and size 18, as the package has no font file.
+    // The theme: the packaged font first, the system families behind it, at weight 650 and size 18.
     const engine::FontDescription& font = Kit::services().font;
-    EXPECT_EQ(font.file, "");
+    EXPECT_EQ(font.file, "assets/fonts/NotoSansSC.ttf");
     EXPECT_EQ(font.families, (std::vector<std::string>{"Microsoft YaHei", "Noto Sans CJK SC", "sans-serif"}));
     EXPECT_EQ(font.weight, 650);
     EXPECT_DOUBLE_EQ(font.size, 18.0);

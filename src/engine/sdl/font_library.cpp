@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <iostream>
 
 #include "engine/sdl/line_breaker.h"
 
@@ -48,7 +50,15 @@ FontLibrary::FontLibrary(PackageFiles files) : files_(std::move(files)) {
 FontLibrary::~FontLibrary() {
     for (OpenFont& f : open_) TTF_CloseFont(f.font);
     open_.clear();
+    for (auto& [key, font] : probes_) {
+        if (font) TTF_CloseFont(font);
+    }
+    probes_.clear();
     if (ready_) TTF_Quit();
+}
+
+bool FontLibrary::needs_glyph(char32_t c) {
+    return c >= 0x20 && c != 0x7F && (c < 0x80 || c >= 0xA0) && c != 0xFEFF;
 }
 
 int FontLibrary::pixel_size(double logical_size, double scale) {
@@ -57,27 +67,99 @@ int FontLibrary::pixel_size(double logical_size, double scale) {
     return static_cast<int>(std::lround(std::min(px, 2048.0)));
 }
 
-bool FontLibrary::face_for(const FontDescription& font, FontFace& out) {
-    const std::string key = description_key(font);
-    auto found = faces_.find(key);
-    if (found != faces_.end()) {
-        out = found->second;
-        return !out.path.empty();  // an empty path remembers that nothing was found
+bool FontLibrary::face_for(const FontDescription& font, FontFace& out, std::string_view sample) {
+    Chain& chain = chains_[description_key(font)];
+    // Walk the faces found so far, looking up further sources only when none of them holds the text.
+    std::size_t chosen = 0;
+    bool held = false;
+    for (std::size_t i = 0; !held;) {
+        if (i == chain.faces.size()) {
+            if (!_try_next_source(font, chain)) break;
+            continue;
+        }
+        held = _holds(chain.faces[i], sample);
+        if (held) chosen = i;
+        ++i;
     }
-    bool ok = false;
-    if (!font.file.empty() && PackageFiles::is_valid_path(font.file) && files_.exists(font.file)) {
-        ok = locator_.find_in_file(files_.resolve(font.file).string(), font.weight, out);
-    }
-    for (std::size_t i = 0; !ok && i < font.families.size(); ++i) {
-        ok = locator_.find_family(font.families[i], font.weight, out);
-    }
-    if (!ok) ok = locator_.find_family("sans-serif", font.weight, out);
-    if (!ok) {
+    if (chain.faces.empty()) {
         last_error_ = "no font installed: " + locator_.last_error();
         out = {};
+        return false;
     }
-    faces_.emplace(key, out);
-    return ok;
+    out = chain.faces[chosen];
+    if (chosen > 0 || !chain.packaged_first) _announce(out, !font.file.empty());
+    return true;
+}
+
+bool FontLibrary::_try_next_source(const FontDescription& font, Chain& chain) {
+    const std::size_t source = chain.sources_tried;
+    const std::size_t families = font.families.size();
+    if (source > families + 1) return false;
+    ++chain.sources_tried;
+    FontFace face;
+    bool found = false;
+    if (source == 0) {
+        if (font.file.empty() || !PackageFiles::is_valid_path(font.file) || !files_.exists(font.file)) return true;
+        // The file and its weights beside it: "<stem>-<style><ext>" in the same folder.
+        const std::filesystem::path file = files_.resolve(font.file);
+        const std::string stem = file.stem().string() + "-";
+        const std::string ext = file.extension().string();
+        std::vector<std::string> paths{file.string()};
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() > stem.size() + ext.size() && name.starts_with(stem) && name.ends_with(ext) &&
+                entry.is_regular_file(error)) {
+                paths.push_back(entry.path().string());
+            }
+        }
+        std::sort(paths.begin() + 1, paths.end());  // the folder's order is the file system's
+        found = locator_.find_in_files(paths, font.weight, face);
+        chain.packaged_first = found;
+    } else if (source <= families) {
+        found = locator_.find_family(font.families[source - 1], font.weight, face);
+    } else {
+        found = locator_.find_family("sans-serif", font.weight, face);
+    }
+    if (found && std::find(chain.faces.begin(), chain.faces.end(), face) == chain.faces.end()) {
+        chain.faces.push_back(face);
+    }
+    return true;
+}
+
+TTF_Font* FontLibrary::_probe(const FontFace& face) {
+    const std::string key = _face_key(face, PROBE_SIZE, 0);
+    auto found = probes_.find(key);
+    if (found != probes_.end()) return found->second;
+    TTF_Font* font = ready_ ? TTF_OpenFontIndex(face.path.c_str(), PROBE_SIZE, face.index) : nullptr;
+    probes_.emplace(key, font);  // a face that cannot be opened is not tried again
+    return font;
+}
+
+bool FontLibrary::_holds(const FontFace& face, std::string_view text) {
+    if (!ready_) return true;  // nothing to look glyphs up with; the first face serves
+    TTF_Font* font = nullptr;
+    for (char32_t c : LineBreaker::characters(text)) {
+        if (!needs_glyph(c)) continue;
+        if (!font && !(font = _probe(face))) return false;
+        if (!TTF_GlyphIsProvided32(font, c)) return false;
+    }
+    return true;
+}
+
+std::vector<char32_t> FontLibrary::missing_glyphs(const FontFace& face, const std::vector<char32_t>& characters) {
+    TTF_Font* font = _probe(face);
+    std::vector<char32_t> missing;
+    for (char32_t c : characters) {
+        if (!font || !TTF_GlyphIsProvided32(font, c)) missing.push_back(c);
+    }
+    return missing;
+}
+
+void FontLibrary::_announce(const FontFace& face, bool packaged_asked) {
+    if (!announced_.insert(_face_key(face, 0, 0)).second) return;
+    std::cerr << "font: drawing with " << face.family << " weight " << face.weight << " (" << face.path << " face "
+              << face.index << ")" << (packaged_asked ? ", not the packaged font" : "") << "\n";
 }
 
 std::string FontLibrary::_face_key(const FontFace& face, int pixel_size, int outline) const {
@@ -89,7 +171,7 @@ TTF_Font* FontLibrary::font(const FontDescription& description, int pixel_size, 
                             std::string_view sample) {
     if (!ready_) return nullptr;
     FontFace face;
-    if (!face_for(description, face)) return nullptr;
+    if (!face_for(description, face, sample)) return nullptr;
     const std::string key = _face_key(face, pixel_size, outline);
     TTF_Font* font = nullptr;
     auto it = std::find_if(open_.begin(), open_.end(), [&](const OpenFont& f) { return f.key == key; });
@@ -118,9 +200,10 @@ TTF_Font* FontLibrary::font(const FontDescription& description, int pixel_size, 
 
 int FontLibrary::shaped_width(const FontDescription& description, int pixel_size, std::string_view line) {
     if (line.empty()) return 0;
-    FontFace face;
-    if (!face_for(description, face)) return 0;
-    std::string key = _face_key(face, pixel_size, 0);
+    // The face a line takes follows from the description and the line alone.
+    std::string key = description_key(description);
+    key += '@';
+    key += std::to_string(pixel_size);
     key += '\x1e';
     key += line;
     auto found = widths_.find(key);

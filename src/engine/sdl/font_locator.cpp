@@ -147,19 +147,25 @@ bool FontLocator::find_family(std::string_view family, int weight, FontFace& out
 }
 
 bool FontLocator::find_in_file(const std::string& path, int weight, FontFace& out) {
+    return find_in_files({path}, weight, out);
+}
+
+bool FontLocator::find_in_files(const std::vector<std::string>& paths, int weight, FontFace& out) {
     if (!ready_) return false;
-    FcFontSet* set = FcFontSetCreate();
-    int count = 0;
-    FcFreeTypeQueryAll(reinterpret_cast<const FcChar8*>(path.c_str()), static_cast<unsigned int>(-1), nullptr, &count,
-                       set);
     std::vector<Candidate> candidates;
-    for (int i = 0; i < set->nfont; ++i) {
-        Candidate c;
-        if (read_candidate(set->fonts[i], c)) candidates.push_back(std::move(c));
+    for (const std::string& path : paths) {
+        FcFontSet* set = FcFontSetCreate();
+        int count = 0;
+        FcFreeTypeQueryAll(reinterpret_cast<const FcChar8*>(path.c_str()), static_cast<unsigned int>(-1), nullptr,
+                           &count, set);
+        for (int i = 0; i < set->nfont; ++i) {
+            Candidate c;
+            if (read_candidate(set->fonts[i], c)) candidates.push_back(std::move(c));
+        }
+        FcFontSetDestroy(set);
     }
-    FcFontSetDestroy(set);
     if (!pick(candidates, weight, out)) {
-        last_error_ = "no font face in " + path;
+        last_error_ = "no font face in " + (paths.empty() ? std::string("no file") : paths.front());
         return false;
     }
     return true;

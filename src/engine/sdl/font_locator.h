@@ -20,6 +20,8 @@ public:
     bool find_family(std::string_view family, int weight, FontFace& out);
     // The face or named instance inside a font file; false when the file holds no face.
     bool find_in_file(const std::string& path, int weight, FontFace& out);
+    // The same over several files, for a family shipped as one file per static weight.
+    bool find_in_files(const std::vector<std::string>& paths, int weight, FontFace& out);
 
     const std::string& last_error() const { return last_error_; }
 

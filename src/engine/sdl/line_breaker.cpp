@@ -1,6 +1,9 @@
 #include "engine/sdl/line_breaker.h"
 
 #include <linebreak.h>
+extern "C" {
+#include <linebreakdef.h>  // declares its decoders without C linkage
+}
 
 #include <mutex>
 
@@ -105,6 +108,18 @@ std::vector<std::string> LineBreaker::wrap(std::string_view text, double width, 
     std::call_once(once, [] { init_linebreak(); });
     std::vector<std::string> out;
     for (const std::string& p : paragraphs) wrap_paragraph(p, width, measure, out);
+    return out;
+}
+
+std::vector<char32_t> LineBreaker::characters(std::string_view text) {
+    std::vector<char32_t> out;
+    const auto* bytes = reinterpret_cast<const utf8_t*>(text.data());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const utf32_t c = lb_get_next_char_utf8(bytes, text.size(), &at);
+        if (c == EOS) break;  // a sequence cut short at the end
+        out.push_back(static_cast<char32_t>(c));
+    }
     return out;
 }
 

@@ -19,6 +19,8 @@ public:
     static std::vector<std::string> wrap(std::string_view text, double width, const Measure& measure);
     // The text split at line feeds ("\r\n" counts as one).
     static std::vector<std::string> split_lines(std::string_view text);
+    // The characters of a UTF-8 text, decoded as libunibreak decodes them for breaking.
+    static std::vector<char32_t> characters(std::string_view text);
 };
 
 }  // namespace engine

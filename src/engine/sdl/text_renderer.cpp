@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <vector>
+
+#include "engine/sdl/line_breaker.h"
 
 namespace engine {
 
@@ -135,6 +139,7 @@ TextRenderer::Block TextRenderer::_rasterise(std::string_view text, const TextSt
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
         TTF_Font* fill_font = fonts_.font(style.font, px, 0, lines[i]);
+        _count_missing(fill_font, lines[i]);
         if (!fill_font) continue;
         SDL_Surface* fill = as_argb(TTF_RenderUTF8_Blended(fill_font, lines[i].c_str(), to_sdl(style.color)));
         if (!fill) continue;
@@ -196,6 +201,19 @@ TextRenderer::Block TextRenderer::_rasterise(std::string_view text, const TextSt
         for (const Placed& p : *layer) SDL_FreeSurface(p.surface);
     }
     return block;
+}
+
+void TextRenderer::_count_missing(TTF_Font* font, const std::string& line) {
+    for (char32_t c : LineBreaker::characters(line)) {
+        if (!FontLibrary::needs_glyph(c) || (font && TTF_GlyphIsProvided32(font, c))) continue;
+        ++missing_glyphs_;
+        if (named_missing_.size() < MAX_NAMED_MISSING && named_missing_.insert(c).second) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+            std::cerr << "text: no glyph for " << code << (font ? " in the font that draws it; it shows as a box\n"
+                                                                 : ": no font is installed; it is not drawn\n");
+        }
+    }
 }
 
 void TextRenderer::blend_over(SDL_Surface* dst, SDL_Surface* src, int x, int y) {

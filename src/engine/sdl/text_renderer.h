@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +15,7 @@
 #include "engine/sdl/sdl_texture.h"
 
 struct SDL_Surface;
+typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 
@@ -40,6 +42,10 @@ public:
     std::size_t byte_count() const { return bytes_; }
     std::uint64_t hits() const { return hits_; }
     std::uint64_t misses() const { return misses_; }
+    // Characters drawn so far with no glyph in the face that drew them (they show as boxes) or
+    // with no face at all, counted once per rasterised line. The first few are named on stderr.
+    std::uint64_t missing_glyphs() const { return missing_glyphs_; }
+    static constexpr std::size_t MAX_NAMED_MISSING = 16;
 
     // Composites `src` over `dst` at (x, y) with straight alpha; both ARGB8888.
     static void blend_over(SDL_Surface* dst, SDL_Surface* src, int x, int y);
@@ -52,6 +58,7 @@ private:
     };
 
     Block _rasterise(std::string_view text, const TextStyle& style, double scale);
+    void _count_missing(TTF_Font* font, const std::string& line);
     static std::string _key(std::string_view text, const TextStyle& style, double scale);
 
     std::shared_ptr<RenderDevice> device_;
@@ -63,6 +70,8 @@ private:
     std::size_t bytes_ = 0;
     std::uint64_t hits_ = 0;
     std::uint64_t misses_ = 0;
+    std::uint64_t missing_glyphs_ = 0;
+    std::set<char32_t> named_missing_;
     Block scratch_;
 };
 

@@ -67,18 +67,9 @@ void MetaPages::_loadout(GameShell& app, engine::Control& page) {
     const engine::Json& profile = session ? session->profile() : empty;
     const engine::Json& equipment = ProfileValue::member(profile, "equipment");
 
-    // The interface font has no "▾": the button draws it after its text.
-    Button* select_map = Kit::button(&page, "SelectMap", MapSelectWindow::map_name(app, app.selected_map_id),
-                                     {350.0, Kit::PAGE_HEIGHT - 16.0 - 58.0, 260.0, 58.0},
-                                     [&app] { GameWindows::open(app, WindowKind::MAP_SELECT); }, "", "dark", 22.0);
-    select_map->draw_callback = [select_map](engine::Canvas& canvas) {
-        const std::string& text = select_map->get_text();
-        const engine::TextStyle style = select_map->text_style();
-        const double end = select_map->text_position().x + Kit::measure(text, style).x;
-        const double centre = select_map->get_size().y / 2.0;
-        canvas.draw_polygon({{end + 10.0, centre - 4.0}, {end + 22.0, centre - 4.0}, {end + 16.0, centre + 4.0}},
-                            style.color);
-    };
+    Kit::button(&page, "SelectMap", MapSelectWindow::map_name(app, app.selected_map_id) + " ▾",
+                {350.0, Kit::PAGE_HEIGHT - 16.0 - 58.0, 260.0, 58.0},
+                [&app] { GameWindows::open(app, WindowKind::MAP_SELECT); }, "", "dark", 22.0);
 
     // The equipment.
     Panel* gear = Kit::panel(&page, {16.0, PANEL_TOP, SIDE_WIDTH, PANEL_HEIGHT});

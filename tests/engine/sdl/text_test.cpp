@@ -134,6 +134,101 @@ TEST_F(FontTest, PackagedFontFileComesFirst) {
     std::filesystem::remove_all(root);
 }
 
+// A package folder of fonts copied from installed DejaVu faces, removed with the object.
+class FontPackage {
+public:
+    explicit FontPackage(const std::string& name) : root_(testing::temp_path(name)) {
+        std::filesystem::create_directories(root_ / "assets/fonts");
+    }
+    ~FontPackage() { std::filesystem::remove_all(root_); }
+    // Copies the installed DejaVu Sans face of `weight` to assets/fonts/<file>.
+    void add(const std::string& file, int weight) {
+        FontLocator locator;
+        FontFace face;
+        ASSERT_TRUE(locator.find_family("DejaVu Sans", weight, face));
+        ASSERT_EQ(face.weight, weight);
+        std::filesystem::copy_file(face.path, root_ / "assets/fonts" / file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    const std::filesystem::path& root() const { return root_; }
+
+private:
+    std::filesystem::path root_;
+};
+
+TEST_F(FontTest, ThePackagedFileIsServedByTheNearestWeightBesideIt) {
+    struct Case {
+        std::vector<std::pair<std::string, int>> files;
+        int weight;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{{"Pack.ttf", 400}, {"Pack-Bold.ttf", 700}}, 650, "Pack-Bold.ttf"},
+        {{{"Pack.ttf", 400}, {"Pack-Bold.ttf", 700}}, 950, "Pack-Bold.ttf"},
+        {{{"Pack.ttf", 400}, {"Pack-Bold.ttf", 700}}, 400, "Pack.ttf"},
+        {{{"Pack.ttf", 700}, {"Pack-Book.ttf", 400}}, 300, "Pack-Book.ttf"},
+        // Not weights of Pack.ttf: another stem, no dash, another kind of file.
+        {{{"Pack.ttf", 400}, {"Other-Bold.ttf", 700}, {"PackBold.ttf", 700}, {"Pack-Bold.otf", 700}}, 650, "Pack.ttf"},
+    };
+    for (const Case& c : cases) {
+        FontPackage package("slime_font_weights");
+        for (const auto& [file, weight] : c.files) package.add(file, weight);
+        FontLibrary packaged{PackageFiles(package.root())};
+        FontDescription d;
+        d.file = "assets/fonts/Pack.ttf";
+        d.weight = c.weight;
+        FontFace face;
+        ASSERT_TRUE(packaged.face_for(d, face));
+        EXPECT_EQ(std::filesystem::path(face.path).filename(), c.expected) << c.weight << " from " << c.files.size();
+    }
+}
+
+TEST_F(FontTest, AFaceServesOnlyTextItHoldsEveryGlyphOf) {
+    FontPackage package("slime_font_cover");
+    package.add("Latin.ttf", 400);  // DejaVu: Latin, no Han
+    FontLibrary library{PackageFiles(package.root())};
+    struct Case {
+        FontDescription font;
+        const char* text;
+        const char* family;  // of the face expected, or "" for the packaged file
+    };
+    const FontDescription packaged{{"Noto Sans CJK SC"}, 400, 18.0, "assets/fonts/Latin.ttf"};
+    // The generic name is answered by DejaVu on a machine without Chinese fonts: it must not be
+    // taken for Chinese text while a later family holds it.
+    const FontDescription system{{"DejaVu Sans", "Noto Sans CJK SC"}, 400, 18.0, ""};
+    const Case cases[] = {
+        {packaged, "Go 123", ""},
+        {packaged, "营地", "Noto Sans CJK SC"},
+        {packaged, "", ""},
+        {packaged, "营地 \U0010FFFD", ""},  // no face holds it all: the first one draws
+        {system, "Go 123", "DejaVu Sans"},
+        {system, "出发", "Noto Sans CJK SC"},
+    };
+    ::testing::internal::CaptureStderr();
+    for (const Case& c : cases) {
+        FontFace face;
+        ASSERT_TRUE(library.face_for(c.font, face, c.text)) << c.text;
+        if (*c.family) {
+            EXPECT_EQ(face.family, c.family) << c.text;
+        } else {
+            EXPECT_EQ(std::filesystem::path(face.path).filename(), "Latin.ttf") << c.text;
+        }
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    // Each face other than the packaged one is named once, on a line of its own.
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < err.size();) {
+        const std::size_t end = err.find('\n', at);
+        lines.push_back(err.substr(at, end - at));
+        at = end == std::string::npos ? err.size() : end + 1;
+    }
+    ASSERT_EQ(lines.size(), 2u) << err;
+    EXPECT_EQ(lines[0].rfind("font: drawing with Noto Sans CJK SC weight 400 (", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(", not the packaged font"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1].rfind("font: drawing with DejaVu Sans weight 400 (", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[1].find("packaged"), std::string::npos) << "none was asked for: " << lines[1];
+}
+
 TEST_F(FontTest, EveryGlyphOfTheInterfaceTextsIsInTheFont) {
     TTF_Font* font = fonts.font(testing::sheet_text_style(18, 0).font, 18);
     ASSERT_TRUE(font);
@@ -219,6 +314,24 @@ TEST_F(TextRendererTest, CacheStaysWithinItsBudget) {
     EXPECT_LE(renderer->entry_count(), 4u);
     EXPECT_FALSE(renderer->render("", style, 1.0).texture);
     EXPECT_FALSE(renderer->render("\n\n", style, 1.0).texture);
+}
+
+TEST_F(TextRendererTest, CharactersWithoutAGlyphAreCountedAndNamedOnce) {
+    const TextStyle style = testing::sheet_text_style(18, 0);
+    ::testing::internal::CaptureStderr();
+    renderer->render("营地 ✓ ×12", style, 1.0);
+    EXPECT_EQ(renderer->missing_glyphs(), 0u);
+    renderer->render("缺\U0010FFFD字\U0010FFFD", style, 1.0);  // a private-use character no font holds
+    EXPECT_EQ(renderer->missing_glyphs(), 2u);
+    renderer->render("缺\U0010FFFD字\U0010FFFD", style, 1.0);  // cached: not drawn again
+    EXPECT_EQ(renderer->missing_glyphs(), 2u);
+    renderer->render("\U0010FFFD", style, 2.0);
+    EXPECT_EQ(renderer->missing_glyphs(), 3u);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string line = "text: no glyph for U+10FFFD in the font that draws it; it shows as a box\n";
+    const std::size_t at = err.find(line);
+    EXPECT_NE(at, std::string::npos) << err;
+    EXPECT_EQ(err.find("text:", at + 1), std::string::npos) << "named once: " << err;
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(LoadoutPageTest, ItShowsTheGearTheSlimeAndWhatIsCarried) {
     EXPECT_EQ(text("SlimeCaption"), app->player_name() + " · 战士");
     EXPECT_EQ(text("CarryTitle"), "携带占用  0 / " + std::to_string(app->raid_capacity()));
     EXPECT_EQ(node("CarryGrid")->get_child_count(), 8);
-    EXPECT_EQ(text("SelectMap"), app->catalog().text("map_forest_name"));
+    EXPECT_EQ(text("SelectMap"), app->catalog().text("map_forest_name") + " ▾");
 
     // Each control leads to its window.
     const std::pair<const char*, const char*> cases[] = {

@@ -64,7 +64,7 @@ TEST_F(MapSelectTest, CardsMoveTheChoiceButNothingChangesUntilConfirmed) {
     EXPECT_TRUE(app->overlays().empty()) << "closed at once";
     EXPECT_EQ(app->selected_map_id, "map_tower");
     EXPECT_EQ(saved_profile()["selected_map_id"], "map_tower");
-    EXPECT_EQ(text("SelectMap"), map_name("map_tower")) << "the page was rebuilt";
+    EXPECT_EQ(text("SelectMap"), map_name("map_tower") + " ▾") << "the page was rebuilt";
 }
 
 TEST_F(MapSelectTest, ARefusedChoiceLeavesTheWindowOpenWithTheMessage) {
