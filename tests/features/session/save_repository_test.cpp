@@ -256,7 +256,9 @@ TEST_F(SaveRepositoryTest, ARejectedMainFileIsKeptAsideWhenTheBackupLoads) {
         SaveRepository repo = store();
         Json out;
         EXPECT_EQ(repo.load_best(has_revision, out), c.loaded_revision.has_value());
-        if (c.loaded_revision) EXPECT_EQ(out["revision"], *c.loaded_revision);
+        if (c.loaded_revision) {
+            EXPECT_EQ(out["revision"], *c.loaded_revision);
+        }
         EXPECT_EQ(repo.restore_notice(), c.notice);
         EXPECT_EQ(fs->contents(PATH), c.main) << "loading changes no main file";
         EXPECT_EQ(fs->contents(PATH + ".rejected"), c.kept ? c.main : c.older_kept);
@@ -267,7 +269,9 @@ TEST_F(SaveRepositoryTest, ARejectedMainFileIsKeptAsideWhenTheBackupLoads) {
         const auto backup_before = fs->contents(PATH + ".bak");
         ASSERT_TRUE(repo.write(profile(*c.loaded_revision + 1))) << repo.last_error();
         EXPECT_EQ(fs->contents(PATH + ".rejected"), c.kept ? c.main : c.older_kept);
-        if (!c.notice.empty()) EXPECT_EQ(fs->contents(PATH + ".bak"), backup_before);
+        if (!c.notice.empty()) {
+            EXPECT_EQ(fs->contents(PATH + ".bak"), backup_before);
+        }
         EXPECT_EQ(load()["revision"], *c.loaded_revision + 1);
     }
 }
