@@ -18,7 +18,8 @@
 #include "engine/core/package_files.h"
 #include "engine/sdl/sdl_image_decoder.h"
 #include "features/raid/map/raid_map.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/modes/raid_modes.h"
+#include "features/raid/world/raid_world.h"
 #include "features/session/game_session.h"
 #include "features/session/memory_save_file_system.h"
 
@@ -31,6 +32,7 @@ constexpr int CROWD = 150;
 // generated map); `error` says what failed.
 struct ShippedRaid {
     ShippedRaid(std::string_view map_id, std::string_view seed = {}) {
+        game::RaidModes::install(world);
         if (catalog.load_pack() != game::ConfigCatalog::LoadStatus::ok) {
             error = catalog.last_error();
         } else if (!session.setup(catalog, "/saves/profile.json") || !session.begin_raid(map_id)) {

@@ -1,7 +1,7 @@
 #include "app/forest_audio_map.h"
 
 #include "features/raid/map/raid_map.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 #include "features/raid/views/forest_art.h"
 #include "features/raid/views/map_view.h"
 #include "features/raid/views/raid_world_node.h"

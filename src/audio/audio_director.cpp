@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/core/random_bytes.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "audio/audio_director.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 #include "features/raid/rift/rift_cards.h"
 #include "features/raid/rift/rift_map.h"
 #include "ui/camp_fixture.h"

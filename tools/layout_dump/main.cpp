@@ -16,7 +16,7 @@
 #include "core/config/file_resource_inspector.h"
 #include "engine/core/package_files.h"
 #include "engine/sdl/sdl_image_decoder.h"
-#include "features/raid/map/layout_text.h"
+#include "features/raid/layout/layout_text.h"
 #include "features/raid/map/map_generator.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "app/game_app.h"
 #include "engine/core/input_event.h"
 #include "engine/core/scene_tree.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 #include "ui/hud/raid_hud.h"
 #include "ui/kit/kit.h"
 #include "ui/kit/label.h"

@@ -6,7 +6,7 @@
 
 #include "app/game_app.h"
 #include "features/raid/map/raid_map.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 #include "features/raid/tower/tower_map.h"
 #include "features/session/control_layout.h"
 #include "features/session/profile_value.h"

@@ -5,7 +5,7 @@
 #include "app/game_app.h"
 #include "engine/core/canvas.h"
 #include "features/raid/map/raid_map.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 #include "ui/kit/kit.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 
 #include "app/game_app.h"
 #include "features/raid/map/raid_map.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 #include "features/raid/tower/tower_map.h"
 #include "ui/hud/raid_map_view.h"
 #include "ui/kit/button.h"

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "features/raid/raid_world.h"
-#include "raid_world_fixture.h"
+#include "features/raid/raid_world_fixture.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game::raid_test {
 

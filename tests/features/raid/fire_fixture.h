@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "features/raid/player_fire_magic.h"
-#include "weapon_fixture.h"
+#include "features/raid/weapon_fixture.h"
+#include "features/raid/weapons/player_fire_magic.h"
 
 namespace game::raid_test {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "features/raid/raid_world.h"
-#include "raid_world_fixture.h"
+#include "features/raid/raid_world_fixture.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game::raid_test {
 

@@ -10,9 +10,10 @@
 
 #include "core/config/memory_resource_inspector.h"
 #include "engine/core/scene_document.h"
-#include "features/raid/map/map_layout.h"
-#include "features/raid/raid_map_controller.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/layout/map_layout.h"
+#include "features/raid/modes/raid_modes.h"
+#include "features/raid/world/raid_map_controller.h"
+#include "features/raid/world/raid_world.h"
 #include "features/session/raid_fixture.h"
 #include "support/validation_fixture.h"
 
@@ -182,6 +183,7 @@ protected:
     // A world that draws the same random bytes on every run.
     std::unique_ptr<RaidWorld> make_world() {
         auto world = std::make_unique<RaidWorld>(resources);
+        RaidModes::install(*world);
         world->random_hex = [](std::size_t bytes) { return std::string(bytes * 2, 'a'); };
         return world;
     }

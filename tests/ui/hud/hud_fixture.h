@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 #include "ui/camp_fixture.h"
 #include "ui/hud/raid_hud.h"
 #include "ui/hud/touch_action.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 #include "features/session/profile_value.h"
 #include "ui/camp_fixture.h"
 #include "ui/windows/volume_slider.h"

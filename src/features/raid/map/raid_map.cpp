@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "features/raid/enemy_record.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/records/enemy_record.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game {
 
@@ -86,6 +86,16 @@ void RaidMap::spawn_contents(RaidWorld& world) {
 }
 
 const MapLayout* RaidMap::map_layout() const { return layout.get(); }
+
+const MapWorld* RaidMap::grid() const { return view.get(); }
+
+std::vector<engine::Vector2> RaidMap::landmarks() const {
+    std::vector<engine::Vector2> points;
+    points.reserve(exits.size() + 1);
+    for (const RaidExit& exit : exits) points.push_back(exit.position);
+    points.push_back(switch_position);
+    return points;
+}
 
 // ---------------------------------------------------------------- exits and the switch
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/numbers.h"
-#include "features/raid/raid_world.h"
 #include "features/raid/rift/rift_cards.h"
 #include "features/raid/rift/rift_generator.h"
+#include "features/raid/world/raid_world.h"
 #include "features/session/game_session.h"
 #include "features/session/session_messages.h"
 

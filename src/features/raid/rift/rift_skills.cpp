@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "engine/core/numbers.h"
-#include "features/raid/player_targeting.h"
-#include "features/raid/projectile_sweep.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/rules/projectile_sweep.h"
+#include "features/raid/weapons/player_targeting.h"
+#include "features/raid/world/raid_world.h"
 #include "features/session/saturating_math.h"
 
 namespace game {

@@ -11,11 +11,11 @@
 
 #include "core/config/generated/config_types.h"
 #include "engine/core/vector2.h"
-#include "features/raid/rift/rift_area.h"
-#include "features/raid/rift/rift_effect.h"
-#include "features/raid/rift/rift_picture.h"
-#include "features/raid/rift/rift_shot.h"
-#include "features/raid/rift_auto_skill_runner.h"
+#include "features/raid/records/rift_area.h"
+#include "features/raid/records/rift_effect.h"
+#include "features/raid/records/rift_picture.h"
+#include "features/raid/records/rift_shot.h"
+#include "features/raid/world/rift_auto_skill_runner.h"
 
 namespace game {
 

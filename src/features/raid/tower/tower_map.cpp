@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "engine/core/numbers.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 #include "features/session/game_session.h"
 #include "features/session/session_messages.h"
 
@@ -56,9 +56,9 @@ bool TowerMap::_apply_room(RaidWorld& world, const TowerFloor& data) {
     total_count = data.enemy_total;
     pending_enemies = data.enemy_total;
 
-    spawn_rng = TowerGenerator::stream(data.seed, std::string(SPAWNS_PURPOSE_PREFIX) + std::to_string(floor_number));
+    spawn_rng = SeededDraws::stream(data.seed, std::string(SPAWNS_PURPOSE_PREFIX) + std::to_string(floor_number));
     spawn_cells = data.walkable.cells();
-    TowerGenerator::shuffle(spawn_cells, spawn_rng);
+    SeededDraws::shuffle(spawn_cells, spawn_rng);
     spawn_cursor = 0;
     spawn_serial = 0;
     spawn_timer = 0.0;

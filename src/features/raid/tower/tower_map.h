@@ -9,7 +9,7 @@
 
 #include "engine/core/seeded_stream.h"
 #include "engine/core/vector2.h"
-#include "features/raid/map/cell.h"
+#include "features/raid/layout/cell.h"
 #include "features/raid/map/raid_map.h"
 #include "features/raid/tower/species_count.h"
 #include "features/raid/tower/tower_floor.h"

@@ -1,7 +1,7 @@
 #include "features/raid/views/archery_view.h"
 
-#include "features/raid/player_archery.h"
 #include "features/raid/views/raid_world_node.h"
+#include "features/raid/weapons/player_archery.h"
 
 namespace game {
 

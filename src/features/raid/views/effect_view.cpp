@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "engine/core/canvas.h"
-#include "features/raid/rift/rift_picture.h"
+#include "features/raid/records/rift_picture.h"
 
 namespace game {
 

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "engine/core/canvas.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/rules/attack_geometry.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game {
 
@@ -57,7 +58,7 @@ std::shared_ptr<engine::Texture> EnemyThemedView::_picture(const std::string& pa
 }
 
 bool EnemyThemedView::refresh_visibility(const RaidWorld& world, bool animated) {
-    const bool shown = world.effect_visual_visible(look_.position, look_.extent());
+    const bool shown = world.effect_visual_visible(look_.position, AttackGeometry::extent(look_));
     set_visible(shown);
     const bool came_back = shown && !was_shown_;
     was_shown_ = shown;
@@ -143,7 +144,7 @@ void EnemyThemedView::_draw_disc(engine::Canvas& canvas, engine::Vector2 center)
 
 void EnemyThemedView::_draw_fan(engine::Canvas& canvas) {
     const double angle = look_.direction.angle();
-    std::vector<engine::Vector2> fan = EnemyAttackView::sector_points(look_.reach, look_.arc_degrees);
+    std::vector<engine::Vector2> fan = AttackGeometry::sector_points(look_.reach, look_.arc_degrees);
     fan.pop_back();  // the closing origin
     fan = turned(fan, angle);
     canvas.draw_polygon(fan, faded(RED, 0.13));

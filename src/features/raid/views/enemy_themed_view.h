@@ -8,7 +8,7 @@
 #include "engine/core/node2d.h"
 #include "engine/core/texture.h"
 #include "engine/core/texture_source.h"
-#include "features/raid/enemy_attack_view.h"
+#include "features/raid/records/enemy_attack_view.h"
 
 namespace game {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/canvas.h"
-#include "features/raid/player_storm_magic.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/weapons/player_storm_magic.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game {
 

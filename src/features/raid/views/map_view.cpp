@@ -1,10 +1,10 @@
 #include "features/raid/views/map_view.h"
 
 #include "features/raid/map/raid_map.h"
-#include "features/raid/raid_world.h"
 #include "features/raid/views/raid_chest_view.h"
 #include "features/raid/views/raid_world_node.h"
 #include "features/raid/views/uid_views.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game {
 

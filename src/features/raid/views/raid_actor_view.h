@@ -5,7 +5,7 @@
 
 #include "engine/core/node2d.h"
 #include "engine/core/texture_source.h"
-#include "features/raid/raid_actor.h"
+#include "features/raid/records/raid_actor.h"
 #include "features/raid/views/world_sprite.h"
 
 namespace game {

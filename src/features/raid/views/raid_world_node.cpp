@@ -9,6 +9,7 @@
 #include "engine/core/package_files.h"
 #include "engine/core/scene_tree.h"
 #include "features/raid/map/raid_map.h"
+#include "features/raid/modes/raid_modes.h"
 #include "features/raid/rift/rift_generator.h"
 #include "features/raid/tower/tower_map.h"
 #include "features/raid/views/fading_sprite.h"
@@ -24,6 +25,7 @@ RaidWorldNode::RaidWorldNode(ResourceInspector& resources, engine::TextureSource
       textures_(textures),
       world_(std::make_unique<RaidWorld>(resources)) {
     world_->set_presentation(this);
+    RaidModes::install(*world_);
 }
 
 RaidWorldNode::~RaidWorldNode() {

@@ -2,10 +2,10 @@
 
 #include <set>
 
-#include "features/raid/raid_world.h"
 #include "features/raid/rift/rift_skills.h"
 #include "features/raid/views/raid_world_node.h"
 #include "features/raid/views/uid_views.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "features/raid/player_storm_magic.h"
 #include "features/raid/views/raid_world_node.h"
 #include "features/raid/views/uid_views.h"
+#include "features/raid/weapons/player_storm_magic.h"
 
 namespace game {
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "features/raid/layout/seeded_draws.h"
 #include "features/raid/map/forest_content.h"
 #include "features/raid/map/forest_fixture.h"
 #include "features/raid/map/map_generator.h"
@@ -32,10 +33,10 @@ TEST(ForestContentTest, ContentStreamIsDrawnInTheFixedOrder) {
         MapLayout layout = bare(generator, seed);
         ForestContent::place(layout, generator.groups(), rule, exit_rooms(layout), seed);
 
-        SeededStream c = MapGenerator::stream(seed, "content");
+        SeededStream c = SeededDraws::stream(seed, "content");
         std::vector<int> order(30);
         for (int i = 0; i < 30; ++i) order[i] = i;
-        MapGenerator::shuffle(order, c);
+        SeededDraws::shuffle(order, c);
         std::erase(order, layout.start_room);
         for (int room = 0; room < 30; ++room) {
             if (layout.rooms[room].landmark.empty()) continue;
@@ -61,7 +62,7 @@ TEST(ForestContentTest, ContentStreamIsDrawnInTheFixedOrder) {
             }
         }
         ASSERT_EQ(encounter.size(), 26u);
-        MapGenerator::shuffle(encounter, c);
+        SeededDraws::shuffle(encounter, c);
         std::stable_partition(encounter.begin(), encounter.end(),
                               [&](int room) { return !layout.rooms[room].landmark.empty(); });
         for (int i = 0; i < rule.encounter_count; ++i) {
@@ -70,7 +71,7 @@ TEST(ForestContentTest, ContentStreamIsDrawnInTheFixedOrder) {
             for (const EncounterGroup& group : generator.groups()) {
                 if (group.risk == (room.outer ? "outer" : "inner")) allowed.push_back(group);
             }
-            const EncounterGroup& group = *MapGenerator::pick(allowed, c);
+            const EncounterGroup& group = *SeededDraws::pick(allowed, c);
             int slot = 2;
             for (const EncounterMember& member : group.entries) {
                 for (int k = 0; k < member.count; ++k, ++slot) {
@@ -184,7 +185,7 @@ TEST(ForestContentTest, ContainersMoveToAClearInnerCorner) {
         const std::string seed = "corner-" + std::to_string(s);
         MapLayout layout = one_room();
         ForestContent::shelter(layout, seed);
-        SeededStream p = MapGenerator::stream(seed, "container-placement");
+        SeededStream p = SeededDraws::stream(seed, "container-placement");
         EXPECT_EQ(layout.spawns[0].cell, CORNERS[p.range_int(0, 3)]) << seed;
         EXPECT_EQ(layout.spawns[0].uid, "container_00");
         EXPECT_EQ(layout.spawns[0].room, 0);
@@ -207,7 +208,7 @@ TEST(ForestContentTest, ShelterKeepsTwoCellsFromOtherSpawns) {
             const std::string seed = std::string(c.name) + std::to_string(s);
             MapLayout layout = one_room({{"enemy_00_2", "monster", "monster_moss", c.monster, 0}});
             ForestContent::shelter(layout, seed);
-            SeededStream p = MapGenerator::stream(seed, "container-placement");
+            SeededStream p = SeededDraws::stream(seed, "container-placement");
             EXPECT_EQ(layout.spawns[0].cell, c.allowed[p.range_int(0, static_cast<std::int64_t>(c.allowed.size()) - 1)])
                 << c.name;
             EXPECT_EQ(layout.spawns[1].cell, c.monster);
@@ -221,7 +222,7 @@ TEST(ForestContentTest, AMovedContainerCountsAtItsNewCell) {
         const std::string seed = "pair-" + std::to_string(s);
         MapLayout layout = one_room({{"container_x", "container", "supply", {7, 10}, 0}});
         ForestContent::shelter(layout, seed);
-        SeededStream p = MapGenerator::stream(seed, "container-placement");
+        SeededStream p = SeededDraws::stream(seed, "container-placement");
         const Cell first = CORNERS[p.range_int(0, 3)];
         std::vector<Cell> rest;
         for (const Cell& corner : CORNERS) {
@@ -247,7 +248,7 @@ TEST(ForestContentTest, AContainerWithoutAClearCellStaysAndDrawsNothing) {
     layout.spawns.push_back({"container_01", "container", "supply", {31, 10}, 1});
     ForestContent::shelter(layout, "stuck");
     EXPECT_EQ(layout.spawns[0].cell, (Cell{11, 10}));
-    SeededStream p = MapGenerator::stream("stuck", "container-placement");
+    SeededStream p = SeededDraws::stream("stuck", "container-placement");
     const Cell corner = CORNERS[p.range_int(0, 3)];
     EXPECT_EQ(layout.spawns[1].cell, (Cell{corner.x + 20, corner.y}));
 }
@@ -261,7 +262,7 @@ TEST(ForestContentTest, WithoutCornersTheFarthestRingCellWins) {
     // Scores: (x, y) offsets with |x| = 3 or |y| = 2 and both >= 2 are corners or (±2, ±2): all
     // neighbourhoods of (±3, ±2) touch a removed cell; (±2, ±2) score 104.
     const std::vector<Cell> best = {{8, 8}, {12, 8}, {8, 12}, {12, 12}};
-    SeededStream p = MapGenerator::stream("ring", "container-placement");
+    SeededStream p = SeededDraws::stream("ring", "container-placement");
     EXPECT_EQ(layout.spawns[0].cell, best[p.range_int(0, 3)]);
 }
 

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/sha256.h"
+#include "features/raid/map/forest_raid.h"
 #include "features/raid/map/raid_map.h"
-#include "features/raid/raid_world.h"
 #include "features/raid/trace_text.h"
-#include "forest_raid.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game::raid_test {
 namespace {

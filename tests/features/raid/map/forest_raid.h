@@ -7,9 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "features/raid/map/raid_map.h"
-#include "features/raid/raid_world.h"
 #include "../shipped_raid.h"
+#include "features/raid/map/raid_map.h"
+#include "features/raid/modes/raid_modes.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game::raid_test {
 
@@ -23,6 +24,7 @@ public:
         : raid("map_forest", false) {
         if (!raid.error.empty()) return;
         world = std::make_unique<RaidWorld>(resources ? *resources : raid.inspector);
+        RaidModes::install(*world);
         world->random_hex = [](std::size_t bytes) { return std::string(bytes * 2, '7'); };
         if (prepare) prepare(*world);
         if (!world->setup(*raid.session, "map_forest", seed)) {

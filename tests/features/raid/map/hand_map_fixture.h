@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "../raid_world_fixture.h"
 #include "core/config/generated/config_types.h"
 #include "engine/core/json_reader.h"
+#include "features/raid/layout/grid_layout_fixture.h"
 #include "features/raid/map/raid_map.h"
-#include "grid_layout_fixture.h"
-#include "../raid_world_fixture.h"
 
 namespace game::raid_test {
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "features/raid/map/hand_map_fixture.h"
 #include "features/raid/map/raid_map.h"
-#include "features/raid/raid_world.h"
-#include "hand_map_fixture.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game::raid_test {
 namespace {

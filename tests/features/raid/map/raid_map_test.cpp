@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "features/raid/raid_world.h"
-#include "forest_raid.h"
+#include "features/raid/map/forest_raid.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game::raid_test {
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "features/raid/rift/rift_generator.h"
-#include "../tower/tower_fixture.h"
+#include "features/raid/tower/tower_fixture.h"
 
 namespace game::tower_test {
 namespace {

@@ -6,12 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "../shipped_raid.h"
 #include "engine/core/numbers.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/modes/raid_modes.h"
 #include "features/raid/rift/rift_cards.h"
 #include "features/raid/rift/rift_map.h"
+#include "features/raid/world/raid_world.h"
 #include "features/session/raid_result.h"
-#include "../shipped_raid.h"
 
 namespace game::raid_test {
 namespace {
@@ -27,6 +28,7 @@ public:
     explicit RiftTrial(const std::string& seed = {}) : raid("map_rift", seed.empty()) {
         if (!seed.empty() && raid.error.empty()) {
             raid.world = std::make_unique<RaidWorld>(raid.inspector);
+            RaidModes::install(*raid.world);
             raid.world->random_hex = [](std::size_t bytes) { return std::string(bytes * 2, '7'); };
             if (!raid.world->setup(*raid.session, "map_rift", seed)) raid.error = raid.world->last_error;
         }

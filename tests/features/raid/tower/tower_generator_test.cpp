@@ -11,6 +11,7 @@
 #include "core/config/file_resource_inspector.h"
 #include "engine/core/package_files.h"
 #include "engine/sdl/sdl_image_decoder.h"
+#include "features/raid/layout/seeded_draws.h"
 #include "features/raid/tower/tower_fixture.h"
 #include "features/raid/tower/tower_generator.h"
 
@@ -283,7 +284,7 @@ TEST(TowerGeneratorFloorsTest, ThePlanFollowsTheTiersAndTheRosterWindow) {
     ASSERT_TRUE(catalog);
     TowerGenerator generator;
     ASSERT_TRUE(generator.configure(*catalog, "map_tower"));
-    engine::SeededStream species_stream = TowerGenerator::stream("plan", TowerGenerator::SPECIES_PURPOSE);
+    engine::SeededStream species_stream = SeededDraws::stream("plan", TowerGenerator::SPECIES_PURPOSE);
     const std::vector<std::string> roster = generator._weighted_roster(species_stream);
     ASSERT_EQ(roster.size(), 4u);
     EXPECT_EQ(std::set<std::string>(roster.begin(), roster.end()).size(), 4u) << "every candidate once";

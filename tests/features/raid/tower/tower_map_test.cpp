@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/sha256.h"
-#include "features/raid/player_archery.h"
 #include "features/raid/tower/tower_raid.h"
+#include "features/raid/weapons/player_archery.h"
 #include "features/session/memory_save_file_system.h"
 
 namespace game {

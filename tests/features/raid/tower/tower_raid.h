@@ -7,9 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/vector2.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/modes/raid_modes.h"
 #include "features/raid/shipped_raid.h"
 #include "features/raid/tower/tower_map.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game::tower_test {
 
@@ -25,6 +26,7 @@ public:
         : raid("map_tower", false, player_id) {
         if (!raid.error.empty()) return;
         world = std::make_unique<RaidWorld>(raid.inspector);
+        RaidModes::install(*world);
         world->random_hex = [](std::size_t bytes) { return std::string(bytes * 2, '7'); };
         world->notice.connect([this](const std::string& message) { notices.push_back(message); });
         world->tower_next_requested.connect([this] { ++requests; });

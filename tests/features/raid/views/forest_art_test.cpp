@@ -7,9 +7,10 @@
 
 #include "engine/core/json_reader.h"
 #include "engine/core/package_files.h"
-#include "engine/core/scene_tree.h"
 #include "engine/core/recording_canvas.h"
-#include "features/raid/map/map_world.h"
+#include "engine/core/scene_tree.h"
+#include "features/raid/layout/grid_layout_fixture.h"
+#include "features/raid/layout/map_world.h"
 #include "features/raid/map/raid_map.h"
 #include "features/raid/shipped_raid.h"
 #include "features/raid/views/forest_prop_manifest.h"
@@ -17,7 +18,6 @@
 #include "features/raid/views/raid_chest_view.h"
 #include "features/raid/views/raid_world_node.h"
 #include "support/fake_textures.h"
-#include "../map/grid_layout_fixture.h"
 
 namespace game {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "features/raid/map/raid_map.h"
-#include "raid_capture.h"
+#include "features/raid/views/raid_capture.h"
 
 namespace game::raid_test {
 namespace {

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "features/raid/map/map_world.h"
+#include "features/raid/layout/grid_layout_fixture.h"
+#include "features/raid/layout/map_world.h"
 #include "features/raid/views/forest_prop_manifest.h"
-#include "../map/grid_layout_fixture.h"
 
 namespace game {
 namespace {

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/core/canvas.h"
-#include "features/raid/raid_map_controller.h"
 #include "features/raid/rift/rift_skills.h"
 #include "features/raid/rift/rift_skills_fixture.h"
 #include "features/raid/shipped_raid.h"
 #include "features/raid/views/raid_capture.h"
 #include "features/raid/views/raid_world_node.h"
+#include "features/raid/world/raid_map_controller.h"
 
 namespace game::raid_test {
 namespace {

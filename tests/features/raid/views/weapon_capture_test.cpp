@@ -8,11 +8,11 @@
 #include <string>
 
 #include "engine/sdl/screenshot.h"
-#include "features/raid/player_archery.h"
-#include "features/raid/player_fire_magic.h"
-#include "features/raid/player_storm_magic.h"
 #include "features/raid/shipped_raid.h"
 #include "features/raid/views/raid_capture.h"
+#include "features/raid/weapons/player_archery.h"
+#include "features/raid/weapons/player_fire_magic.h"
+#include "features/raid/weapons/player_storm_magic.h"
 
 namespace game::raid_test {
 namespace {

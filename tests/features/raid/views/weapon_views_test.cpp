@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_tree.h"
-#include "features/raid/player_archery.h"
-#include "features/raid/player_storm_magic.h"
 #include "features/raid/views/archery_view.h"
 #include "features/raid/views/raid_world_node.h"
 #include "features/raid/views/storm_magic_view.h"
 #include "features/raid/weapon_fixture.h"
+#include "features/raid/weapons/player_archery.h"
+#include "features/raid/weapons/player_storm_magic.h"
 #include "support/fake_textures.h"
 
 namespace game::raid_test {

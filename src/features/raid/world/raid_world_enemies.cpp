@@ -1,0 +1,310 @@
+// Enemies in the world: spawning, the per-step update, visibility, damage to the player, kills.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/core/numbers.h"
+#include "features/raid/rules/directional_art.h"
+#include "features/raid/rules/loot_resolver.h"
+#include "features/raid/world/raid_world.h"
+
+namespace game {
+
+namespace {
+
+std::string asset_path(const ConfigCatalog& catalog, std::string_view asset_id) {
+    if (asset_id.empty()) return {};
+    const auto asset = catalog.get<AssetDef>(asset_id);
+    return asset ? asset->path() : std::string();
+}
+
+double seconds(std::int64_t ms) { return static_cast<double>(ms) / 1000.0; }
+
+double finite_or(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
+
+// A timer counted down by one step; within the time tolerance of 0 it is 0.
+void count_down(double& timer, double delta) {
+    timer -= delta;
+    if (!(timer > engine::Numbers::TIME_EPSILON)) timer = 0.0;
+}
+
+// A timer that ran out, within the time tolerance.
+bool run_out(double timer) { return timer <= engine::Numbers::TIME_EPSILON; }
+
+double clamp_into(double value, double lo, double hi) {
+    if (hi < lo) return (lo + hi) * 0.5;
+    return std::clamp(value, lo, hi);
+}
+
+bool in_attack(std::string_view state) { return state == "windup" || state == "charge" || state == "recover"; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- spawning
+
+std::shared_ptr<const EnemyVisualSet> RaidWorld::_visual_set(std::string_view monster_id) {
+    const auto found = _visual_sets.find(monster_id);
+    if (found != _visual_sets.end()) return found->second;
+    std::shared_ptr<const EnemyVisualSet> set;
+    if (catalog) {
+        if (auto looked_up = DirectionalArt::for_monster(*catalog, monster_id)) {
+            set = std::make_shared<const EnemyVisualSet>(std::move(*looked_up));
+        }
+    }
+    _visual_sets.emplace(std::string(monster_id), set);
+    return set;
+}
+
+std::string RaidWorld::_spawn_enemy(std::string_view id, engine::Vector2 point, std::string_view uid) {
+    if (!catalog || !_runtime) return {};
+    const auto monster = catalog->get_monster(id);
+    if (!monster || !point.is_finite()) return {};
+
+    EnemyRecord enemy;
+    const std::shared_ptr<const EnemyVisualSet> visual = _visual_set(monster->id());
+    enemy.body.setup(asset_path(*catalog, monster->idle_asset_id()), asset_path(*catalog, monster->hit_asset_id()),
+                     static_cast<double>(_runtime->actor_radius()),
+                     visual ? visual->body_display_size : ENEMY_DISPLAY_HEIGHT);
+    if (visual) {
+        enemy.body.directional_textures = visual->idle;
+        enemy.body.attack_textures = visual->attack;
+        enemy.fx = visual->fx;
+    } else {
+        enemy.body.directional_textures = DirectionalArt::for_asset(monster->idle_asset_id());
+    }
+    enemy.body.animate(0.0);
+    enemy.body.position = point;
+    enemy.body.visible = enemy_body_visible(point);
+    enemy.body.reduced_motion = _reduced_motion();
+    ++_enemy_serial;
+    enemy.uid = _claim_uid(uid, "enemy", _enemy_serial);
+    enemy.id = monster->id();
+    enemy.definition = monster;
+    enemy.skill = catalog->get<SkillDef>(monster->attack_skill_id());
+    enemy.behavior = catalog->get<EnemyAttackDef>(monster->attack_behavior_id());
+    enemy.max_hp = enemy_scaling.health(monster->max_hp());
+
+    if (is_rift && random_map) {
+        if (const std::optional<RiftFloorFactors> floor = random_map->rift_floor()) {
+            const auto rule = session ? session->rift_cards().rule() : nullptr;
+            // The floor counts the enemy before the call: serials 1, 1 + every, ... are elite.
+            const std::int64_t every = rule ? rule->elite_every() : 0;
+            enemy.rift_elite = floor->elite_floor && every > 0 && floor->spawn_serial >= 1 &&
+                               (floor->spawn_serial - 1) % every == 0;
+            double hp_factor = finite_or(floor->hp_multiplier, 1.0);
+            double attack_factor = finite_or(floor->attack_multiplier, 1.0);
+            if (enemy.rift_elite) {
+                hp_factor *= static_cast<double>(rule->elite_hp_bp()) / 10000.0;
+                attack_factor *= static_cast<double>(rule->elite_attack_bp()) / 10000.0;
+            }
+            enemy.max_hp = std::max<std::int64_t>(1, engine::Numbers::cap_int32(engine::Numbers::round_half_away(
+                                                         static_cast<double>(enemy.max_hp) * hp_factor)));
+            enemy.rift_attack_multiplier = attack_factor;
+        }
+    }
+    enemy.hp = enemy.max_hp;
+    enemy.home = point;
+    enemy.position = point;
+    enemy.far_elapsed = -static_cast<double>(_enemy_serial % 12) / 60.0;
+    if (random_map) enemy.loot_rng = _loot_stream(enemy.uid);
+    enemies.push_back(std::move(enemy));
+    return enemies.back().uid;
+}
+
+// ---------------------------------------------------------------- damage and kills
+
+void RaidWorld::_damage_player(std::int64_t amount) {
+    if (session) session->damage_player(amount);
+}
+
+void RaidWorld::_kill_enemy(EnemyRecord& enemy) {
+    if (!enemy.alive || enemy.removed) return;
+    enemy.alive = false;
+    _clear_attack_view(enemy);
+    enemy.state = "dying";
+    enemy.body.die();
+    if (session) session->record_kill(enemy.id, enemy.uid);
+    if (!catalog) return;
+    // Generated maps roll from the enemy's own stream, so its loot follows from the seed.
+    engine::SeededStream& stream = enemy.loot_rng ? *enemy.loot_rng : rng;
+    _burst_loot(LootResolver::monster_loot(*catalog, enemy.id, stream, enemy_scaling.loot_multiplier), enemy.position);
+}
+
+std::int64_t RaidWorld::enemy_attack_damage(const EnemyRecord& enemy) const {
+    if (!catalog || !enemy.skill) return 0;
+    const auto effect = catalog->get<EffectDef>(enemy.skill->effect_id());
+    if (!effect) return 0;
+    const double amount = static_cast<double>(enemy_scaling.damage(effect->amount())) *
+                          finite_or(enemy.rift_attack_multiplier, 1.0);
+    return engine::Numbers::cap_int32(engine::Numbers::round_half_away(amount));
+}
+
+double RaidWorld::enemy_move_multiplier(const EnemyRecord& enemy) const {
+    if (enemy.rift_slow_remaining > 0.0) {
+        const double multiplier = 1.0 - static_cast<double>(enemy.rift_slow_bp) / 10000.0;
+        return std::clamp(multiplier, 0.0, 1.0);
+    }
+    return 1.0;
+}
+
+// ---------------------------------------------------------------- sight
+
+bool RaidWorld::enemy_body_visible(engine::Vector2 point) const { return _camera.point_on_screen(point); }
+
+bool RaidWorld::effect_visual_visible(engine::Vector2 point, double extent) const {
+    const double margin = performance_rule ? performance_rule->visual_margin() : 0.0;
+    const engine::Rect2 square(point - engine::Vector2{extent, extent}, engine::Vector2{extent * 2.0, extent * 2.0});
+    return _camera.rect_on_screen(square, margin);
+}
+
+bool RaidWorld::_attack_path_clear(engine::Vector2 from, engine::Vector2 to) const {
+    return !space.intersect_ray(from, to, SOLID_LAYER);
+}
+
+void RaidWorld::_clear_attack_view(EnemyRecord& enemy) { enemy_combat.clear_warning(enemy); }
+
+engine::Vector2 RaidWorld::_enemy_direction(EnemyRecord& enemy, engine::Vector2 destination, double delta) {
+    if (random_map) return random_map->enemy_direction(enemy, destination, delta);
+    return straight_direction(enemy.position, destination);
+}
+
+// ---------------------------------------------------------------- the update
+
+void RaidWorld::_update_enemies(double delta) {
+    if (!_dormant_distance_known) {
+        _dormant_distance_known = true;
+        // Only the forest lets far idle enemies sleep; floors and static maps wake them all.
+        if (random_map && !is_tower && catalog) {
+            for (const auto& rule : catalog->rows<MapGenerationDef>()) {
+                if (rule->map_id() == map_id) _dormant_distance = static_cast<double>(rule->active_distance());
+            }
+        }
+    }
+    _enemy_reduced_motion = _reduced_motion();
+    const double full_distance = performance_rule ? performance_rule->full_update_distance() : 0.0;
+    const double far_pace = performance_rule ? seconds(performance_rule->far_update_ms()) : 0.0;
+    // By index: nothing spawned here, and a reference into the deque stays valid meanwhile.
+    for (std::size_t i = 0; i < enemies.size(); ++i) {
+        EnemyRecord& enemy = enemies[i];
+        if (!enemy.alive || enemy.removed) continue;
+        count_down(enemy.cooldown, delta);
+        const bool shown = enemy_body_visible(enemy.body.position);
+        enemy.visual_reentry = shown && !enemy.body.visible;
+        enemy.body.visible = shown;
+        const double distance = enemy.position.distance_to(player_position);
+        if (_dormant_distance && enemy.state == "idle" && distance > *_dormant_distance) {
+            enemy.body.velocity = {};
+            continue;
+        }
+        double time = delta;
+        bool coarse = false;
+        if (!shown && distance > full_distance && !in_attack(enemy.state)) {
+            enemy.far_elapsed += delta;
+            if (!engine::Numbers::time_reached(enemy.far_elapsed, far_pace)) continue;
+            time = enemy.far_elapsed;
+            coarse = true;
+        }
+        enemy.far_elapsed = 0.0;
+        _update_enemy(enemy, time, coarse);
+    }
+}
+
+void RaidWorld::_update_enemy(EnemyRecord& enemy, double delta, bool coarse) {
+    const MonsterDef* monster = enemy.definition.get();
+    const SkillDef* skill = enemy.skill.get();
+    if (!monster) return;
+    const double radius = _runtime ? static_cast<double>(_runtime->actor_radius()) : 0.0;
+    const double speed = std::max(0.0, finite_or(monster->move_speed(), 0.0));
+    const double to_player = enemy.position.distance_to(player_position);
+    const double to_home = enemy.position.distance_to(enemy.home);
+    const bool was_charging = enemy.state == "charge";
+    engine::Vector2 velocity;
+
+    if (enemy.state == "windup") {
+        enemy.windup -= delta;
+        if (run_out(enemy.windup)) {
+            enemy.windup = 0.0;
+            enemy_combat.release(*this, enemy);
+            if (enemy.state != "charge") {
+                enemy.state = "recover";
+                enemy.recovery = skill ? seconds(skill->recovery_ms()) : 0.0;
+            }
+        }
+    } else if (was_charging) {
+        enemy_combat.advance_charge(*this, enemy, delta);
+    } else if (enemy.state == "recover") {
+        enemy.recovery -= delta;
+        if (run_out(enemy.recovery)) {
+            enemy.recovery = 0.0;
+            enemy.state = "chase";
+        }
+    } else if (enemy.state == "return") {
+        if (to_home <= radius) {
+            enemy.state = "idle";
+        } else {
+            velocity = _enemy_direction(enemy, enemy.home, delta) * speed;
+        }
+    } else if (!is_tower && !enemy.reinforcement && to_home > monster->return_range()) {
+        // Led too far from home: it turns back, and moves from the next update on.
+        enemy.state = "return";
+    } else {
+        const bool detects =
+            to_player <= monster->detect_range() && _attack_path_clear(enemy.position, player_position);
+        if (detects || enemy.state == "chase") {
+            enemy.state = "chase";
+            const bool in_reach = skill && to_player <= skill->range() &&
+                                  (detects || _attack_path_clear(enemy.position, player_position));
+            if (in_reach) {
+                // In reach it attacks once its cooldown is over, and stands still until then.
+                if (enemy.cooldown <= 0.0) {
+                    enemy.state = "windup";
+                    enemy.windup = seconds(skill->windup_ms());
+                    enemy.cooldown = seconds(skill->cooldown_ms());
+                    enemy_combat.begin(*this, enemy);
+                }
+            } else {
+                velocity = _enemy_direction(enemy, player_position, delta) * speed;
+            }
+        }
+    }
+
+    if (!was_charging && enemy.state != "charge") {
+        if (velocity.is_finite() && velocity.length_squared() > 0.0) {
+            velocity = velocity * enemy_move_multiplier(enemy);
+        } else {
+            velocity = {};
+        }
+        enemy.body.velocity = velocity;
+        if (coarse) {
+            enemy.body.move_and_slide_once(space, velocity * delta);
+        } else {
+            enemy.body.move_and_slide(space, velocity * delta);
+        }
+    }
+    enemy.body.position = {clamp_into(enemy.body.position.x, radius, world_size.x - radius),
+                           clamp_into(enemy.body.position.y, radius, world_size.y - radius)};
+    enemy.position = enemy.body.position;
+
+    enemy.body.visible = enemy_body_visible(enemy.body.position);
+    enemy.body.reduced_motion = _enemy_reduced_motion;
+    enemy_combat.update_pose(*this, enemy);
+    if (enemy.body.visible) enemy.body.animate_visual(delta, enemy.visual_reentry);
+}
+
+void RaidWorld::_update_dying_enemies(double delta) {
+    const bool reduced = _reduced_motion();
+    for (std::size_t i = enemies.size(); i-- > 0;) {
+        EnemyRecord& enemy = enemies[i];
+        if (enemy.alive || enemy.removed) continue;
+        enemy.body.reduced_motion = reduced;
+        enemy.body.visible = enemy_body_visible(enemy.body.position);
+        enemy.body.animate(delta);
+        if (enemy.state == "dying" && engine::Numbers::time_reached(enemy.body.death_age, RaidActor::DEATH_SQUASH_SECONDS)) {
+            enemy.state = "dead";
+        }
+        if (enemy.body.death_finished) enemy.removed = true;
+    }
+}
+
+}  // namespace game
