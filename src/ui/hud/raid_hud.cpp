@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/game_app.h"
+#include "engine/core/numbers.h"
 #include "features/raid/map/raid_map.h"
 #include "features/raid/world/raid_world.h"
 #include "features/raid/tower/tower_map.h"
@@ -269,7 +270,7 @@ void RaidHud::_build_skill(const std::string& player_id, const std::string& icon
     if (GameSession* session = app->session()) {
         if (const auto player = session->selected_player()) {
             if (const auto row = app->catalog().get<SkillDef>(player->active_skill_id())) {
-                skill_cooldown = static_cast<double>(row->cooldown_ms()) / 1000.0;
+                skill_cooldown = engine::Numbers::seconds(row->cooldown_ms());
             }
         }
     }
@@ -463,7 +464,7 @@ void RaidHud::_refresh_route(RaidWorld& w) {
     if (indicator_->is_visible()) indicator_->update_bearing(w._camera.world_to_screen(forest->guide_target), size);
     const long long walk = forest->route_seconds(w._stats().move_speed);
     const RaidExit* exit = forest->selected_exit();
-    const double channel = exit && exit->definition ? static_cast<double>(exit->definition->channel_ms()) / 1000.0 : 0.0;
+    const double channel = exit && exit->definition ? engine::Numbers::seconds(exit->definition->channel_ms()) : 0.0;
     const bool urgent = w.remaining_seconds < static_cast<double>(walk) + channel + 15.0;
     const long long explored = map_view_ ? map_view_->visited() : static_cast<long long>(forest->explored_count());
     route_->set_text(std::string(urgent ? "请尽快撤离" : "孢灯林地") + format(" · 已探索 %lld/%lld\n", explored, FOREST_ROOMS) +

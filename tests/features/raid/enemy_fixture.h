@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/numbers.h"
 #include "features/raid/raid_world_fixture.h"
 #include "features/raid/world/raid_world.h"
 
@@ -109,8 +110,8 @@ protected:
     // The enemy starts its attack at the player where the player stands now.
     static void begin_attack(RaidWorld& world, EnemyRecord& enemy) {
         enemy.state = "windup";
-        enemy.windup = static_cast<double>(enemy.skill->windup_ms()) / 1000.0;
-        enemy.cooldown = static_cast<double>(enemy.skill->cooldown_ms()) / 1000.0;
+        enemy.windup = engine::Numbers::seconds(enemy.skill->windup_ms());
+        enemy.cooldown = engine::Numbers::seconds(enemy.skill->cooldown_ms());
         world.enemy_combat.begin(world, enemy);
     }
 

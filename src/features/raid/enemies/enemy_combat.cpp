@@ -17,7 +17,6 @@ namespace game {
 
 namespace {
 
-double seconds(std::int64_t ms) { return static_cast<double>(ms) / 1000.0; }
 
 double actor_radius(const RaidWorld& world) {
     return world._runtime ? static_cast<double>(world._runtime->actor_radius()) : 0.0;
@@ -135,9 +134,9 @@ void EnemyCombat::begin(RaidWorld& world, EnemyRecord& enemy) {
 void EnemyCombat::update_pose(RaidWorld&, EnemyRecord& enemy) {
     double progress = 0.0;
     if (enemy.skill && enemy.state == "windup") {
-        progress = 1.0 - enemy.windup / std::max(0.001, seconds(enemy.skill->windup_ms()));
+        progress = 1.0 - enemy.windup / std::max(0.001, engine::Numbers::seconds(enemy.skill->windup_ms()));
     } else if (enemy.skill && enemy.state == "recover") {
-        progress = 1.0 - enemy.recovery / std::max(0.001, seconds(enemy.skill->recovery_ms()));
+        progress = 1.0 - enemy.recovery / std::max(0.001, engine::Numbers::seconds(enemy.skill->recovery_ms()));
     }
     const std::string kind = enemy.behavior ? enemy.behavior->kind() : std::string();
     enemy.body.set_attack_pose(kind, enemy.state, progress, enemy.attack_direction);
@@ -156,7 +155,7 @@ void EnemyCombat::release(RaidWorld& world, EnemyRecord& enemy) {
     if (kind == "charge") {
         enemy.state = "charge";
         enemy.charge_remaining = enemy.skill->range();
-        enemy.charge_time = seconds(enemy.behavior->duration_ms());
+        enemy.charge_time = engine::Numbers::seconds(enemy.behavior->duration_ms());
         enemy.charge_hit = false;
         flash(world, enemy, enemy.position, "recover", CHARGE_RECOVER_SECONDS);
         return;
@@ -223,8 +222,8 @@ void EnemyCombat::_release_zone(RaidWorld& world, EnemyRecord& enemy, std::int64
     zone.view.layer = EnemyAttackView::ZONE_LAYER;
     zone.view.animated = false;
     zone.radius = behavior.area_radius();
-    zone.remaining = seconds(behavior.duration_ms());
-    zone.tick = std::max(MIN_ZONE_TICK, seconds(behavior.tick_ms()));
+    zone.remaining = engine::Numbers::seconds(behavior.duration_ms());
+    zone.tick = std::max(MIN_ZONE_TICK, engine::Numbers::seconds(behavior.tick_ms()));
     zone.until_tick = 0.0;
     zone.damage = damage;
     zone.source = enemy.uid;
@@ -262,7 +261,7 @@ void EnemyCombat::advance_charge(RaidWorld& world, EnemyRecord& enemy, double de
     if (moved.collided || enemy.charge_remaining <= CHARGE_END_DISTANCE ||
         enemy.charge_time <= engine::Numbers::TIME_EPSILON) {
         enemy.state = "recover";
-        enemy.recovery = enemy.skill ? seconds(enemy.skill->recovery_ms()) : 0.0;
+        enemy.recovery = enemy.skill ? engine::Numbers::seconds(enemy.skill->recovery_ms()) : 0.0;
         enemy.body.velocity = {};
     }
 }

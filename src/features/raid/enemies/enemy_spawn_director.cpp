@@ -37,7 +37,7 @@ void EnemySpawnDirector::setup(RaidWorld& world, std::string_view map_id, std::s
         if (row->rule_id() == rule->id()) entries.push_back(row);
     }
     rng = SeededDraws::stream(seed_text, STREAM_PURPOSE);
-    timer = static_cast<double>(rule->initial_delay_ms()) / 1000.0;
+    timer = engine::Numbers::seconds(rule->initial_delay_ms());
 
     const MapWorld& grid = *map;
     const std::optional<Cell> start = grid.cell_at(world.player_position);
@@ -59,7 +59,7 @@ void EnemySpawnDirector::update(RaidWorld& world, double delta) {
     _remove_distant(world);
     // Within the time tolerance: 300 steps of 1/60 s meet a 5 s delay.
     if (timer > engine::Numbers::TIME_EPSILON) return;
-    timer = static_cast<double>(rule->interval_ms()) / 1000.0;
+    timer = engine::Numbers::seconds(rule->interval_ms());
     _spawn_wave(world);
 }
 

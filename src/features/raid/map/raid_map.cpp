@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/numbers.h"
 #include "features/raid/records/enemy_record.h"
 #include "features/raid/world/raid_world.h"
 
@@ -180,7 +181,7 @@ bool RaidMap::_update_exits(RaidWorld& world, double delta, bool took_damage) {
     if (chosen->definition) world._exit_def = chosen->definition;
     world.extraction_open = !chosen->locked;
     // An exit without its row never completes (the generator refuses a map that lacks one).
-    const double channel = chosen->definition ? static_cast<double>(chosen->definition->channel_ms()) / 1000.0 : 0.0;
+    const double channel = chosen->definition ? engine::Numbers::seconds(chosen->definition->channel_ms()) : 0.0;
     world.extraction_progress = channel > 0.0 ? std::clamp(chosen->time / channel, 0.0, 1.0) : 0.0;
     if (inside >= 0 && channel > 0.0 && world.extraction_progress >= 1.0) {
         world._finish(true, std::string(EXTRACTED_PREFIX) + chosen->name + std::string(EXTRACTED_SUFFIX));
@@ -217,12 +218,11 @@ std::int64_t RaidMap::paths_per_frame() const {
 }
 
 double RaidMap::navigation_probe_seconds() const {
-    return static_cast<double>(performance_rule ? performance_rule->navigation_probe_ms() : DEFAULT_PROBE_MS) / 1000.0;
+    return engine::Numbers::seconds(performance_rule ? performance_rule->navigation_probe_ms() : DEFAULT_PROBE_MS);
 }
 
 double RaidMap::path_refresh_seconds() const {
-    return static_cast<double>(performance_rule ? performance_rule->path_refresh_ms() : DEFAULT_PATH_REFRESH_MS) /
-           1000.0;
+    return engine::Numbers::seconds(performance_rule ? performance_rule->path_refresh_ms() : DEFAULT_PATH_REFRESH_MS);
 }
 
 void RaidMap::begin_frame() { path_budget = paths_per_frame(); }

@@ -125,7 +125,7 @@ void RiftMap::_apply_supply(RaidWorld& world, const RiftSupplyDef& supply) {
     } else if (supply.kind() == "shield") {
         session.rift_shield = std::max(session.rift_shield, amount);
         session.rift_shield_remaining =
-            std::max(session.rift_shield_remaining, static_cast<double>(supply.duration_ms()) / 1000.0);
+            std::max(session.rift_shield_remaining, engine::Numbers::seconds(supply.duration_ms()));
     } else if (supply.kind() == "energy") {
         world.skill_remaining = 0.0;
         world._attack_remaining = 0.0;

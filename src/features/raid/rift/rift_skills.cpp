@@ -20,7 +20,6 @@ std::string level_key(std::string_view card_id, std::int64_t level) {
     return std::string(card_id) + ":" + std::to_string(level);
 }
 
-double seconds_of(std::int64_t ms) { return static_cast<double>(ms) / 1000.0; }
 
 // round(whole × bp / 10000), halves away from zero.
 std::int64_t share_of(std::int64_t whole, std::int64_t bp) {
@@ -93,7 +92,7 @@ std::vector<const RiftPicture*> RiftSkills::pictures() const {
 }
 
 double RiftSkills::_interval(const RaidWorld& world, const RiftAutoSkillDef& rule) const {
-    const double seconds = seconds_of(rule.interval_ms());
+    const double seconds = engine::Numbers::seconds(rule.interval_ms());
     return world.session ? world.session->rift_cooldown(seconds) : seconds;
 }
 
@@ -235,8 +234,8 @@ void RiftSkills::_cast_chain(RaidWorld& world, const RiftAutoSkillDef& rule, con
 void RiftSkills::_cast_area(RaidWorld& world, const std::string& kind, const RiftAutoSkillDef& rule,
                             const RiftCardLevelDef& level) {
     const bool meteor = kind == "meteor";
-    const double period = seconds_of(meteor ? rule.delay_ms() : rule.tick_ms());
-    const double lifetime = seconds_of(meteor ? rule.delay_ms() : rule.duration_ms());
+    const double period = engine::Numbers::seconds(meteor ? rule.delay_ms() : rule.tick_ms());
+    const double lifetime = engine::Numbers::seconds(meteor ? rule.delay_ms() : rule.duration_ms());
     // An area with no period would pulse without end within one step.
     if (!(period > 0.0) || !(lifetime > 0.0)) return;
     engine::Vector2 centre = world.player_position;
@@ -279,7 +278,7 @@ void RiftSkills::_cast_frost(RaidWorld& world, const RiftAutoSkillDef& rule, con
         EnemyRecord* enemy = world.find_enemy(uid);
         if (!enemy || !enemy->alive) continue;
         enemy->rift_slow_bp = enemy->rift_elite ? share_of(level.slow_bp(), elite_bp) : level.slow_bp();
-        enemy->rift_slow_remaining = seconds_of(rule.duration_ms());
+        enemy->rift_slow_remaining = engine::Numbers::seconds(rule.duration_ms());
     }
     RiftPicture picture = _picture(world, "frost", centre, radius, false);
     picture.boundary = _clip(world, centre, radius);
@@ -290,7 +289,7 @@ void RiftSkills::_cast_shield(RaidWorld& world, const RiftAutoSkillDef& rule, co
     GameSession* session = world.session;
     if (!session) return;
     session->rift_shield = std::max<std::int64_t>(0, share_of(session->raid.max_hp, level.value_bp()));
-    session->rift_shield_remaining = seconds_of(rule.duration_ms());
+    session->rift_shield_remaining = engine::Numbers::seconds(rule.duration_ms());
     session->changed.emit();
 }
 

@@ -26,7 +26,6 @@ constexpr double STAFF_RAISE = 12.0;
 constexpr double STAFF_RAISED_LEAN = -0.3;
 constexpr double STAFF_RETURN_SECONDS = 0.05;
 
-double seconds(std::int64_t ms) { return static_cast<double>(ms) / 1000.0; }
 
 }  // namespace
 
@@ -206,7 +205,7 @@ void PlayerFireMagic::_sub_step(RaidWorld& world, double next) {
 void PlayerFireMagic::_release_fireball(RaidWorld& world, const SkillDef& skill, std::int64_t damage,
                                         double leftover) {
     // The next fireball may start a whole cooldown after this release.
-    const double cooldown = seconds(skill.cooldown_ms());
+    const double cooldown = engine::Numbers::seconds(skill.cooldown_ms());
     world._attack_remaining =
         std::max(0.0, (world.session ? world.session->rift_cooldown(cooldown, true) : cooldown) - leftover);
     const EnemyRecord* enemy =
@@ -252,7 +251,7 @@ void PlayerFireMagic::_release_meteor(RaidWorld& world, const SkillDef& skill, d
         world._say(INVALID_POINT);
         return;
     }
-    const double cooldown = seconds(skill.cooldown_ms());
+    const double cooldown = engine::Numbers::seconds(skill.cooldown_ms());
     if (!meteor_rule_) {
         // A skill without its rule row casts nothing, but the cast is spent.
         world.start_skill_cooldown(cooldown, leftover);
@@ -263,7 +262,7 @@ void PlayerFireMagic::_release_meteor(RaidWorld& world, const SkillDef& skill, d
     meteor.uid = _uid(world, "meteor");
     meteor.point = world.ground_cast_point;
     meteor.start = time;
-    meteor.land = time + seconds(meteor_rule_->flight_ms());
+    meteor.land = time + engine::Numbers::seconds(meteor_rule_->flight_ms());
     meteor.radius = meteor_rule_->radius() * multiplier;
     meteor.ground_radius = (ground_ ? ground_->radius() : meteor_rule_->radius()) * multiplier;
     const auto effect = world.catalog ? world.catalog->get_effect(skill.effect_id()) : nullptr;
@@ -302,8 +301,8 @@ bool PlayerFireMagic::_land(RaidWorld& world, const MeteorRecord& meteor) {
     field.point = meteor.point;
     field.radius = meteor.ground_radius;
     field.start = time;
-    field.end = time + seconds(ground_->duration_ms());
-    field.check_interval = seconds(ground_->check_ms());
+    field.end = time + engine::Numbers::seconds(ground_->duration_ms());
+    field.check_interval = engine::Numbers::seconds(ground_->check_ms());
     field.next_check = time + field.check_interval;
     field.check_index = 1;
     field.damage = meteor.burn_damage;
@@ -379,7 +378,7 @@ std::int64_t PlayerFireMagic::snapshot(const RaidWorld& world, std::int64_t amou
 void PlayerFireMagic::_apply_burn(const EnemyRecord& enemy, const std::shared_ptr<const BurnRuleDef>& rule,
                                   std::int64_t damage) {
     if (!rule) return;
-    if (!burns.apply(enemy, rule->id(), damage, seconds(rule->duration_ms()), seconds(rule->tick_ms()), time)) {
+    if (!burns.apply(enemy, rule->id(), damage, engine::Numbers::seconds(rule->duration_ms()), engine::Numbers::seconds(rule->tick_ms()), time)) {
         last_error = burns.last_error;
     }
 }

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <utility>
 
+#include "engine/core/numbers.h"
 #include "features/raid/weapons/player_targeting.h"
 #include "features/raid/weapons/shot_flight.h"
 #include "features/raid/world/raid_world.h"
@@ -231,14 +232,14 @@ void PlayerStormMagic::_release_sigil(RaidWorld& world, const SkillDef& skill, s
         sigil.base = std::max<std::int64_t>(1, effect ? effect->amount() : 1);
         sigil.damage = damage;
         sigil.pulse_count = std::max<std::int64_t>(1, rule->pulse_count());
-        sigil.pulse_interval = std::max<double>(1.0, static_cast<double>(rule->pulse_interval_ms())) / 1000.0;
+        sigil.pulse_interval = engine::Numbers::seconds(std::max<std::int64_t>(1, rule->pulse_interval_ms()));
         sigil.max_targets = std::max<std::int64_t>(1, rule->max_targets());
         sigil.jump_range = rule->jump_range();
         sigil.drop_per_hop = std::max<std::int64_t>(0, rule->drop_per_hop());
         field = std::move(sigil);
     }
     // The cooldown counts from the release instant, also for a cast without its rule row.
-    world.start_skill_cooldown(static_cast<double>(skill.cooldown_ms()) / 1000.0, leftover);
+    world.start_skill_cooldown(engine::Numbers::seconds(skill.cooldown_ms()), leftover);
     if (field) _advance_sigil(world, leftover);
 }
 

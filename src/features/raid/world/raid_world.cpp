@@ -227,34 +227,40 @@ void RaidWorld::step(double delta) {
     if (!can_step()) return;
     StepScope scope(stepping_, [this] { _sweep_removed(); });
 
-    if (_rift_choosing()) return;                                       // 1: the card choice stops time
-    session->tick(delta);                                               // 2: potions and statuses
-    _advance_clock(delta);                                              // 3
-    if (_out_of_health()) return _finish(false, OUT_OF_HEALTH);         // 4
-    if (!is_tower && remaining_seconds <= 0.0) return _finish(false, OUT_OF_TIME);  // 5
-    _count_down_timers(delta);                                          // 6
-    const engine::Vector2 displacement = _move_player(delta);           // 7
-    _drive_weapon(displacement, delta);                                 // 8
-    _follow_camera();                                                   // 9
-    _update_feedback(delta);                                            // 10
-    player_body.reduced_motion = _reduced_motion();                     // 11
-    _advance_windup(delta);                                             // 12
-    _try_active_request();                                              // 13
-    _serve_basic_attack(delta);                                         // 14
-    _pose_player(delta);                                                // 15
-    enemy_combat.update_projectiles(*this, delta);                      // 16
-    _advance_rift_skills(delta);                                        // 17
-    if (_close_rift_battle()) return;                                   // 18
-    _update_enemy_phase(delta);                                         // 19
-    if (_out_of_health()) return _finish(false, OUT_OF_HEALTH);         // 20
-    const bool took_damage = _take_damage_events();                     // 21
-    _update_search(delta);                                              // 22
+    // The rift's card choice stops time.
+    if (_rift_choosing()) return;
+    // Potions and statuses, then the raid clock; the raid may end on either.
+    session->tick(delta);
+    _advance_clock(delta);
+    if (_out_of_health()) return _finish(false, OUT_OF_HEALTH);
+    if (!is_tower && remaining_seconds <= 0.0) return _finish(false, OUT_OF_TIME);
+    // The player's body, weapon and the camera following it.
+    _count_down_timers(delta);
+    const engine::Vector2 displacement = _move_player(delta);
+    _drive_weapon(displacement, delta);
+    _follow_camera();
+    // Dying enemies, drops and containers age before the attacks.
+    _update_feedback(delta);
+    player_body.reduced_motion = _reduced_motion();
+    // The player's attacks: a windup released, a queued active skill, the basic attack, the pose.
+    _advance_windup(delta);
+    _try_active_request();
+    _serve_basic_attack(delta);
+    _pose_player(delta);
+    enemy_combat.update_projectiles(*this, delta);
+    _advance_rift_skills(delta);
+    if (_close_rift_battle()) return;
+    _update_enemy_phase(delta);
+    if (_out_of_health()) return _finish(false, OUT_OF_HEALTH);
+    // What the player's hurt cancels or resets: the search and the extraction channel.
+    const bool took_damage = _take_damage_events();
+    _update_search(delta);
     _update_extraction(delta, took_damage);
-    // 23: a settlement started in this step (an exit, a portal), a pause or a card choice ends
-    // the step here.
+    // A settlement started in this step (an exit, a portal), a pause or a card choice ends the
+    // step here.
     if (_step_interrupted()) return;
-    if (!is_tower) spawn_director.update(*this, delta);                 // 24
-    _sweep_removed();                                                   // 25
+    if (!is_tower) spawn_director.update(*this, delta);
+    _sweep_removed();
     _update_hint();
     changed.emit();
 }
@@ -463,7 +469,7 @@ bool RaidWorld::_reduced_motion() const {
 }
 
 double RaidWorld::time_limit_seconds() const {
-    return _rule ? static_cast<double>(_rule->time_limit_ms()) / 1000.0 : 0.0;
+    return _rule ? engine::Numbers::seconds(_rule->time_limit_ms()) : 0.0;
 }
 
 engine::Vector2 RaidWorld::straight_direction(engine::Vector2 from, engine::Vector2 to) {

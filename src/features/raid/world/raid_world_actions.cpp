@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/numbers.h"
 #include "features/raid/layout/map_layout.h"
 #include "features/raid/world/raid_world.h"
 #include "features/session/saturating_math.h"
@@ -19,7 +20,6 @@ constexpr std::string_view SINGLE_ENEMY = "single_enemy";
 constexpr std::string_view CHAIN_SIGIL = "chain_sigil";
 constexpr std::string_view METEOR_GROUND = "meteor_ground";
 
-double seconds(std::int64_t ms) { return static_cast<double>(ms) / 1000.0; }
 
 // The weapon starts the cooldown of these two at their release.
 bool cooldown_at_release(const SkillDef& skill) {
@@ -55,7 +55,7 @@ void RaidWorld::request_basic_attack() {
     // A press while busy stays valid for one whole attack, so that it starts the next one as soon
     // as one may start.
     if ((_pending_skill || _recovery_remaining > 0.0) && _basic_skill) {
-        _basic_buffer = seconds(_basic_skill->windup_ms() + _basic_skill->recovery_ms());
+        _basic_buffer = engine::Numbers::seconds(_basic_skill->windup_ms() + _basic_skill->recovery_ms());
     }
 }
 
@@ -67,13 +67,13 @@ void RaidWorld::_start_attack(const SkillDef& skill) {
     _last_attack_was_basic = row == _basic_skill;
     if (_last_attack_was_basic) _basic_buffer = 0.0;
     if (player_weapon) player_weapon->begin_draw(*row, *this);
-    _windup = seconds(row->windup_ms());
-    _recovery_remaining = seconds(row->windup_ms() + row->recovery_ms());
+    _windup = engine::Numbers::seconds(row->windup_ms());
+    _recovery_remaining = engine::Numbers::seconds(row->windup_ms() + row->recovery_ms());
     if (_last_attack_was_basic) {
-        const double cooldown = seconds(row->cooldown_ms());
+        const double cooldown = engine::Numbers::seconds(row->cooldown_ms());
         _attack_remaining = session ? session->rift_cooldown(cooldown, true) : cooldown;
     } else if (!cooldown_at_release(*row)) {
-        start_skill_cooldown(seconds(row->cooldown_ms()));
+        start_skill_cooldown(engine::Numbers::seconds(row->cooldown_ms()));
     }
 }
 

@@ -21,7 +21,6 @@ constexpr double RING_STEP = 22.0;
 constexpr int RING_ATTEMPTS = 12;
 constexpr double WOBBLE_RATE = 18.0;
 
-double seconds(std::int64_t ms) { return static_cast<double>(ms) / 1000.0; }
 
 void add_unique(std::vector<std::string>& list, const std::string& value) {
     if (!value.empty() && std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
@@ -199,14 +198,14 @@ void RaidWorld::_update_drops(double delta) {
         const bool on_screen = _camera.point_on_screen(drop.view_position());
         drop.age += delta;
         drop.offscreen_age = on_screen ? 0.0 : drop.offscreen_age + delta;
-        const double remaining = seconds(drop.rule->lifetime_ms()) - drop.age;
+        const double remaining = engine::Numbers::seconds(drop.rule->lifetime_ms()) - drop.age;
         if (remaining <= engine::Numbers::TIME_EPSILON ||
-            drop.offscreen_age + engine::Numbers::TIME_EPSILON >= seconds(drop.rule->offscreen_lifetime_ms())) {
+            drop.offscreen_age + engine::Numbers::TIME_EPSILON >= engine::Numbers::seconds(drop.rule->offscreen_lifetime_ms())) {
             _remove_drop(drop);
             continue;
         }
         drop.shown = on_screen;
-        const double fade = seconds(drop.rule->fade_ms());
+        const double fade = engine::Numbers::seconds(drop.rule->fade_ms());
         drop.opacity = fade > 0.0 ? std::clamp(remaining / fade, 0.0, 1.0) : 1.0;
     }
 }
@@ -337,7 +336,7 @@ void RaidWorld::_update_static_extraction(double delta, bool took_damage) {
     if (!_exit_def || !_runtime || !session) return;
     const ExtractionPointDef& exit = *_exit_def;
     const bool inside_exit = player_position.distance_to(exit_position) <= static_cast<double>(_runtime->exit_radius());
-    const bool open = engine::Numbers::time_reached(session->raid.elapsed, seconds(exit.open_after_ms()));
+    const bool open = engine::Numbers::time_reached(session->raid.elapsed, engine::Numbers::seconds(exit.open_after_ms()));
     extraction_inside = inside_exit;
     extraction_open = open;
     if (took_damage && exit.reset_on_damage()) {
@@ -348,7 +347,7 @@ void RaidWorld::_update_static_extraction(double delta, bool took_damage) {
     } else if (!inside_exit && exit.reset_on_leave()) {
         _exit_time = 0.0;
     }
-    const double channel = seconds(exit.channel_ms());
+    const double channel = engine::Numbers::seconds(exit.channel_ms());
     extraction_progress = std::clamp(_exit_time / std::max(channel, 0.001), 0.0, 1.0);
     if (inside_exit && open && engine::Numbers::time_reached(_exit_time, channel)) _finish(true, EXTRACTED);
 }

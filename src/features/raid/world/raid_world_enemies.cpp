@@ -19,7 +19,6 @@ std::string asset_path(const ConfigCatalog& catalog, std::string_view asset_id) 
     return asset ? asset->path() : std::string();
 }
 
-double seconds(std::int64_t ms) { return static_cast<double>(ms) / 1000.0; }
 
 double finite_or(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
 
@@ -183,7 +182,7 @@ void RaidWorld::_update_enemies(double delta) {
     }
     _enemy_reduced_motion = _reduced_motion();
     const double full_distance = performance_rule ? performance_rule->full_update_distance() : 0.0;
-    const double far_pace = performance_rule ? seconds(performance_rule->far_update_ms()) : 0.0;
+    const double far_pace = performance_rule ? engine::Numbers::seconds(performance_rule->far_update_ms()) : 0.0;
     // By index: nothing spawned here, and a reference into the deque stays valid meanwhile.
     for (std::size_t i = 0; i < enemies.size(); ++i) {
         EnemyRecord& enemy = enemies[i];
@@ -228,7 +227,7 @@ void RaidWorld::_update_enemy(EnemyRecord& enemy, double delta, bool coarse) {
             enemy_combat.release(*this, enemy);
             if (enemy.state != "charge") {
                 enemy.state = "recover";
-                enemy.recovery = skill ? seconds(skill->recovery_ms()) : 0.0;
+                enemy.recovery = skill ? engine::Numbers::seconds(skill->recovery_ms()) : 0.0;
             }
         }
     } else if (was_charging) {
@@ -259,8 +258,8 @@ void RaidWorld::_update_enemy(EnemyRecord& enemy, double delta, bool coarse) {
                 // In reach it attacks once its cooldown is over, and stands still until then.
                 if (enemy.cooldown <= 0.0) {
                     enemy.state = "windup";
-                    enemy.windup = seconds(skill->windup_ms());
-                    enemy.cooldown = seconds(skill->cooldown_ms());
+                    enemy.windup = engine::Numbers::seconds(skill->windup_ms());
+                    enemy.cooldown = engine::Numbers::seconds(skill->cooldown_ms());
                     enemy_combat.begin(*this, enemy);
                 }
             } else {

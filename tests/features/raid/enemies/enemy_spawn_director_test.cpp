@@ -1,3 +1,4 @@
+#include "engine/core/numbers.h"
 #include "features/raid/enemies/enemy_spawn_director.h"
 
 #include <cstdio>
@@ -121,7 +122,7 @@ TEST(EnemySpawnDirectorForest, TheFirstWaveWaitsForTheDelayOfUnpausedPlay) {
     }
     EXPECT_EQ(first_wave, 300);
     EXPECT_EQ(world.enemies.size(), 2u);
-    EXPECT_DOUBLE_EQ(director.timer, director.rule->interval_ms() / 1000.0);
+    EXPECT_DOUBLE_EQ(director.timer, engine::Numbers::seconds(director.rule->interval_ms()));
 }
 
 TEST(EnemySpawnDirectorForest, WavesStopAtTheCapsAndUidsRunOnAcrossWaves) {

@@ -1,3 +1,4 @@
+#include "engine/core/numbers.h"
 #include "features/raid/map/raid_map.h"
 
 #include <string>
@@ -162,7 +163,7 @@ TEST(RaidMapBeacon, LightingTheSwitchOpensTheShortcutAndExtractsThroughIt) {
     EXPECT_GT(map.route_seconds(world._stats().move_speed), 0);
 
     forest.place_player(map.exits[2].position);
-    const double channel = static_cast<double>(map.exits[2].definition->channel_ms()) / 1000.0;
+    const double channel = engine::Numbers::seconds(map.exits[2].definition->channel_ms());
     int steps = 0;
     while (world.can_step() && steps < static_cast<int>(channel * 60) + 10) {
         world.move_input = {};

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/core/numbers.h"
 #include "features/raid/views/raid_capture.h"
 
 namespace game::raid_test {
@@ -53,7 +54,7 @@ protected:
         const Vector2 player = world.player_position;
         world.player_position = target;
         enemy.state = "windup";
-        const double windup = static_cast<double>(enemy.skill->windup_ms()) / 1000.0;
+        const double windup = engine::Numbers::seconds(enemy.skill->windup_ms());
         enemy.windup = windup * (1.0 - progress);
         enemy.cooldown = 100.0;
         world.enemy_combat.begin(world, enemy);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/numbers.h"
 #include "features/raid/layout/map_layout.h"
 #include "features/raid/loot_world_fixture.h"
 #include "features/raid/world/player_weapon.h"
@@ -182,7 +183,9 @@ public:
     void pose(RaidActor&, const SkillDef*, double) override {}
     void release(RaidWorld& world, const SkillDef& skill, std::int64_t, double leftover) override {
         ++releases;
-        if (skill.target_mode() == "meteor_ground") world.start_skill_cooldown(skill.cooldown_ms() / 1000.0, leftover);
+        if (skill.target_mode() == "meteor_ground") {
+            world.start_skill_cooldown(engine::Numbers::seconds(skill.cooldown_ms()), leftover);
+        }
     }
     void advance(RaidWorld&, double) override {}
     void clear() override {}
