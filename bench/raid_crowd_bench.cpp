@@ -112,7 +112,7 @@ struct CrowdRaid {
             if (!on_map || world->space.intersect_circle(at, 24.0, game::RaidWorld::SOLID_LAYER)) continue;
             const std::string uid = world->_spawn_enemy(monsters[static_cast<std::size_t>(placed) % monsters.size()], at);
             if (game::EnemyRecord* enemy = world->find_enemy(uid)) {
-                enemy->state = "chase";
+                enemy->state = game::EnemyState::chase;
                 enemy->max_hp = enemy->hp = 1'000'000'000;
                 ++placed;
             }

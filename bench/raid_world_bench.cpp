@@ -103,7 +103,7 @@ void BM_StaticRaidEnemySteps(benchmark::State& state) {
     for (int i = 0; i < CROWD; ++i) {
         const engine::Vector2 at = centre + engine::Vector2::from_angle(i * 2.399963) * (120.0 + 4.0 * i);
         const std::string uid = world._spawn_enemy(monsters[i % monsters.size()], at);
-        if (game::EnemyRecord* enemy = world.find_enemy(uid)) enemy->state = "chase";
+        if (game::EnemyRecord* enemy = world.find_enemy(uid)) enemy->state = game::EnemyState::chase;
     }
     raid.run(state, true);
     state.counters["hits_taken"] = static_cast<double>(raid.session.raid.damage_events);
@@ -164,7 +164,7 @@ void BM_ForestRaidEnemySteps(benchmark::State& state) {
         if (!raid.map->view->line_clear(at, at, 18.0)) continue;
         const std::string uid = world._spawn_enemy(monsters[static_cast<std::size_t>(placed) % monsters.size()], at);
         if (game::EnemyRecord* enemy = world.find_enemy(uid)) {
-            enemy->state = "chase";
+            enemy->state = game::EnemyState::chase;
             enemy->reinforcement = true;
             ++placed;
         }

@@ -37,7 +37,7 @@ struct ReinforcementKills {
     std::set<std::string> uids;
     void count(const RaidWorld& w) {
         for (const EnemyRecord& e : w.enemies) {
-            if (e.reinforcement && (e.state == "dying" || e.state == "dead")) uids.insert(e.uid);
+            if (e.reinforcement && (e.state == EnemyState::dying || e.state == EnemyState::dead)) uids.insert(e.uid);
         }
     }
 };

@@ -86,7 +86,7 @@ public:
         put(line, "skill", w.skill_remaining);
         put(line, "windup", w._windup);
         for (const EnemyRecord& e : w.enemies) {
-            line += "E " + e.uid + " " + e.id + " " + e.state;
+            line += "E " + e.uid + " " + e.id + " " + std::string(to_string(e.state));
             put(line, "", e.position);
             put(line, "hp", e.hp);
             put(line, "cd", e.cooldown);

@@ -109,7 +109,7 @@ protected:
 
     // The enemy starts its attack at the player where the player stands now.
     static void begin_attack(RaidWorld& world, EnemyRecord& enemy) {
-        enemy.state = "windup";
+        enemy.state = EnemyState::windup;
         enemy.windup = engine::Numbers::seconds(enemy.skill->windup_ms());
         enemy.cooldown = engine::Numbers::seconds(enemy.skill->cooldown_ms());
         world.enemy_combat.begin(world, enemy);

@@ -362,7 +362,7 @@ public:
     Kind kind() const override { return Kind::fire_magic; }
     void setup(RaidWorld&, RaidActor&) override {}
     void begin_draw(const SkillDef&, RaidWorld&) override {}
-    void pose(RaidActor&, const SkillDef*, double) override {}
+    void pose(const SkillDef*, double, bool) override {}
     void release(RaidWorld& world, const SkillDef& skill, std::int64_t, double leftover) override {
         if (skill.id() == GroundSkillInput::SKILL_ID) {
             world.start_skill_cooldown(static_cast<double>(skill.cooldown_ms()) / 1000.0, leftover);

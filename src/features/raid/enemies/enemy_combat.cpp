@@ -10,6 +10,7 @@
 #include "engine/core/numbers.h"
 #include "features/raid/records/enemy_record.h"
 #include "features/raid/rules/attack_geometry.h"
+#include "features/raid/rules/enemy_pose.h"
 #include "features/raid/rules/projectile_sweep.h"
 #include "features/raid/world/raid_world.h"
 
@@ -22,20 +23,9 @@ double actor_radius(const RaidWorld& world) {
     return world._runtime ? static_cast<double>(world._runtime->actor_radius()) : 0.0;
 }
 
-std::string fx_path(const EnemyRecord& enemy, std::string_view key) {
-    const auto found = enemy.fx.find(key);
-    return found == enemy.fx.end() ? std::string() : found->second;
-}
-
-bool is_sector(std::string_view kind) { return kind == "hammer_sector" || kind == "melee_sector"; }
-
-bool is_shot(std::string_view kind) {
-    return kind == "crystal_bolt" || kind == "projectile" || kind == "projectile_spread";
-}
-
 // Shots of a volley (and lanes of a warning): 1, except for a spread.
-int volley_size(const EnemyAttackDef& behavior) {
-    if (behavior.kind() != "projectile_spread") return 1;
+int volley_size(EnemyAttackKind kind, const EnemyAttackDef& behavior) {
+    if (kind != EnemyAttackKind::projectile_spread) return 1;
     return static_cast<int>(std::clamp<std::int64_t>(behavior.projectile_count(), 1, 9));
 }
 
@@ -65,48 +55,48 @@ std::string serial_uid(std::string_view prefix, std::int64_t serial) {
 EnemyAttackView EnemyCombat::make_view(const RaidWorld& world, const EnemyRecord& enemy) const {
     EnemyAttackView view;
     const EnemyAttackDef* behavior = enemy.behavior.get();
-    view.kind = behavior ? behavior->kind() : std::string();
+    view.kind = behavior ? enemy.attack_kind : EnemyAttackKind::unknown;
     view.direction = enemy.attack_direction;
     view.reach = enemy.skill ? enemy.skill->range() : 0.0;
     if (behavior) {
         view.arc_degrees = behavior->arc_degrees();
-        view.radius = view.kind == "charge" ? actor_radius(world) : behavior->projectile_radius();
+        view.radius = view.kind == EnemyAttackKind::charge ? actor_radius(world) : behavior->projectile_radius();
         view.area_radius = behavior->area_radius();
         view.spread_degrees = behavior->spread_degrees();
-        view.projectile_count = volley_size(*behavior);
+        view.projectile_count = volley_size(view.kind, *behavior);
     }
-    view.charge_texture = fx_path(enemy, "charge");
-    view.release_texture = fx_path(enemy, "release");
-    view.impact_texture = fx_path(enemy, "impact");
+    view.charge_texture = enemy.fx.charge;
+    view.release_texture = enemy.fx.release;
+    view.impact_texture = enemy.fx.impact;
     view.position = enemy.position;
     view.layer = EnemyAttackView::WARNING_LAYER;
     return view;
 }
 
-void EnemyCombat::_flash(RaidWorld&, EnemyAttackView look, engine::Vector2 point, std::string_view phase,
+void EnemyCombat::_flash(RaidWorld&, EnemyAttackView look, engine::Vector2 point, EnemyAttackView::Phase phase,
                          double duration) {
     AttackFlash flash;
     flash.uid = serial_uid("enemy_flash", ++flash_serial_);
     flash.view = std::move(look);
-    flash.view.phase = std::string(phase);
+    flash.view.phase = phase;
     flash.view.position = point;
     flash.view.layer = EnemyAttackView::FLASH_LAYER;
     flash.view.progress = 0.0;
     flash.view.animated = true;
     flash.view.target_offset = {};
-    if (phase == "impact") flash.view.area_radius = IMPACT_AREA_RADIUS;
+    if (phase == EnemyAttackView::Phase::impact) flash.view.area_radius = IMPACT_AREA_RADIUS;
     flash.remaining = duration;
     flash.duration = duration;
     effects.push_back(std::move(flash));
 }
 
-void EnemyCombat::flash(RaidWorld& world, const EnemyRecord& enemy, engine::Vector2 point, std::string_view phase,
-                        double duration) {
+void EnemyCombat::flash(RaidWorld& world, const EnemyRecord& enemy, engine::Vector2 point,
+                        EnemyAttackView::Phase phase, double duration) {
     _flash(world, make_view(world, enemy), point, phase, duration);
 }
 
 void EnemyCombat::impact(RaidWorld& world, const EnemyRecord& enemy, engine::Vector2 point) {
-    flash(world, enemy, point, "impact", IMPACT_SECONDS);
+    flash(world, enemy, point, EnemyAttackView::Phase::impact, IMPACT_SECONDS);
 }
 
 bool EnemyCombat::circle_hits(const RaidWorld& world, engine::Vector2 center, double radius) const {
@@ -120,7 +110,7 @@ bool EnemyCombat::circle_hits(const RaidWorld& world, engine::Vector2 center, do
 void EnemyCombat::begin(RaidWorld& world, EnemyRecord& enemy) {
     engine::Vector2 aim = RaidWorld::straight_direction(enemy.position, world.player_position);
     // Enemy and player on one point: the attack goes where the body faces.
-    if (aim == engine::Vector2{}) aim = enemy.body.facing;
+    if (aim == engine::Vector2{}) aim = to_vector(enemy.body.facing);
     enemy.attack_direction = aim;
     enemy.attack_target = world.player_position;
     enemy.body.set_facing(aim);
@@ -131,33 +121,25 @@ void EnemyCombat::begin(RaidWorld& world, EnemyRecord& enemy) {
     enemy.attack_view = std::move(warning);
 }
 
-void EnemyCombat::update_pose(RaidWorld&, EnemyRecord& enemy) {
-    double progress = 0.0;
-    if (enemy.skill && enemy.state == "windup") {
-        progress = 1.0 - enemy.windup / std::max(0.001, engine::Numbers::seconds(enemy.skill->windup_ms()));
-    } else if (enemy.skill && enemy.state == "recover") {
-        progress = 1.0 - enemy.recovery / std::max(0.001, engine::Numbers::seconds(enemy.skill->recovery_ms()));
-    }
-    const std::string kind = enemy.behavior ? enemy.behavior->kind() : std::string();
-    enemy.body.set_attack_pose(kind, enemy.state, progress, enemy.attack_direction);
+void EnemyCombat::update_warning(EnemyRecord& enemy) {
     if (!enemy.attack_view) return;
-    if (enemy.state != "windup") {
+    if (enemy.state != EnemyState::windup) {
         clear_warning(enemy);
         return;
     }
-    enemy.attack_view->progress = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0;
+    enemy.attack_view->progress = EnemyPose::progress(enemy);
 }
 
 void EnemyCombat::release(RaidWorld& world, EnemyRecord& enemy) {
     clear_warning(enemy);
     if (!enemy.behavior || !enemy.skill) return;
-    const std::string& kind = enemy.behavior->kind();
-    if (kind == "charge") {
-        enemy.state = "charge";
+    const EnemyAttackKind kind = enemy.attack_kind;
+    if (kind == EnemyAttackKind::charge) {
+        enemy.state = EnemyState::charge;
         enemy.charge_remaining = enemy.skill->range();
         enemy.charge_time = engine::Numbers::seconds(enemy.behavior->duration_ms());
         enemy.charge_hit = false;
-        flash(world, enemy, enemy.position, "recover", CHARGE_RECOVER_SECONDS);
+        flash(world, enemy, enemy.position, EnemyAttackView::Phase::recover, CHARGE_RECOVER_SECONDS);
         return;
     }
     const std::int64_t damage = world.enemy_attack_damage(enemy);
@@ -169,23 +151,23 @@ void EnemyCombat::release(RaidWorld& world, EnemyRecord& enemy) {
             world._damage_player(damage);
             impact(world, enemy, world.player_position);
         }
-        flash(world, enemy, enemy.position, "recover", SECTOR_RECOVER_SECONDS);
+        flash(world, enemy, enemy.position, EnemyAttackView::Phase::recover, SECTOR_RECOVER_SECONDS);
     } else if (is_shot(kind)) {
         _release_shots(world, enemy, damage);
-    } else if (kind == "radial") {
+    } else if (kind == EnemyAttackKind::radial) {
         if (circle_hits(world, enemy.position, enemy.behavior->area_radius())) {
             world._damage_player(damage);
             impact(world, enemy, world.player_position);
         }
-        flash(world, enemy, enemy.position, "recover", RADIAL_RECOVER_SECONDS);
-    } else if (kind == "ground_zone") {
+        flash(world, enemy, enemy.position, EnemyAttackView::Phase::recover, RADIAL_RECOVER_SECONDS);
+    } else if (kind == EnemyAttackKind::ground_zone) {
         _release_zone(world, enemy, damage);
     }
 }
 
 void EnemyCombat::_release_shots(RaidWorld& world, EnemyRecord& enemy, std::int64_t damage) {
     const EnemyAttackDef& behavior = *enemy.behavior;
-    const int count = volley_size(behavior);
+    const int count = volley_size(enemy.attack_kind, behavior);
     const auto volley = std::make_shared<EnemyShot::Volley>();
     const EnemyAttackView look = make_view(world, enemy);
     for (int i = 0; i < count; ++i) {
@@ -195,7 +177,7 @@ void EnemyCombat::_release_shots(RaidWorld& world, EnemyRecord& enemy, std::int6
         shot.uid = serial_uid("enemy_shot", ++world._shot_serial);
         shot.direction = enemy.attack_direction.rotated(turn);
         shot.view = look;
-        shot.view.phase = "projectile";
+        shot.view.phase = EnemyAttackView::Phase::projectile;
         shot.view.direction = shot.direction;
         shot.view.position = enemy.position;
         shot.view.layer = EnemyAttackView::SHOT_LAYER;
@@ -217,7 +199,7 @@ void EnemyCombat::_release_zone(RaidWorld& world, EnemyRecord& enemy, std::int64
     zone.uid = serial_uid("enemy_zone", ++zone_serial_);
     zone.point = enemy.attack_target;
     zone.view = make_view(world, enemy);
-    zone.view.phase = "zone";
+    zone.view.phase = EnemyAttackView::Phase::zone;
     zone.view.position = zone.point;
     zone.view.layer = EnemyAttackView::ZONE_LAYER;
     zone.view.animated = false;
@@ -260,7 +242,7 @@ void EnemyCombat::advance_charge(RaidWorld& world, EnemyRecord& enemy, double de
     enemy.charge_time -= delta;
     if (moved.collided || enemy.charge_remaining <= CHARGE_END_DISTANCE ||
         enemy.charge_time <= engine::Numbers::TIME_EPSILON) {
-        enemy.state = "recover";
+        enemy.state = EnemyState::recover;
         enemy.recovery = enemy.skill ? engine::Numbers::seconds(enemy.skill->recovery_ms()) : 0.0;
         enemy.body.velocity = {};
     }
@@ -287,13 +269,13 @@ void EnemyCombat::update_projectiles(RaidWorld& world, double delta) {
         if (hit && shot.volley && !shot.volley->hit) {
             shot.volley->hit = true;
             world._damage_player(shot.damage);
-            _flash(world, shot.view, world.player_position, "impact", IMPACT_SECONDS);
+            _flash(world, shot.view, world.player_position, EnemyAttackView::Phase::impact, IMPACT_SECONDS);
         }
         shot.view.position = from + motion * (hit ? contact : wall);
         shot.remaining -= step;
         if (!hit && wall >= 1.0 && shot.remaining > 0.0) continue;
         // Missed shots mark where they stopped: against the wall, or at the end of the flight.
-        if (!hit) _flash(world, shot.view, shot.view.position, "impact", IMPACT_SECONDS);
+        if (!hit) _flash(world, shot.view, shot.view.position, EnemyAttackView::Phase::impact, IMPACT_SECONDS);
         shot.removed = true;
     }
     walking_ = false;

@@ -34,9 +34,9 @@ public:
 
     // A windup begins: locks the aim and the target point, turns the body, shows the warning.
     void begin(RaidWorld& world, EnemyRecord& enemy);
-    // After every update of a living enemy: the body's attack pose and the warning's progress;
-    // a warning outside "windup" goes.
-    void update_pose(RaidWorld& world, EnemyRecord& enemy);
+    // After every update of a living enemy: the warning's progress; a warning outside "windup"
+    // goes.
+    void update_warning(EnemyRecord& enemy);
     // The windup ended: resolves the attack by its kind; a charge turns the state to "charge".
     void release(RaidWorld& world, EnemyRecord& enemy);
     // A charging body moves, hits the player at most once and ends in "recover".
@@ -54,7 +54,7 @@ public:
     // A view of the enemy's attack: its kind, aim, reach and shape and its effect pictures.
     EnemyAttackView make_view(const RaidWorld& world, const EnemyRecord& enemy) const;
     // A flash of the enemy's attack at `point`.
-    void flash(RaidWorld& world, const EnemyRecord& enemy, engine::Vector2 point, std::string_view phase,
+    void flash(RaidWorld& world, const EnemyRecord& enemy, engine::Vector2 point, EnemyAttackView::Phase phase,
                double duration);
     void impact(RaidWorld& world, const EnemyRecord& enemy, engine::Vector2 point);
 
@@ -63,7 +63,7 @@ public:
 
 private:
     // A flash in the look of `look` (an enemy's attack, or a shot whose enemy may be gone).
-    void _flash(RaidWorld& world, EnemyAttackView look, engine::Vector2 point, std::string_view phase,
+    void _flash(RaidWorld& world, EnemyAttackView look, engine::Vector2 point, EnemyAttackView::Phase phase,
                 double duration);
     void _release_shots(RaidWorld& world, EnemyRecord& enemy, std::int64_t damage);
     void _release_zone(RaidWorld& world, EnemyRecord& enemy, std::int64_t damage);

@@ -98,7 +98,7 @@ void EnemySpawnDirector::_spawn_wave(RaidWorld& world) {
         std::snprintf(uid, sizeof uid, "%s%08lld", UID_PREFIX.data(), static_cast<long long>(serial));
         const std::string made = world._spawn_enemy(monster, *point, uid);
         if (EnemyRecord* enemy = made.empty() ? nullptr : world.find_enemy(made)) {
-            enemy->state = "chase";
+            enemy->state = EnemyState::chase;
             enemy->reinforcement = true;
         }
     }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/vector2.h"
+#include "features/raid/records/enemy_attack_kind.h"
 
 namespace game {
 
@@ -11,14 +12,18 @@ namespace game {
 // views draw it; the rules read none of it back (the fan's shape, which both share, is
 // AttackGeometry's).
 struct EnemyAttackView {
+    // A warning during a windup, a shot in flight, a lingering zone, the flash after a strike, an
+    // impact.
+    enum class Phase { windup, projectile, zone, recover, impact };
+
     // Drawing layers, lowest first; all over the bodies.
     static constexpr int ZONE_LAYER = 0;
     static constexpr int WARNING_LAYER = 1;
     static constexpr int SHOT_LAYER = 2;
     static constexpr int FLASH_LAYER = 3;
 
-    std::string kind;                  // behaviour kind of the attack
-    std::string phase = "windup";      // "windup", "projectile", "zone", "recover", "impact"
+    EnemyAttackKind kind = EnemyAttackKind::unknown;
+    Phase phase = Phase::windup;
     engine::Vector2 direction{1.0, 0.0};
     double reach = 0.0;                // fan radius, lane length
     double arc_degrees = 0.0;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,7 +9,10 @@
 #include "core/config/generated/config_types.h"
 #include "engine/core/seeded_stream.h"
 #include "engine/core/vector2.h"
+#include "features/raid/records/attack_pictures.h"
+#include "features/raid/records/enemy_attack_kind.h"
 #include "features/raid/records/enemy_attack_view.h"
+#include "features/raid/records/enemy_state.h"
 #include "features/raid/records/raid_actor.h"
 
 namespace game {
@@ -25,16 +27,17 @@ struct EnemyRecord {
     std::shared_ptr<const MonsterDef> definition;
     std::shared_ptr<const SkillDef> skill;
     std::shared_ptr<const EnemyAttackDef> behavior;
-    // Effect pictures "charge", "release", "impact" (package paths); empty without a visual row.
-    std::map<std::string, std::string, std::less<>> fx;
+    // The behaviour's kind (unknown without a behaviour row).
+    EnemyAttackKind attack_kind = EnemyAttackKind::unknown;
+    // The monster's effect pictures; empty without a visual row.
+    AttackPictures fx;
     RaidActor body;
     engine::Vector2 position;
     engine::Vector2 home;
     std::int64_t hp = 0;
     std::int64_t max_hp = 0;
     bool alive = true;
-    // "idle", "chase", "windup", "charge", "recover", "return"; "dying", then "dead".
-    std::string state = "idle";
+    EnemyState state = EnemyState::idle;
     double cooldown = 0.0;
     double windup = 0.0;
     double recovery = 0.0;
@@ -47,8 +50,6 @@ struct EnemyRecord {
     bool rift_elite = false;
     // Generated maps: the enemy's own loot stream.
     std::optional<engine::SeededStream> loot_rng;
-    // The body came onto the screen in this step.
-    bool visual_reentry = false;
     // Sent by the continuous spawner: never returns home.
     bool reinforcement = false;
 

@@ -59,12 +59,13 @@ bool AttackGeometry::sector_hits(engine::Vector2 origin, engine::Vector2 facing,
 }
 
 double AttackGeometry::extent(const EnemyAttackView& view) {
-    if (view.phase == "projectile") return std::max(48.0, 8.0 * view.radius);
-    if (view.phase == "impact") return std::max(32.0, 2.0 * view.area_radius);
-    if (view.phase == "zone") return std::max(32.0, 1.5 * view.area_radius + 4.0);
+    using Phase = EnemyAttackView::Phase;
+    if (view.phase == Phase::projectile) return std::max(48.0, 8.0 * view.radius);
+    if (view.phase == Phase::impact) return std::max(32.0, 2.0 * view.area_radius);
+    if (view.phase == Phase::zone) return std::max(32.0, 1.5 * view.area_radius + 4.0);
     double value = std::max({64.0, 1.6 * view.reach, 1.5 * view.area_radius + 4.0});
     // A zone telegraphed far from its caster is still drawn while its target point is near.
-    if (view.kind == "ground_zone") value += view.target_offset.length();
+    if (view.kind == EnemyAttackKind::ground_zone) value += view.target_offset.length();
     return value;
 }
 

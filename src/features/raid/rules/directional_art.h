@@ -5,7 +5,7 @@
 
 #include "core/config/config_catalog.h"
 #include "features/raid/records/enemy_visual_set.h"
-#include "features/raid/records/raid_actor.h"
+#include "features/raid/records/facing_pictures.h"
 
 namespace game {
 
@@ -20,7 +20,7 @@ public:
     static std::optional<EnemyVisualSet> for_monster(const ConfigCatalog& catalog, std::string_view monster_id);
     // The walking pictures by facing of a few known idle assets (the shipped monsters' "down"
     // pictures), for a monster that has no visual row; empty for any other asset.
-    static RaidActor::DirectionTextures for_asset(std::string_view asset_id);
+    static FacingPictures for_asset(std::string_view asset_id);
 };
 
 }  // namespace game

@@ -158,7 +158,7 @@ void TowerMap::_fill_wave(RaidWorld& world, std::int64_t budget) {
         ++spawn_serial;
         const std::string uid = "tower_" + std::to_string(floor_number) + "_enemy_" + std::to_string(spawn_serial);
         const std::string made = world._spawn_enemy(species->monster_id, *point, uid);
-        if (EnemyRecord* enemy = made.empty() ? nullptr : world.find_enemy(made)) enemy->state = "chase";
+        if (EnemyRecord* enemy = made.empty() ? nullptr : world.find_enemy(made)) enemy->state = EnemyState::chase;
         // An enemy that cannot be made still leaves the plan, so the floor can be cleared.
         --species->count;
         --pending_enemies;

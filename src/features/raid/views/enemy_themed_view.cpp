@@ -97,31 +97,37 @@ void EnemyThemedView::_stamp(engine::Canvas& canvas, const std::shared_ptr<engin
 void EnemyThemedView::_draw(engine::Canvas& canvas) {
     const EnemyAttackView& v = look_;
     const double fade = 1.0 - v.progress;
-    if (v.phase == "impact") {
-        _stamp(canvas, impact_, {}, std::max(32.0, 2.0 * v.area_radius), fade, false);
-    } else if (v.phase == "projectile") {
-        _stamp(canvas, release_, {}, std::max(48.0, 8.0 * v.radius), 1.0, true);
-    } else if (v.phase == "zone") {
-        _stamp(canvas, release_, {}, 2.0 * v.area_radius, 0.8, false);
-        canvas.draw_arc({}, v.area_radius, 0.0, 2.0 * PI, RED, OUTLINE);
-    } else if (v.phase == "recover") {
-        if (v.kind == "radial") {
-            _stamp(canvas, release_, {}, 2.0 * v.area_radius, fade, false);
-        } else {
-            _stamp(canvas, release_, v.direction * (0.55 * v.reach), std::max(40.0, 1.1 * v.reach), fade, true);
-        }
-    } else if (v.phase == "windup") {
-        _draw_windup(canvas);
+    switch (v.phase) {
+        case EnemyAttackView::Phase::impact:
+            _stamp(canvas, impact_, {}, std::max(32.0, 2.0 * v.area_radius), fade, false);
+            break;
+        case EnemyAttackView::Phase::projectile:
+            _stamp(canvas, release_, {}, std::max(48.0, 8.0 * v.radius), 1.0, true);
+            break;
+        case EnemyAttackView::Phase::zone:
+            _stamp(canvas, release_, {}, 2.0 * v.area_radius, 0.8, false);
+            canvas.draw_arc({}, v.area_radius, 0.0, 2.0 * PI, RED, OUTLINE);
+            break;
+        case EnemyAttackView::Phase::recover:
+            if (v.kind == EnemyAttackKind::radial) {
+                _stamp(canvas, release_, {}, 2.0 * v.area_radius, fade, false);
+            } else {
+                _stamp(canvas, release_, v.direction * (0.55 * v.reach), std::max(40.0, 1.1 * v.reach), fade, true);
+            }
+            break;
+        case EnemyAttackView::Phase::windup:
+            _draw_windup(canvas);
+            break;
     }
 }
 
 void EnemyThemedView::_draw_windup(engine::Canvas& canvas) {
-    const std::string& kind = look_.kind;
-    if (kind == "radial") {
+    const EnemyAttackKind kind = look_.kind;
+    if (kind == EnemyAttackKind::radial) {
         _draw_disc(canvas, {});
-    } else if (kind == "ground_zone") {
+    } else if (kind == EnemyAttackKind::ground_zone) {
         _draw_disc(canvas, look_.target_offset.is_finite() ? look_.target_offset : engine::Vector2{});
-    } else if (kind == "hammer_sector" || kind == "melee_sector") {
+    } else if (is_sector(kind)) {
         _draw_fan(canvas);
         _stamp(canvas, charge_, {0.0, -28.0}, 30.0, 0.85, false);
     } else {

@@ -45,7 +45,7 @@ protected:
     void _draw(engine::Canvas& canvas) override;
 
 private:
-    using StaticKey = std::tuple<std::string, double, double, double, double, std::string>;
+    using StaticKey = std::tuple<EnemyAttackView::Phase, double, double, double, double, std::string>;
 
     std::shared_ptr<engine::Texture> _picture(const std::string& path, std::string& loaded,
                                               std::shared_ptr<engine::Texture>& held);

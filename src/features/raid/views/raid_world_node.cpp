@@ -11,6 +11,7 @@
 #include "features/raid/map/raid_map.h"
 #include "features/raid/modes/raid_modes.h"
 #include "features/raid/rift/rift_generator.h"
+#include "features/raid/rules/enemy_pose.h"
 #include "features/raid/tower/tower_map.h"
 #include "features/raid/views/fading_sprite.h"
 #include "features/raid/views/rift_skills_view.h"
@@ -143,9 +144,14 @@ void RaidWorldNode::sync_views() {
 }
 
 void RaidWorldNode::_sync_bodies() {
-    if (RaidActorView* player = player_view_.get()) player->sync(world_->player_body);
+    const RaidWorld& w = *world_;
+    const double now = w._time;
+    const bool reduced = w._reduced_motion();
+    if (RaidActorView* player = player_view_.get()) {
+        player->sync(w.player_body, w.player_weapon ? w.player_weapon->body_pose : BodyPose{}, now, reduced);
+    }
     std::set<std::string, std::less<>> present;
-    for (const EnemyRecord& enemy : world_->enemies) {
+    for (const EnemyRecord& enemy : w.enemies) {
         if (enemy.removed) continue;
         present.insert(enemy.uid);
         engine::NodeRef<RaidActorView>& view = enemy_views_[enemy.uid];
@@ -157,7 +163,7 @@ void RaidWorldNode::_sync_bodies() {
                 mark->style.color = engine::Color::from_hex("ffd34e");
             }
         }
-        if (view) view->sync(enemy.body);
+        if (view) view->sync(enemy.body, EnemyPose::of(enemy), now, reduced, true);
     }
     UidViews::forget_missing(enemy_views_, present, [](RaidActorView* gone) {
         if (gone) gone->queue_free();

@@ -30,8 +30,11 @@ constexpr engine::Vector2 GIANT_NOCK_DRAWN{48.0, 18.0};
 }  // namespace
 
 void PlayerArchery::setup(RaidWorld& world, RaidActor& body) {
-    body.setup(BODY_TEXTURE, "", actor_radius(world), BODY_HEIGHT);
-    pose(body, nullptr, 0.0);
+    auto look = std::make_shared<ActorLook>();
+    look->texture = std::string(BODY_TEXTURE);
+    look->display_height = BODY_HEIGHT;
+    body.setup(std::move(look), actor_radius(world));
+    pose(nullptr, 0.0, world._reduced_motion());
 }
 
 void PlayerArchery::begin_draw(const SkillDef& skill, RaidWorld& world) {
@@ -43,7 +46,7 @@ void PlayerArchery::begin_draw(const SkillDef& skill, RaidWorld& world) {
     rig.nocked_texture = std::string(mode == DIRECTIONAL_PIERCE ? GIANT_ARROW_TEXTURE : ARROW_TEXTURE);
 }
 
-void PlayerArchery::pose(RaidActor& body, const SkillDef* skill, double remaining_windup) {
+void PlayerArchery::pose(const SkillDef* skill, double remaining_windup, bool) {
     const bool drawing = skill != nullptr;
     const bool giant = drawing && skill->target_mode() == DIRECTIONAL_PIERCE;
     const double progress = drawing ? windup_progress(*skill, remaining_windup) : 0.0;
@@ -73,7 +76,8 @@ void PlayerArchery::pose(RaidActor& body, const SkillDef* skill, double remainin
     rig.glow_opacity = giant ? 0.35 + 0.65 * progress : 0.0;
 
     // The recovery keeps facing the way the arrow went.
-    pose_body(body, "bow", drawing, progress, recoil, RECOIL_SECONDS, drawing || recoil > 0.0 ? locked_direction : aim);
+    body_pose = attack_pose(BodyPose::Kind::bow, drawing, progress, recoil, RECOIL_SECONDS,
+                            drawing || recoil > 0.0 ? locked_direction : aim);
 }
 
 void PlayerArchery::release(RaidWorld& world, const SkillDef& skill, std::int64_t damage, double leftover) {

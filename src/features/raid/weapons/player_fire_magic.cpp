@@ -32,10 +32,13 @@ constexpr double STAFF_RETURN_SECONDS = 0.05;
 // ---------------------------------------------------------------- the contract
 
 void PlayerFireMagic::setup(RaidWorld& world, RaidActor& body) {
-    body.setup(BODY_TEXTURE, "", actor_radius(world), BODY_HEIGHT);
-    body.directional_textures = {{"up", std::string(BODY_UP_TEXTURE)},
-                                 {"left", std::string(BODY_LEFT_TEXTURE)},
-                                 {"right", std::string(BODY_RIGHT_TEXTURE)}};
+    auto look = std::make_shared<ActorLook>();
+    look->texture = std::string(BODY_TEXTURE);
+    look->walk[Facing::up] = std::string(BODY_UP_TEXTURE);
+    look->walk[Facing::left] = std::string(BODY_LEFT_TEXTURE);
+    look->walk[Facing::right] = std::string(BODY_RIGHT_TEXTURE);
+    look->display_height = BODY_HEIGHT;
+    body.setup(std::move(look), actor_radius(world));
     if (world.catalog) {
         if (world._basic_skill) {
             const std::string& id = world._basic_skill->id();
@@ -60,7 +63,7 @@ void PlayerFireMagic::setup(RaidWorld& world, RaidActor& body) {
     preview.visible = false;
     preview.radius = meteor_rule_ ? meteor_rule_->radius() : 0.0;
     preview.cast_range = world._active_skill ? world._active_skill->range() : 0.0;
-    pose(body, nullptr, 0.0);
+    pose(nullptr, 0.0, world._reduced_motion());
 }
 
 std::shared_ptr<const BurnRuleDef> PlayerFireMagic::_burn_rule(const RaidWorld& world, const std::string& id) {
@@ -87,11 +90,11 @@ void PlayerFireMagic::begin_draw(const SkillDef& skill, RaidWorld& world) {
     if (toward.length_squared() > 0.0) locked_direction = toward;
 }
 
-void PlayerFireMagic::pose(RaidActor& body, const SkillDef* skill, double remaining_windup) {
+void PlayerFireMagic::pose(const SkillDef* skill, double remaining_windup, bool) {
     const bool drawing = skill != nullptr;
     const double progress = drawing ? windup_progress(*skill, remaining_windup) : 0.0;
     const engine::Vector2 direction = drawing || recoil > 0.0 ? locked_direction : aim;
-    pose_body(body, "staff", drawing, progress, recoil, RECOIL_SECONDS, direction);
+    body_pose = attack_pose(BodyPose::Kind::staff, drawing, progress, recoil, RECOIL_SECONDS, direction);
 
     const double side = direction.x < -0.05 ? -1.0 : 1.0;
     const engine::Vector2 rest = STAFF_TORSO + engine::Vector2{STAFF_REST.x * side, STAFF_REST.y};
@@ -133,7 +136,7 @@ void PlayerFireMagic::advance(RaidWorld& world, double delta) {
         last_error = "fire magic: the time step must be finite";
         return;
     }
-    reduced_motion_ = world.player_body.reduced_motion;
+    reduced_motion_ = world._reduced_motion();
     const double until = time + std::max(0.0, delta);
     while (time < until - EPSILON) {
         double next = std::min(until, time + MAX_SUB_STEP);
@@ -275,7 +278,7 @@ void PlayerFireMagic::_release_meteor(RaidWorld& world, const SkillDef& skill, d
     meteor.warning.valid = true;
     meteor.warning.preview = true;
     world.start_skill_cooldown(cooldown, leftover);
-    _place_meteor(meteor, world.player_body.reduced_motion);
+    _place_meteor(meteor, world._reduced_motion());
     meteors.push_back(std::move(meteor));
 }
 

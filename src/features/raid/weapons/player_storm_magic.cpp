@@ -57,7 +57,10 @@ std::int64_t PlayerStormMagic::floored_share(std::int64_t value, std::int64_t pa
 // ---------------------------------------------------------------- the contract
 
 void PlayerStormMagic::setup(RaidWorld& world, RaidActor& body) {
-    body.setup(BODY_TEXTURE, "", actor_radius(world), BODY_HEIGHT);
+    auto look = std::make_shared<ActorLook>();
+    look->texture = std::string(BODY_TEXTURE);
+    look->display_height = BODY_HEIGHT;
+    body.setup(std::move(look), actor_radius(world));
     if (world.catalog) {
         if (world._basic_skill) {
             const std::string& id = world._basic_skill->id();
@@ -67,7 +70,7 @@ void PlayerStormMagic::setup(RaidWorld& world, RaidActor& body) {
         }
         if (world._active_skill) chain_rule_ = world.catalog->get<ChainSigilDef>(world._active_skill->id());
     }
-    pose(body, nullptr, 0.0);
+    pose(nullptr, 0.0, world._reduced_motion());
 }
 
 void PlayerStormMagic::begin_draw(const SkillDef& skill, RaidWorld& world) {
@@ -76,13 +79,13 @@ void PlayerStormMagic::begin_draw(const SkillDef& skill, RaidWorld& world) {
     PlayerTargeting::face_nearest(world, world.player_position, skill.range(), locked_direction);
 }
 
-void PlayerStormMagic::pose(RaidActor& body, const SkillDef* skill, double remaining_windup) {
+void PlayerStormMagic::pose(const SkillDef* skill, double remaining_windup, bool reduced_motion) {
     const bool drawing = skill != nullptr;
     const double progress = drawing ? windup_progress(*skill, remaining_windup) : 0.0;
     const engine::Vector2 direction = drawing || recoil > 0.0 ? locked_direction : aim;
-    pose_body(body, "staff", drawing, progress, recoil, RECOIL_SECONDS, direction);
+    body_pose = attack_pose(BodyPose::Kind::staff, drawing, progress, recoil, RECOIL_SECONDS, direction);
 
-    staff.width_scale = drawing && !body.reduced_motion ? 1.0 - STAFF_NARROWING * progress : 1.0;
+    staff.width_scale = drawing && !reduced_motion ? 1.0 - STAFF_NARROWING * progress : 1.0;
     const double side = direction.x < -0.05 ? -1.0 : 1.0;
     const engine::Vector2 rest = STAFF_TORSO + engine::Vector2{STAFF_REST.x * side, STAFF_REST.y};
     const double rest_turn = STAFF_REST_LEAN * side;

@@ -46,7 +46,7 @@ public:
     Kind kind() const override { return Kind::storm_magic; }
     void setup(RaidWorld& world, RaidActor& body) override;
     void begin_draw(const SkillDef& skill, RaidWorld& world) override;
-    void pose(RaidActor& body, const SkillDef* skill, double remaining_windup) override;
+    void pose(const SkillDef* skill, double remaining_windup, bool reduced_motion) override;
     void release(RaidWorld& world, const SkillDef& skill, std::int64_t damage, double leftover) override;
     void advance(RaidWorld& world, double delta) override;
     void clear() override;

@@ -19,15 +19,22 @@ double PlayerWeapon::actor_radius(const RaidWorld& world) {
     return world._runtime ? static_cast<double>(world._runtime->actor_radius()) : 0.0;
 }
 
-void PlayerWeapon::pose_body(RaidActor& body, std::string_view tool, bool drawing, double progress, double recoil,
-                             double recoil_seconds, engine::Vector2 direction) {
+BodyPose PlayerWeapon::attack_pose(BodyPose::Kind tool, bool drawing, double progress, double recoil,
+                                   double recoil_seconds, engine::Vector2 direction) {
+    BodyPose pose;
     if (drawing) {
-        body.set_attack_pose(tool, "windup", progress, direction);
+        pose.kind = tool;
+        pose.phase = BodyPose::Phase::windup;
     } else if (recoil > 0.0) {
-        body.set_attack_pose(tool, "recover", 1.0 - recoil / recoil_seconds, direction);
+        pose.kind = tool;
+        pose.phase = BodyPose::Phase::recover;
+        progress = 1.0 - recoil / recoil_seconds;
     } else {
-        body.set_attack_pose("", "", 0.0, direction);
+        progress = 0.0;
     }
+    pose.progress = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0;
+    if (direction.is_finite()) pose.direction = direction;
+    return pose;
 }
 
 double PlayerWeapon::radius_multiplier(const RaidWorld& world) {

@@ -5,6 +5,7 @@
 
 #include "core/config/generated/config_types.h"
 #include "engine/core/vector2.h"
+#include "features/raid/records/body_pose.h"
 
 namespace game {
 
@@ -23,16 +24,16 @@ public:
     virtual ~PlayerWeapon();
 
     virtual Kind kind() const = 0;
-    // Once, right after the player's body is made: dresses it (pictures, display height, radius
-    // `actor_radius`) and poses at rest.
+    // Once, right after the player's body is made: dresses it (its look, radius `actor_radius`)
+    // and poses at rest.
     virtual void setup(RaidWorld& world, RaidActor& body) = 0;
     // Every step after the player moved: a displacement longer than 0.01 px turns `aim`.
     virtual void track_movement(engine::Vector2 displacement);
     // An attack starts: locks its direction.
     virtual void begin_draw(const SkillDef& skill, RaidWorld& world) = 0;
-    // Every step after the attack logic: the body's attack pose; `skill` is the one in windup, or
-    // null, with `remaining_windup` seconds left.
-    virtual void pose(RaidActor& body, const SkillDef* skill, double remaining_windup) = 0;
+    // Every step after the attack logic: `body_pose` and the weapon's own pose; `skill` is the one
+    // in windup, or null, with `remaining_windup` seconds left.
+    virtual void pose(const SkillDef* skill, double remaining_windup, bool reduced_motion) = 0;
     // The windup ended: shots and effects, carried through `leftover` seconds of this step.
     virtual void release(RaidWorld& world, const SkillDef& skill, std::int64_t damage, double leftover) = 0;
     // Moves shots and effects; their damage goes through the world's `_damage_enemy`.
@@ -51,13 +52,15 @@ public:
     static double radius_multiplier(const RaidWorld& world);
     // The body's attack pose with `tool`: its windup `progress` while `drawing`, else its
     // recovery while `recoil` of `recoil_seconds` is left, else none; facing `direction`.
-    static void pose_body(RaidActor& body, std::string_view tool, bool drawing, double progress, double recoil,
-                          double recoil_seconds, engine::Vector2 direction);
+    static BodyPose attack_pose(BodyPose::Kind tool, bool drawing, double progress, double recoil,
+                                double recoil_seconds, engine::Vector2 direction);
 
     // Unit direction of the last movement; down at first.
     engine::Vector2 aim{0.0, 1.0};
     // Direction of the attack being drawn or just released; down at first.
     engine::Vector2 locked_direction{0.0, 1.0};
+    // The player's body as the last pose left it.
+    BodyPose body_pose;
 };
 
 }  // namespace game

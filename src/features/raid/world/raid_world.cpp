@@ -190,14 +190,15 @@ void RaidWorld::_setup_player() {
     if (player_weapon) {
         player_weapon->setup(*this, player_body);
     } else {
-        player_body.setup(SLIME_TEXTURE, "", radius, SLIME_DISPLAY_HEIGHT);
-        player_body.directional_textures = {{"left", std::string(SLIME_LEFT_TEXTURE)},
-                                            {"right", std::string(SLIME_RIGHT_TEXTURE)},
-                                            {"up", std::string(SLIME_BACK_TEXTURE)}};
-        player_body.animate(0.0);
+        auto look = std::make_shared<ActorLook>();
+        look->texture = std::string(SLIME_TEXTURE);
+        look->walk[Facing::left] = std::string(SLIME_LEFT_TEXTURE);
+        look->walk[Facing::right] = std::string(SLIME_RIGHT_TEXTURE);
+        look->walk[Facing::up] = std::string(SLIME_BACK_TEXTURE);
+        look->display_height = SLIME_DISPLAY_HEIGHT;
+        player_body.setup(std::move(look), radius);
     }
     player_body.position = player_position;
-    player_body.reduced_motion = _reduced_motion();
 }
 
 void RaidWorld::_spawn_static_contents() {
@@ -226,6 +227,7 @@ void RaidWorld::step(double delta) {
     if (!std::isfinite(delta) || delta < 0.0) return;
     if (!can_step()) return;
     StepScope scope(stepping_, [this] { _sweep_removed(); });
+    _step_start = _time;
 
     // The rift's card choice stops time.
     if (_rift_choosing()) return;
@@ -241,12 +243,11 @@ void RaidWorld::step(double delta) {
     _follow_camera();
     // Dying enemies, drops and containers age before the attacks.
     _update_feedback(delta);
-    player_body.reduced_motion = _reduced_motion();
     // The player's attacks: a windup released, a queued active skill, the basic attack, the pose.
     _advance_windup(delta);
     _try_active_request();
     _serve_basic_attack(delta);
-    _pose_player(delta);
+    _pose_player();
     enemy_combat.update_projectiles(*this, delta);
     _advance_rift_skills(delta);
     if (_close_rift_battle()) return;
@@ -268,6 +269,7 @@ void RaidWorld::step(double delta) {
 void RaidWorld::_advance_clock(double delta) {
     RaidRecord& raid = session->raid;
     raid.elapsed += delta;
+    _time += delta;
     remaining_seconds = std::max(0.0, time_limit_seconds() - raid.elapsed);
     if (remaining_seconds <= engine::Numbers::TIME_EPSILON) remaining_seconds = 0.0;
 }
@@ -335,9 +337,13 @@ void RaidWorld::_serve_basic_attack(double delta) {
     }
 }
 
-void RaidWorld::_pose_player(double delta) {
-    if (player_weapon) player_weapon->pose(player_body, _pending_skill.get(), _windup);
-    player_body.animate(delta);
+void RaidWorld::_pose_player() {
+    BodyPose pose;
+    if (player_weapon) {
+        player_weapon->pose(_pending_skill.get(), _windup, _reduced_motion());
+        pose = player_weapon->body_pose;
+    }
+    player_body.set_facing(pose.attacking() ? pose.direction : player_body.velocity);
 }
 
 void RaidWorld::_advance_rift_skills(double delta) {
@@ -364,7 +370,7 @@ bool RaidWorld::_take_damage_events() {
     const bool took_damage = events != _last_damage_event;
     _last_damage_event = events;
     if (took_damage) {
-        player_body.hurt();
+        player_body.hurt(_time);
         if (is_searching()) _cancel_search();
     }
     return took_damage;

@@ -27,7 +27,8 @@
 #include "features/raid/records/drop_record.h"
 #include "features/raid/records/enemy_record.h"
 #include "features/raid/records/enemy_shot.h"
-#include "features/raid/records/enemy_visual_set.h"
+#include "features/raid/records/actor_look.h"
+#include "features/raid/records/attack_pictures.h"
 #include "features/raid/records/loot_row.h"
 #include "features/raid/records/pending_settlement.h"
 #include "features/raid/records/raid_actor.h"
@@ -191,9 +192,13 @@ public:
     void _update_enemy(EnemyRecord& enemy, double delta, bool coarse);
     // Dying enemies age, turn "dead" and leave once their death has played.
     void _update_dying_enemies(double delta);
-    // The monster's pictures, looked up on its first spawn and held for the raid; null for a
-    // monster without a visual row.
-    std::shared_ptr<const EnemyVisualSet> _visual_set(std::string_view monster_id);
+    // The pictures every enemy of a monster shares, and its attacks' effect pictures.
+    struct MonsterArt {
+        std::shared_ptr<const ActorLook> look;
+        AttackPictures fx;
+    };
+    // Looked up on the monster's first spawn and held for the raid.
+    const MonsterArt& _monster_art(const MonsterDef& monster);
 
     // ---- drops, containers, search, static extraction (raid_world_drops.cpp)
     void _prepare_drops();
@@ -358,13 +363,15 @@ public:
     std::int64_t _container_serial = 0;
     std::int64_t _drop_serial = 0;
     std::int64_t _shot_serial = 0;
-    // Visual sets by monster id, filled on first spawn (null: the monster has no visual row).
-    std::map<std::string, std::shared_ptr<const EnemyVisualSet>, std::less<>> _visual_sets;
+    // Pictures by monster id, filled on first spawn.
+    std::map<std::string, MonsterArt, std::less<>> _monster_arts;
     // The forest's distance beyond which idle enemies are dormant; none on other maps.
     std::optional<double> _dormant_distance;
     bool _dormant_distance_known = false;
-    // The reduced-motion setting as the enemy update of this step read it.
-    bool _enemy_reduced_motion = false;
+    // Seconds simulated since set-up: the time of the hits the views flash.
+    double _time = 0.0;
+    // `_time` when the running step began.
+    double _step_start = 0.0;
 
 private:
     // Set-up.
@@ -387,7 +394,8 @@ private:
     void _follow_camera();
     void _advance_windup(double delta);
     void _serve_basic_attack(double delta);
-    void _pose_player(double delta);
+    // The weapon's pose, and the body turned to its strike or its walk.
+    void _pose_player();
     void _advance_rift_skills(double delta);
     // True when the step must end after the rift closed its floor.
     bool _close_rift_battle();

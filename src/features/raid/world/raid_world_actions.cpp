@@ -343,7 +343,9 @@ void RaidWorld::_damage_enemy(EnemyRecord& enemy, std::int64_t damage, bool play
     const std::int64_t before = enemy.hp;
     enemy.hp = std::max<std::int64_t>(0, SaturatingMath::sub(enemy.hp, damage));
     if (enemy.hp < before) {
-        enemy.body.hurt();
+        // An enemy's flash runs from the start of the step: its update later in the step is the
+        // first to show it. Between steps that is the next step's start.
+        enemy.body.hurt(stepping_ ? _step_start : _time);
         if (play_hit_audio) enemy_hit.emit(enemy.id, enemy.position);
     }
     if (enemy.hp <= 0) _kill_enemy(enemy);

@@ -36,23 +36,28 @@ double clamp_into(double value, double lo, double hi) {
     return std::clamp(value, lo, hi);
 }
 
-bool in_attack(std::string_view state) { return state == "windup" || state == "charge" || state == "recover"; }
-
 }  // namespace
 
 // ---------------------------------------------------------------- spawning
 
-std::shared_ptr<const EnemyVisualSet> RaidWorld::_visual_set(std::string_view monster_id) {
-    const auto found = _visual_sets.find(monster_id);
-    if (found != _visual_sets.end()) return found->second;
-    std::shared_ptr<const EnemyVisualSet> set;
-    if (catalog) {
-        if (auto looked_up = DirectionalArt::for_monster(*catalog, monster_id)) {
-            set = std::make_shared<const EnemyVisualSet>(std::move(*looked_up));
-        }
+const RaidWorld::MonsterArt& RaidWorld::_monster_art(const MonsterDef& monster) {
+    const auto found = _monster_arts.find(monster.id());
+    if (found != _monster_arts.end()) return found->second;
+    std::optional<EnemyVisualSet> visual;
+    if (catalog) visual = DirectionalArt::for_monster(*catalog, monster.id());
+    auto look = std::make_shared<ActorLook>();
+    look->texture = catalog ? asset_path(*catalog, monster.idle_asset_id()) : std::string();
+    look->hit_texture = catalog ? asset_path(*catalog, monster.hit_asset_id()) : std::string();
+    if (visual) {
+        look->walk = visual->idle;
+        look->attack = visual->attack;
+        look->display_height = visual->body_display_size;
+    } else {
+        look->walk = DirectionalArt::for_asset(monster.idle_asset_id());
+        look->display_height = ENEMY_DISPLAY_HEIGHT;
     }
-    _visual_sets.emplace(std::string(monster_id), set);
-    return set;
+    MonsterArt art{std::move(look), visual ? visual->fx : AttackPictures{}};
+    return _monster_arts.emplace(monster.id(), std::move(art)).first->second;
 }
 
 std::string RaidWorld::_spawn_enemy(std::string_view id, engine::Vector2 point, std::string_view uid) {
@@ -61,27 +66,18 @@ std::string RaidWorld::_spawn_enemy(std::string_view id, engine::Vector2 point, 
     if (!monster || !point.is_finite()) return {};
 
     EnemyRecord enemy;
-    const std::shared_ptr<const EnemyVisualSet> visual = _visual_set(monster->id());
-    enemy.body.setup(asset_path(*catalog, monster->idle_asset_id()), asset_path(*catalog, monster->hit_asset_id()),
-                     static_cast<double>(_runtime->actor_radius()),
-                     visual ? visual->body_display_size : ENEMY_DISPLAY_HEIGHT);
-    if (visual) {
-        enemy.body.directional_textures = visual->idle;
-        enemy.body.attack_textures = visual->attack;
-        enemy.fx = visual->fx;
-    } else {
-        enemy.body.directional_textures = DirectionalArt::for_asset(monster->idle_asset_id());
-    }
-    enemy.body.animate(0.0);
+    const MonsterArt& art = _monster_art(*monster);
+    enemy.body.setup(art.look, static_cast<double>(_runtime->actor_radius()));
+    enemy.fx = art.fx;
     enemy.body.position = point;
     enemy.body.visible = enemy_body_visible(point);
-    enemy.body.reduced_motion = _reduced_motion();
     ++_enemy_serial;
     enemy.uid = _claim_uid(uid, "enemy", _enemy_serial);
     enemy.id = monster->id();
     enemy.definition = monster;
     enemy.skill = catalog->get<SkillDef>(monster->attack_skill_id());
     enemy.behavior = catalog->get<EnemyAttackDef>(monster->attack_behavior_id());
+    enemy.attack_kind = enemy.behavior ? enemy_attack_kind(enemy.behavior->kind()) : EnemyAttackKind::unknown;
     enemy.max_hp = enemy_scaling.health(monster->max_hp());
 
     if (is_rift && random_map) {
@@ -121,7 +117,7 @@ void RaidWorld::_kill_enemy(EnemyRecord& enemy) {
     if (!enemy.alive || enemy.removed) return;
     enemy.alive = false;
     _clear_attack_view(enemy);
-    enemy.state = "dying";
+    enemy.state = EnemyState::dying;
     enemy.body.die();
     if (session) session->record_kill(enemy.id, enemy.uid);
     if (!catalog) return;
@@ -180,7 +176,6 @@ void RaidWorld::_update_enemies(double delta) {
             }
         }
     }
-    _enemy_reduced_motion = _reduced_motion();
     const double full_distance = performance_rule ? performance_rule->full_update_distance() : 0.0;
     const double far_pace = performance_rule ? engine::Numbers::seconds(performance_rule->far_update_ms()) : 0.0;
     // By index: nothing spawned here, and a reference into the deque stays valid meanwhile.
@@ -189,10 +184,9 @@ void RaidWorld::_update_enemies(double delta) {
         if (!enemy.alive || enemy.removed) continue;
         count_down(enemy.cooldown, delta);
         const bool shown = enemy_body_visible(enemy.body.position);
-        enemy.visual_reentry = shown && !enemy.body.visible;
         enemy.body.visible = shown;
         const double distance = enemy.position.distance_to(player_position);
-        if (_dormant_distance && enemy.state == "idle" && distance > *_dormant_distance) {
+        if (_dormant_distance && enemy.state == EnemyState::idle && distance > *_dormant_distance) {
             enemy.body.velocity = {};
             continue;
         }
@@ -217,47 +211,47 @@ void RaidWorld::_update_enemy(EnemyRecord& enemy, double delta, bool coarse) {
     const double speed = std::max(0.0, finite_or(monster->move_speed(), 0.0));
     const double to_player = enemy.position.distance_to(player_position);
     const double to_home = enemy.position.distance_to(enemy.home);
-    const bool was_charging = enemy.state == "charge";
+    const bool was_charging = enemy.state == EnemyState::charge;
     engine::Vector2 velocity;
 
-    if (enemy.state == "windup") {
+    if (enemy.state == EnemyState::windup) {
         enemy.windup -= delta;
         if (run_out(enemy.windup)) {
             enemy.windup = 0.0;
             enemy_combat.release(*this, enemy);
-            if (enemy.state != "charge") {
-                enemy.state = "recover";
+            if (enemy.state != EnemyState::charge) {
+                enemy.state = EnemyState::recover;
                 enemy.recovery = skill ? engine::Numbers::seconds(skill->recovery_ms()) : 0.0;
             }
         }
     } else if (was_charging) {
         enemy_combat.advance_charge(*this, enemy, delta);
-    } else if (enemy.state == "recover") {
+    } else if (enemy.state == EnemyState::recover) {
         enemy.recovery -= delta;
         if (run_out(enemy.recovery)) {
             enemy.recovery = 0.0;
-            enemy.state = "chase";
+            enemy.state = EnemyState::chase;
         }
-    } else if (enemy.state == "return") {
+    } else if (enemy.state == EnemyState::returning) {
         if (to_home <= radius) {
-            enemy.state = "idle";
+            enemy.state = EnemyState::idle;
         } else {
             velocity = _enemy_direction(enemy, enemy.home, delta) * speed;
         }
     } else if (!is_tower && !enemy.reinforcement && to_home > monster->return_range()) {
         // Led too far from home: it turns back, and moves from the next update on.
-        enemy.state = "return";
+        enemy.state = EnemyState::returning;
     } else {
         const bool detects =
             to_player <= monster->detect_range() && _attack_path_clear(enemy.position, player_position);
-        if (detects || enemy.state == "chase") {
-            enemy.state = "chase";
+        if (detects || enemy.state == EnemyState::chase) {
+            enemy.state = EnemyState::chase;
             const bool in_reach = skill && to_player <= skill->range() &&
                                   (detects || _attack_path_clear(enemy.position, player_position));
             if (in_reach) {
                 // In reach it attacks once its cooldown is over, and stands still until then.
                 if (enemy.cooldown <= 0.0) {
-                    enemy.state = "windup";
+                    enemy.state = EnemyState::windup;
                     enemy.windup = engine::Numbers::seconds(skill->windup_ms());
                     enemy.cooldown = engine::Numbers::seconds(skill->cooldown_ms());
                     enemy_combat.begin(*this, enemy);
@@ -268,7 +262,7 @@ void RaidWorld::_update_enemy(EnemyRecord& enemy, double delta, bool coarse) {
         }
     }
 
-    if (!was_charging && enemy.state != "charge") {
+    if (!was_charging && enemy.state != EnemyState::charge) {
         if (velocity.is_finite() && velocity.length_squared() > 0.0) {
             velocity = velocity * enemy_move_multiplier(enemy);
         } else {
@@ -286,21 +280,20 @@ void RaidWorld::_update_enemy(EnemyRecord& enemy, double delta, bool coarse) {
     enemy.position = enemy.body.position;
 
     enemy.body.visible = enemy_body_visible(enemy.body.position);
-    enemy.body.reduced_motion = _enemy_reduced_motion;
-    enemy_combat.update_pose(*this, enemy);
-    if (enemy.body.visible) enemy.body.animate_visual(delta, enemy.visual_reentry);
+    // An attacking body turns to its strike, any other to where it walks.
+    enemy.body.set_facing(in_attack(enemy.state) ? enemy.attack_direction : enemy.body.velocity);
+    enemy_combat.update_warning(enemy);
 }
 
 void RaidWorld::_update_dying_enemies(double delta) {
-    const bool reduced = _reduced_motion();
     for (std::size_t i = enemies.size(); i-- > 0;) {
         EnemyRecord& enemy = enemies[i];
         if (enemy.alive || enemy.removed) continue;
-        enemy.body.reduced_motion = reduced;
         enemy.body.visible = enemy_body_visible(enemy.body.position);
-        enemy.body.animate(delta);
-        if (enemy.state == "dying" && engine::Numbers::time_reached(enemy.body.death_age, RaidActor::DEATH_SQUASH_SECONDS)) {
-            enemy.state = "dead";
+        enemy.body.age_death(delta);
+        if (enemy.state == EnemyState::dying &&
+            engine::Numbers::time_reached(enemy.body.death_age, RaidActor::DEATH_SQUASH_SECONDS)) {
+            enemy.state = EnemyState::dead;
         }
         if (enemy.body.death_finished) enemy.removed = true;
     }

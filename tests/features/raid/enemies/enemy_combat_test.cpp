@@ -22,7 +22,7 @@ protected:
     static int impacts_at(const RaidWorld& world, Vector2 point) {
         int count = 0;
         for (const AttackFlash& flash : world.enemy_combat.effects) {
-            if (!flash.removed && flash.view.phase == "impact" && flash.view.position.distance_to(point) < 0.5) ++count;
+            if (!flash.removed && flash.view.phase == EnemyAttackView::Phase::impact && flash.view.position.distance_to(point) < 0.5) ++count;
         }
         return count;
     }
@@ -85,7 +85,7 @@ TEST_F(EnemyCombatTest, TheAimIsLockedAtTheWindupStartAndTheHitTestedAtTheReleas
     begin_attack(*world, enemy);
     EXPECT_EQ(enemy.attack_direction, Vector2(1, 0));
     EXPECT_EQ(enemy.attack_target, Vector2(650, 300));
-    EXPECT_EQ(enemy.body.facing, Vector2(1, 0));
+    EXPECT_EQ(enemy.body.facing, Facing::right);
     ASSERT_TRUE(enemy.attack_view);
     EXPECT_EQ(enemy.attack_view->target_offset, Vector2(100, 0));
     // Out of reach when the windup began, the player steps into the fan before the release.
@@ -94,7 +94,7 @@ TEST_F(EnemyCombatTest, TheAimIsLockedAtTheWindupStartAndTheHitTestedAtTheReleas
     EXPECT_EQ(hits(), 1);
     EnemyRecord* after = world->find_enemy(uid);
     ASSERT_TRUE(after);
-    EXPECT_EQ(after->state, "recover");
+    EXPECT_EQ(after->state, EnemyState::recover);
     EXPECT_FALSE(after->attack_view) << "the warning goes at the release";
     EXPECT_EQ(impacts_at(*world, {600, 300}), 1);
 
@@ -171,10 +171,10 @@ TEST_F(EnemyCombatTest, AChargeHitsOnceEndsAtAWallAndCoversLessWhenSlowed) {
         EnemyRecord& enemy = spawn(*world, "monster_charge", {550, 300});
         begin_attack(*world, enemy);
         run(*world, 18);
-        ASSERT_EQ(enemy.state, "charge");
+        ASSERT_EQ(enemy.state, EnemyState::charge);
         EXPECT_DOUBLE_EQ(enemy.charge_remaining, 200.0);
-        for (int i = 0; i < 40 && enemy.state == "charge"; ++i) run(*world, 1);
-        EXPECT_EQ(enemy.state, "recover");
+        for (int i = 0; i < 40 && enemy.state == EnemyState::charge; ++i) run(*world, 1);
+        EXPECT_EQ(enemy.state, EnemyState::recover);
         EXPECT_EQ(hits(), 1);
         EXPECT_TRUE(enemy.charge_hit);
         EXPECT_NEAR(enemy.position.x, 750.0, 0.011) << "the whole range, within 0.01";
@@ -187,7 +187,7 @@ TEST_F(EnemyCombatTest, AChargeHitsOnceEndsAtAWallAndCoversLessWhenSlowed) {
         begin_attack(*world, enemy);
         run(*world, 18);
         run(*world, 12);
-        EXPECT_EQ(enemy.state, "recover");
+        EXPECT_EQ(enemy.state, EnemyState::recover);
         EXPECT_NEAR(enemy.position.x, 264.0, 1e-6);
         EXPECT_GT(enemy.charge_remaining, 100.0);
         EXPECT_EQ(hits(), 0);
@@ -199,7 +199,7 @@ TEST_F(EnemyCombatTest, AChargeHitsOnceEndsAtAWallAndCoversLessWhenSlowed) {
         EnemyRecord& fast = spawn(*world, "monster_charge", {350, 450});
         EnemyRecord& slow = spawn(*world, "monster_charge", {350, 520});
         for (EnemyRecord* e : {&fast, &slow}) {
-            e->state = "charge";
+            e->state = EnemyState::charge;
             e->attack_direction = {1, 0};
             e->charge_remaining = 200;
             e->charge_time = 0.5;
@@ -251,7 +251,7 @@ TEST_F(EnemyCombatTest, AChargeDealsTheDamageOfItsMomentOfContact) {
     EnemyRecord& charger = spawn(*world, "monster_charge", {550, 520});
     begin_attack(*world, charger);
     run(*world, 18);
-    ASSERT_EQ(charger.state, "charge");
+    ASSERT_EQ(charger.state, EnemyState::charge);
     charger.rift_attack_multiplier = 3.0;  // 30 by the contact: 27 after the mail
     run(*world, 30);
     EXPECT_EQ(session->raid.hp, session->raid.max_hp - 27);
@@ -288,9 +288,9 @@ TEST_F(EnemyCombatTest, WarningsGoWithTheWindupAndClearLeavesNothing) {
     EXPECT_TRUE(world->enemy_combat.zones.empty());
     EXPECT_TRUE(world->enemy_combat.effects.empty());
     EXPECT_FALSE(hammer.attack_view);
-    EXPECT_EQ(hammer.state, "windup") << "enemy states are not touched";
+    EXPECT_EQ(hammer.state, EnemyState::windup) << "enemy states are not touched";
     const std::int64_t before = hits();
-    hammer.state = "idle";
+    hammer.state = EnemyState::idle;
     hammer.cooldown = 10;
     run(*world, 150);
     EXPECT_EQ(hits(), before);

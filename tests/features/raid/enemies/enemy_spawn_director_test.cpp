@@ -148,7 +148,7 @@ TEST(EnemySpawnDirectorForest, WavesStopAtTheCapsAndUidsRunOnAcrossWaves) {
         ASSERT_EQ(world.enemies.size(), c.first_wave);
         for (std::size_t i = 0; i < world.enemies.size(); ++i) {
             EXPECT_EQ(world.enemies[i].uid, uid_of(static_cast<int>(i) + 1));
-            EXPECT_EQ(world.enemies[i].state, "chase");
+            EXPECT_EQ(world.enemies[i].state, EnemyState::chase);
         }
     }
 

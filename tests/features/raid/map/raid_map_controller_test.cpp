@@ -210,7 +210,7 @@ TEST_F(HandMapTest, APathBudgetOfOneServesOneEnemyPerStep) {
         uids.push_back(world->_spawn_enemy("monster_moss", m.view->world_at({12, y})));
         ASSERT_FALSE(uids.back().empty());
         EnemyRecord* enemy = world->find_enemy(uids.back());
-        enemy->state = "chase";
+        enemy->state = EnemyState::chase;
         enemy->reinforcement = true;
     }
     std::vector<double> timers(3, 0.0);

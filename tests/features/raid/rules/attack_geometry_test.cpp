@@ -53,22 +53,22 @@ TEST(AttackGeometryTest, ACircleTouchingTheFanIsHit) {
 
 TEST(AttackGeometryTest, CullingSquaresFitWhatEachPhaseDraws) {
     EnemyAttackView view;
-    view.kind = "ground_zone";
+    view.kind = EnemyAttackKind::ground_zone;
     view.reach = 300;
     view.area_radius = 50;
     view.target_offset = {300, 400};
     EXPECT_DOUBLE_EQ(AttackGeometry::extent(view), 480.0 + 500.0) << "a zone warning reaches to its target point";
-    view.kind = "melee_sector";
+    view.kind = EnemyAttackKind::melee_sector;
     view.reach = 20;
     view.area_radius = 0;
     EXPECT_DOUBLE_EQ(AttackGeometry::extent(view), 64.0);
-    view.phase = "projectile";
+    view.phase = EnemyAttackView::Phase::projectile;
     view.radius = 8;
     EXPECT_DOUBLE_EQ(AttackGeometry::extent(view), 64.0);
-    view.phase = "impact";
+    view.phase = EnemyAttackView::Phase::impact;
     view.area_radius = 20;
     EXPECT_DOUBLE_EQ(AttackGeometry::extent(view), 40.0);
-    view.phase = "zone";
+    view.phase = EnemyAttackView::Phase::zone;
     view.area_radius = 84;
     EXPECT_DOUBLE_EQ(AttackGeometry::extent(view), 130.0);
 }

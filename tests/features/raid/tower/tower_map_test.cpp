@@ -127,7 +127,7 @@ TEST(TowerMapTest, TheFirstFloorIsSetUpAndRecorded) {
     // The first wave came with the set-up, each enemy hunting and with the floor's uid.
     EXPECT_EQ(tower.alive_count(*run.world), std::min<std::int64_t>(tower.total_count, 10));
     for (const EnemyRecord& enemy : run.world->enemies) {
-        EXPECT_EQ(enemy.state, "chase");
+        EXPECT_EQ(enemy.state, EnemyState::chase);
         EXPECT_EQ(enemy.uid.rfind("tower_1_enemy_", 0), 0u) << enemy.uid;
         EXPECT_GE(enemy.position.distance_to(run.world->player_position), 240.0);
     }

@@ -67,8 +67,8 @@ TEST_F(EnemyAttackViewsTest, AFlyingShotIsRedrawnOnlyWhenItComesBackIntoViewOrCh
     auto world = forest();
     DrawnView view("Shot", textures);
     EnemyAttackView shot;
-    shot.kind = "projectile";
-    shot.phase = "projectile";
+    shot.kind = EnemyAttackKind::projectile;
+    shot.phase = EnemyAttackView::Phase::projectile;
     shot.radius = 8;
     shot.animated = false;
     shot.position = {300, 300};
@@ -96,7 +96,7 @@ TEST_F(EnemyAttackViewsTest, AFlyingShotIsRedrawnOnlyWhenItComesBackIntoViewOrCh
     // Warnings redraw at every refresh while shown.
     DrawnView warning("Warning", textures);
     EnemyAttackView windup;
-    windup.kind = "melee_sector";
+    windup.kind = EnemyAttackKind::melee_sector;
     windup.position = {300, 300};
     for (int i = 0; i < 5; ++i) warning.sync(windup, *world);
     EXPECT_EQ(warning.redraws(), 5);
@@ -105,7 +105,7 @@ TEST_F(EnemyAttackViewsTest, AFlyingShotIsRedrawnOnlyWhenItComesBackIntoViewOrCh
 TEST_F(EnemyAttackViewsTest, AZoneWarningIsDrawnAtItsTargetAndShownWhileThatIsInView) {
     auto world = forest();
     EnemyAttackView look;
-    look.kind = "ground_zone";
+    look.kind = EnemyAttackKind::ground_zone;
     look.reach = 300;
     look.area_radius = 50;
     look.position = {1500, 900};
@@ -124,7 +124,7 @@ TEST_F(EnemyAttackViewsTest, AZoneWarningIsDrawnAtItsTargetAndShownWhileThatIsIn
     EXPECT_EQ(count(canvas, "arc"), 2) << "the red outline and the yellow progress ring";
     EXPECT_EQ(count(canvas, "texture"), 1) << "the charge picture";
 
-    look.kind = "melee_sector";
+    look.kind = EnemyAttackKind::melee_sector;
     look.reach = 50;
     look.target_offset = {};
     DrawnView fan("Fan", textures);
@@ -145,7 +145,7 @@ TEST_F(EnemyAttackViewsTest, EveryKindDrawsItsWarningEvenAtZeroProgress) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         EnemyAttackView look;
-        look.kind = c.kind;
+        look.kind = enemy_attack_kind(c.kind);
         look.reach = 120;
         look.arc_degrees = 90;
         look.radius = 10;
@@ -167,8 +167,8 @@ TEST_F(EnemyAttackViewsTest, EveryKindDrawsItsWarningEvenAtZeroProgress) {
 TEST_F(EnemyAttackViewsTest, FlashesFadeOutOverTheirLife) {
     auto world = forest();
     EnemyAttackView look;
-    look.kind = "melee_sector";
-    look.phase = "impact";
+    look.kind = EnemyAttackKind::melee_sector;
+    look.phase = EnemyAttackView::Phase::impact;
     look.area_radius = 20;
     look.impact_texture = "assets/art/fx_impact.png";
     look.position = {400, 300};

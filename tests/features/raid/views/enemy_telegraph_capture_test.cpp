@@ -42,7 +42,6 @@ protected:
         node->world().player_body.position = point;
         node->world().player_position = point;
         node->world().player_body.set_facing({0, -1});
-        node->world().player_body.animate(0);
     }
 
     // A `monster_id` at `at` winding up towards `target`, `progress` of the way.
@@ -53,13 +52,13 @@ protected:
         EnemyRecord& enemy = *world.find_enemy(uid);
         const Vector2 player = world.player_position;
         world.player_position = target;
-        enemy.state = "windup";
+        enemy.state = EnemyState::windup;
         const double windup = engine::Numbers::seconds(enemy.skill->windup_ms());
         enemy.windup = windup * (1.0 - progress);
         enemy.cooldown = 100.0;
         world.enemy_combat.begin(world, enemy);
-        world.enemy_combat.update_pose(world, enemy);
-        enemy.body.animate(0);
+        world.enemy_combat.update_warning(enemy);
+        enemy.body.set_facing(enemy.attack_direction);
         world.player_position = player;
     }
 

@@ -45,8 +45,9 @@ protected:
 };
 
 TEST_F(PlayerArcheryTest, TheBodyIsDressedAndTheBowRestsOnIt) {
-    EXPECT_EQ(world->player_body.texture, PlayerArchery::BODY_TEXTURE);
-    EXPECT_EQ(world->player_body.display_height, 64.0);
+    ASSERT_TRUE(world->player_body.look);
+    EXPECT_EQ(world->player_body.look->texture, PlayerArchery::BODY_TEXTURE);
+    EXPECT_EQ(world->player_body.look->display_height, 64.0);
     EXPECT_EQ(world->player_body.radius, 16.0);
     EXPECT_FALSE(bow->rig.nocked_visible);
     EXPECT_EQ(bow->rig.pivot, Vector2(0, -21));
@@ -186,7 +187,7 @@ TEST_F(PlayerArcheryTest, DrawingPosesTheBowAndTheBodyAndAClearHidesTheNockedArr
     bow->begin_draw(giant_skill(), *world);
     EXPECT_EQ(bow->locked_direction, Vector2(0, 1));
     // Half drawn: 0.26 s of 0.52 s left.
-    bow->pose(world->player_body, &giant_skill(), 0.26);
+    bow->pose(&giant_skill(), 0.26, false);
     const BowRig& rig = bow->rig;
     EXPECT_TRUE(rig.nocked_visible);
     EXPECT_TRUE(rig.arm_visible);
@@ -198,14 +199,14 @@ TEST_F(PlayerArcheryTest, DrawingPosesTheBowAndTheBodyAndAClearHidesTheNockedArr
     EXPECT_TRUE(rig.glow_visible);
     EXPECT_NEAR(rig.glow_opacity, 0.675, 1e-9);
     EXPECT_NEAR(rig.rotation, Vector2(0, 1).angle(), 1e-12);
-    EXPECT_EQ(world->player_body.attack_kind, "bow");
-    EXPECT_EQ(world->player_body.attack_phase, "windup");
-    EXPECT_NEAR(world->player_body.attack_progress, 0.5, 1e-9);
+    EXPECT_EQ(world->player_weapon->body_pose.kind, BodyPose::Kind::bow);
+    EXPECT_EQ(world->player_weapon->body_pose.phase, BodyPose::Phase::windup);
+    EXPECT_NEAR(world->player_weapon->body_pose.progress, 0.5, 1e-9);
 
     bow->clear();
     EXPECT_FALSE(bow->rig.nocked_visible);
     EXPECT_FALSE(bow->rig.glow_visible);
-    bow->pose(world->player_body, &arrow_skill(), 0.1);
+    bow->pose(&arrow_skill(), 0.1, false);
     EXPECT_TRUE(bow->rig.nocked_visible) << "the next draw shows it again";
     EXPECT_EQ(bow->rig.nocked_texture, PlayerArchery::ARROW_TEXTURE);
     EXPECT_FALSE(bow->rig.glow_visible);
@@ -213,13 +214,13 @@ TEST_F(PlayerArcheryTest, DrawingPosesTheBowAndTheBodyAndAClearHidesTheNockedArr
     // Released: the recoil pose, then at rest facing the movement.
     bow->release(*world, arrow_skill(), 10, 0.0);
     bow->advance(*world, 0.06);
-    bow->pose(world->player_body, nullptr, 0.0);
-    EXPECT_EQ(world->player_body.attack_phase, "recover");
-    EXPECT_NEAR(world->player_body.attack_progress, 0.5, 1e-9);
+    bow->pose(nullptr, 0.0, false);
+    EXPECT_EQ(world->player_weapon->body_pose.phase, BodyPose::Phase::recover);
+    EXPECT_NEAR(world->player_weapon->body_pose.progress, 0.5, 1e-9);
     EXPECT_FALSE(bow->rig.nocked_visible);
     bow->advance(*world, 0.07);
-    bow->pose(world->player_body, nullptr, 0.0);
-    EXPECT_EQ(world->player_body.attack_phase, "");
+    bow->pose(nullptr, 0.0, false);
+    EXPECT_EQ(world->player_weapon->body_pose.phase, BodyPose::Phase::none);
     EXPECT_NEAR(bow->rig.rotation, 0.0, 1e-12);
 }
 

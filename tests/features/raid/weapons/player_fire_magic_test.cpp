@@ -388,7 +388,7 @@ TEST_F(PlayerFireMagicTest, BurnNumbersAndMarkersFollowTheBurningEnemiesOnScreen
 
 TEST_F(PlayerFireMagicTest, WithReducedMotionTheMeteorShowsLateAndNumbersStayStill) {
     place(*world, {200, 330});
-    world->player_body.reduced_motion = true;
+    edit(*session, [](engine::Json& p) { p["settings"]["reduced_motion"] = true; });
     cast_meteor({200, 300});
     EXPECT_FALSE(fire->meteors[0].art_visible);
     EXPECT_EQ(fire->meteors[0].art_position, Vector2(200 - 240, 300 - 300));
@@ -436,27 +436,27 @@ TEST_F(PlayerFireMagicTest, TheStaffRestsBesideTheBodyRisesForTheMeteorAndPoints
     world->ground_cast_point = {250, 300};
     fire->begin_draw(meteor_skill(), *world);
     EXPECT_EQ(fire->locked_direction, Vector2(1, 0)) << "towards the cast point";
-    fire->pose(world->player_body, &meteor_skill(), 0.0);
+    fire->pose(&meteor_skill(), 0.0, false);
     EXPECT_EQ(fire->staff.position, Vector2(18, -25));
     EXPECT_NEAR(fire->staff.rotation, -0.3, 1e-12);
-    EXPECT_EQ(world->player_body.attack_phase, "windup");
+    EXPECT_EQ(world->player_weapon->body_pose.phase, BodyPose::Phase::windup);
     place(*world, {20, 300});
     fire->begin_draw(fireball_skill(), *world);
     EXPECT_EQ(fire->locked_direction, Vector2(-1, 0));
-    fire->pose(world->player_body, &fireball_skill(), 0.0);
+    fire->pose(&fireball_skill(), 0.0, false);
     EXPECT_NEAR(fire->staff.position.x, -15, 1e-12);
     EXPECT_NEAR(fire->staff.position.y, -19, 1e-12);
     EXPECT_NEAR(std::remainder(fire->staff.rotation - std::numbers::pi * 1.5, 2 * std::numbers::pi), 0.0, 1e-12);
     // After the release the staff returns within 0.05 s of the 0.15 s recoil.
     fire->release(*world, fireball_skill(), 10, 0.0);
-    fire->pose(world->player_body, nullptr, 0.0);
-    EXPECT_EQ(world->player_body.attack_phase, "recover");
+    fire->pose(nullptr, 0.0, false);
+    EXPECT_EQ(world->player_weapon->body_pose.phase, BodyPose::Phase::recover);
     fire->advance(*world, 0.1);
-    fire->pose(world->player_body, nullptr, 0.0);
+    fire->pose(nullptr, 0.0, false);
     EXPECT_NEAR(fire->staff.position.x, -15, 1e-9) << "still at the cast";
     fire->advance(*world, 0.06);
-    fire->pose(world->player_body, nullptr, 0.0);
-    EXPECT_EQ(world->player_body.attack_phase, "");
+    fire->pose(nullptr, 0.0, false);
+    EXPECT_EQ(world->player_weapon->body_pose.phase, BodyPose::Phase::none);
 }
 
 }  // namespace

@@ -233,23 +233,22 @@ TEST_F(PlayerStormMagicTest, TheStaffIsPlantedForTheSigilAndPointsTheBolt) {
     EXPECT_NEAR(staff->staff.rotation, 0.23, 1e-12);
     // Drawing the sigil: planted 7 px lower, narrowed.
     staff->begin_draw(sigil_skill(), *world);
-    staff->pose(world->player_body, &sigil_skill(), 0.0);
+    staff->pose(&sigil_skill(), 0.0, false);
     EXPECT_EQ(staff->staff.position, Vector2(18, -6));
     EXPECT_NEAR(staff->staff.rotation, -0.2, 1e-12);
     EXPECT_NEAR(staff->staff.width_scale, 0.78, 1e-12);
-    EXPECT_EQ(world->player_body.attack_kind, "staff");
-    EXPECT_EQ(world->player_body.attack_phase, "windup");
+    EXPECT_EQ(world->player_weapon->body_pose.kind, BodyPose::Kind::staff);
+    EXPECT_EQ(world->player_weapon->body_pose.phase, BodyPose::Phase::windup);
     // Drawing a bolt at an enemy to the left: the staff points at it, the side turns.
     place(*world, {20, 100});
     staff->begin_draw(bolt_skill(), *world);
     EXPECT_EQ(staff->locked_direction, Vector2(-1, 0));
-    staff->pose(world->player_body, &bolt_skill(), 0.0);
+    staff->pose(&bolt_skill(), 0.0, false);
     EXPECT_NEAR(staff->staff.position.x, -12.0, 1e-12);
     EXPECT_NEAR(staff->staff.position.y, -19.0, 1e-12);
     EXPECT_NEAR(std::remainder(staff->staff.rotation - (std::numbers::pi * 1.5), 2 * std::numbers::pi), 0.0, 1e-12);
     // With reduced motion the staff keeps its width.
-    world->player_body.reduced_motion = true;
-    staff->pose(world->player_body, &bolt_skill(), 0.1);
+    staff->pose(&bolt_skill(), 0.1, true);
     EXPECT_EQ(staff->staff.width_scale, 1.0);
 }
 

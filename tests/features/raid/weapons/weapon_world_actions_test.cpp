@@ -41,7 +41,7 @@ TEST_F(WeaponWorldActionsTest, TheBasicAttackLoosesAHomingArrowAtTheEndOfItsWind
     ASSERT_TRUE(world->_pending_skill);
     EXPECT_EQ(bow.locked_direction, Vector2(1, 0)) << "drawn at the nearest enemy";
     EXPECT_TRUE(bow.rig.nocked_visible);
-    EXPECT_EQ(world->player_body.attack_phase, "windup");
+    EXPECT_EQ(world->player_weapon->body_pose.phase, BodyPose::Phase::windup);
     // The windup of 0.2 s: no arrow before it ends.
     step_until(*world, [&] { return !world->_pending_skill; });
     ASSERT_EQ(bow.shots.size(), 1u);
@@ -91,7 +91,7 @@ TEST_F(WeaponWorldActionsTest, TheSigilStartsTheCooldownAtItsReleaseAndPulsesAft
     ASSERT_TRUE(world->_pending_skill) << "started at once, between steps";
     EXPECT_EQ(world->skill_remaining, 0.0) << "not at the windup";
     world->step(STEP);
-    EXPECT_EQ(world->player_body.attack_kind, "staff");
+    EXPECT_EQ(world->player_weapon->body_pose.kind, BodyPose::Kind::staff);
     EXPECT_EQ(staff.staff.position.x, 18.0);
     EXPECT_GT(staff.staff.position.y, -13.0) << "on its way to the planted grip";
     const int windup_steps = step_until(*world, [&] { return !world->_pending_skill; });

@@ -177,10 +177,12 @@ class FakeFireWeapon : public PlayerWeapon {
 public:
     Kind kind() const override { return Kind::fire_magic; }
     void setup(RaidWorld& world, RaidActor& body) override {
-        body.setup("assets/art/fire.png", "", static_cast<double>(world._runtime->actor_radius()), 64);
+        auto look = std::make_shared<ActorLook>();
+        look->texture = "assets/art/fire.png";
+        body.setup(look, static_cast<double>(world._runtime->actor_radius()));
     }
     void begin_draw(const SkillDef&, RaidWorld&) override {}
-    void pose(RaidActor&, const SkillDef*, double) override {}
+    void pose(const SkillDef*, double, bool) override {}
     void release(RaidWorld& world, const SkillDef& skill, std::int64_t, double leftover) override {
         ++releases;
         if (skill.target_mode() == "meteor_ground") {

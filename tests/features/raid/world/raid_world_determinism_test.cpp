@@ -43,12 +43,13 @@ std::string trace(bool extra_hit = false) {
         world.step(1.0 / 60.0);
         const RaidActor& body = world.player_body;
         out += std::to_string(i) + " t=" + number(raid.session->raid.elapsed) + " left=" + number(world.remaining_seconds) +
-               " p=" + point(world.player_position) + " f=" + point(body.facing) + " pic=" + body.picture +
-               " s=" + point(body.sprite_scale) + " r=" + number(body.sprite_rotation) + " hurt=" +
-               number(body.hurt_time) + " cam=" + point(world._camera.center()) +
+               " p=" + point(world.player_position) + " f=" + std::string(to_string(body.facing)) +
+               " v=" + point(body.velocity) + " hurt=" + number(body.hurt_at.value_or(-1.0)) +
+               " cam=" + point(world._camera.center()) +
                " hp=" + std::to_string(raid.session->raid.hp) + " hint=" + world.interact_hint;
         for (const EnemyRecord& enemy : world.enemies) {
-            out += " | " + enemy.uid + " " + point(enemy.position) + " " + std::to_string(enemy.hp) + " " + enemy.state;
+            out += " | " + enemy.uid + " " + point(enemy.position) + " " + std::to_string(enemy.hp) + " " +
+                   std::string(to_string(enemy.state));
         }
         out += events + "\n";
         events.clear();
@@ -60,7 +61,7 @@ TEST(RaidWorldDeterminismTest, TheSameInputsGiveTheSameTraceOnEveryRun) {
     const std::string first = trace();
     ASSERT_EQ(first.rfind("setup failed", 0), std::string::npos) << first;
     EXPECT_NE(first.find("notice 测试"), std::string::npos);
-    EXPECT_NE(first.find("pic=assets/art/slime_right.svg"), std::string::npos);
+    EXPECT_NE(first.find("f=right"), std::string::npos) << "the body turned to its walk";
     const std::string digest = engine::Sha256::hex(first);
     EXPECT_EQ(engine::Sha256::hex(trace()), digest);
     EXPECT_NE(engine::Sha256::hex(trace(true)), digest) << "the trace must see a change in the inputs";

@@ -19,21 +19,21 @@ class RaidWorldEnemiesTest : public EnemyWorldTest {};
 TEST_F(RaidWorldEnemiesTest, AnEnemyLedTooFarFromHomeWalksBackAndRests) {
     auto world = started_world();
     EnemyRecord& enemy = spawn(*world, "monster_melee", {700, 100});
-    EXPECT_EQ(enemy.state, "idle");
+    EXPECT_EQ(enemy.state, EnemyState::idle);
     // Seen within 300 with a clear line: it chases.
     place_player(*world, {450, 100});
     run(*world, 1);
-    EXPECT_EQ(enemy.state, "chase");
+    EXPECT_EQ(enemy.state, EnemyState::chase);
     // The player waits far to the left; the chase ends 500 from home.
     place_player(*world, {40, 100});
-    std::vector<std::string> states;
+    std::vector<EnemyState> states;
     double farthest = 0;
     for (int i = 0; i < 1200; ++i) {
         run(*world, 1);
         if (states.empty() || states.back() != enemy.state) states.push_back(enemy.state);
         farthest = std::max(farthest, enemy.home.x - enemy.position.x);
     }
-    EXPECT_EQ(states, (std::vector<std::string>{"chase", "return", "idle"}));
+    EXPECT_EQ(states, (std::vector<EnemyState>{EnemyState::chase, EnemyState::returning, EnemyState::idle}));
     EXPECT_GT(farthest, 500.0);
     EXPECT_LT(farthest, 502.0);
     EXPECT_LE(enemy.position.distance_to(enemy.home), 16.0);
@@ -44,18 +44,20 @@ TEST_F(RaidWorldEnemiesTest, AReinforcementChasesWithoutLimitAndAttacksOnItsCool
     auto world = started_world();
     EnemyRecord& enemy = spawn(*world, "monster_melee", {700, 100});
     enemy.reinforcement = true;
-    enemy.state = "chase";
+    enemy.state = EnemyState::chase;
     place_player(*world, {40, 100});
     std::vector<double> windup_starts;
-    std::string last_state = enemy.state;
+    EnemyState last_state = enemy.state;
     Vector2 standing;
     bool moved_while_cooling = false;
     for (int i = 0; i < 1500; ++i) {
         run(*world, 1);
-        EXPECT_NE(enemy.state, "return");
-        if (enemy.state == "windup" && last_state != "windup") windup_starts.push_back(session->raid.elapsed);
+        EXPECT_NE(enemy.state, EnemyState::returning);
+        if (enemy.state == EnemyState::windup && last_state != EnemyState::windup) {
+            windup_starts.push_back(session->raid.elapsed);
+        }
         // In reach and cooling down, it stands still.
-        if (!windup_starts.empty() && enemy.state == "chase" && last_state == "chase" &&
+        if (!windup_starts.empty() && enemy.state == EnemyState::chase && last_state == EnemyState::chase &&
             enemy.position != standing) {
             moved_while_cooling = true;
         }
@@ -65,7 +67,7 @@ TEST_F(RaidWorldEnemiesTest, AReinforcementChasesWithoutLimitAndAttacksOnItsCool
     ASSERT_GE(windup_starts.size(), 2u);
     EXPECT_FALSE(moved_while_cooling);
     EXPECT_NEAR(windup_starts[1] - windup_starts[0], 10.0, 1.0 / 60.0 + 1e-9);
-    EXPECT_EQ(hits(), static_cast<std::int64_t>(windup_starts.size()) - (enemy.state == "windup" ? 1 : 0));
+    EXPECT_EQ(hits(), static_cast<std::int64_t>(windup_starts.size()) - (enemy.state == EnemyState::windup ? 1 : 0));
 }
 
 // The forest map through a fake controller: 1600 x 1000 with the player at (200, 200), so the
@@ -86,7 +88,7 @@ protected:
 TEST_F(FarEnemiesTest, AFarEnemyOffScreenMovesAboutEveryTwelveStepsByTheGatheredTime) {
     auto world = started_world("map_forest", std::make_unique<FakeController>());
     EnemyRecord& far = spawn(*world, "monster_melee", {1500, 800});
-    far.state = "chase";
+    far.state = EnemyState::chase;
     far.reinforcement = true;
     const Vector2 start = far.position;
     int moves = 0;
@@ -104,7 +106,7 @@ TEST_F(FarEnemiesTest, AFarEnemyOffScreenMovesAboutEveryTwelveStepsByTheGathered
     EXPECT_TRUE(far.loot_rng.has_value()) << "generated maps give each enemy its own loot stream";
 
     // In its windup it is updated every step, seen or not.
-    far.state = "windup";
+    far.state = EnemyState::windup;
     far.windup = 0.3;
     run(*world, 3);
     EXPECT_NEAR(far.windup, 0.3 - 3.0 / 60.0, 1e-9);
@@ -134,7 +136,7 @@ TEST_F(RaidWorldEnemiesTest, AKillCountsOnceAndTheBodyDiesBeforeItLeaves) {
     });
     world->_damage_enemy(enemy, 30);
     EXPECT_FALSE(enemy.alive);
-    EXPECT_EQ(enemy.state, "dying");
+    EXPECT_EQ(enemy.state, EnemyState::dying);
     EXPECT_EQ(session->raid.kills, 1);
     world->_damage_enemy(enemy, 30);
     world->_kill_enemy(enemy);
@@ -143,9 +145,9 @@ TEST_F(RaidWorldEnemiesTest, AKillCountsOnceAndTheBodyDiesBeforeItLeaves) {
 
     // "dead" once the squash has played, gone once the whole death has.
     run(*world, 16);
-    EXPECT_EQ(enemy.state, "dying");
+    EXPECT_EQ(enemy.state, EnemyState::dying);
     run(*world, 1);
-    EXPECT_EQ(enemy.state, "dead");
+    EXPECT_EQ(enemy.state, EnemyState::dead);
     run(*world, 63);
     ASSERT_TRUE(world->find_enemy(uid));
     run(*world, 1);
@@ -175,23 +177,24 @@ TEST_F(RaidWorldEnemiesTest, EachMonsterGetsItsPicturesOnceAndOneWithoutAVisualR
     EnemyRecord& first = spawn(*world, "monster_moss", {600, 500});
     for (int i = 0; i < 8; ++i) spawn(*world, "monster_moss", {600, 500});
     EnemyRecord& tenth = spawn(*world, "monster_moss", {600, 500});
-    EXPECT_EQ(world->_visual_sets.size(), 1u);
-    EXPECT_EQ(first.body.directional_textures, tenth.body.directional_textures);
-    EXPECT_EQ(first.body.directional_textures.at("left"), "assets/art/moss_left.png");
-    EXPECT_EQ(first.body.attack_textures.at("up"), "assets/art/moss_attack_up.png");
-    EXPECT_EQ(first.fx.at("impact"), "assets/art/fx_impact.png");
-    EXPECT_DOUBLE_EQ(first.body.display_height, 48.0);
+    ASSERT_TRUE(first.body.look);
+    EXPECT_EQ(first.body.look, tenth.body.look) << "one look, shared by every moss";
+    EXPECT_EQ(first.body.look->walk[Facing::left], "assets/art/moss_left.png");
+    EXPECT_EQ(first.body.look->attack[Facing::up], "assets/art/moss_attack_up.png");
+    EXPECT_EQ(first.fx.impact, "assets/art/fx_impact.png");
+    EXPECT_DOUBLE_EQ(first.body.look->display_height, 48.0);
 
     EnemyRecord& boar = spawn(*world, "monster_boar", {600, 500});
-    EXPECT_DOUBLE_EQ(boar.body.display_height, 56.0);
-    EXPECT_TRUE(boar.fx.empty());
-    EXPECT_TRUE(boar.body.attack_textures.empty());
-    EXPECT_EQ(boar.body.picture, "assets/art/moss.png");
-    ASSERT_EQ(world->_visual_sets.count("monster_boar"), 1u);
-    EXPECT_EQ(world->_visual_sets.at("monster_boar"), nullptr);
+    ASSERT_TRUE(boar.body.look);
+    EXPECT_NE(boar.body.look, first.body.look);
+    EXPECT_DOUBLE_EQ(boar.body.look->display_height, 56.0);
+    EXPECT_EQ(boar.fx, AttackPictures{});
+    EXPECT_TRUE(boar.body.look->attack.empty());
+    EXPECT_TRUE(boar.body.look->walk.empty());
+    EXPECT_EQ(boar.body.look->texture, "assets/art/moss.png");
 
     // Its attack views carry no effect pictures and nothing fails.
-    boar.state = "windup";
+    boar.state = EnemyState::windup;
     world->enemy_combat.begin(*world, boar);
     ASSERT_TRUE(boar.attack_view);
     EXPECT_TRUE(boar.attack_view->charge_texture.empty());

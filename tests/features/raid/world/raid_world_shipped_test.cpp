@@ -30,7 +30,8 @@ TEST(RaidWorldShippedTest, TheTestMapComesWithItsMarkersSolidsAndSpawns) {
                                                   "enemy_00000003 monster_sprout", "enemy_00000004 monster_puffball"}));
     EXPECT_EQ(world.enemies[2].position, Vector2(1300, 500));
     for (const EnemyRecord& enemy : world.enemies) {
-        EXPECT_FALSE(enemy.body.texture.empty()) << enemy.id;
+        ASSERT_TRUE(enemy.body.look) << enemy.id;
+        EXPECT_FALSE(enemy.body.look->texture.empty()) << enemy.id;
         // Scaled by the new player's entry stats.
         EXPECT_EQ(enemy.max_hp, world.enemy_scaling.health(enemy.definition->max_hp()));
         EXPECT_EQ(enemy.hp, enemy.max_hp);

@@ -276,7 +276,8 @@ TEST_F(RaidWorldTest, DamageTakenHurtsTheBodyAndEndsASearch) {
     world->search_progress = 0.5;
     session->damage_player(5);
     world->step(STEP);
-    EXPECT_DOUBLE_EQ(world->player_body.hurt_time, RaidActor::HURT_SECONDS);
+    ASSERT_TRUE(world->player_body.hurt_at);
+    EXPECT_NEAR(*world->player_body.hurt_at, 2 * STEP, 1e-12) << "hurt at the time of the step that took the hit";
     EXPECT_FALSE(world->is_searching());
     EXPECT_DOUBLE_EQ(world->search_progress, 0.0);
     world->step(STEP);
@@ -310,14 +311,14 @@ TEST_F(RaidWorldTest, DamageToEnemiesFlashesKillsOnceAndCreditsTheKill) {
     EXPECT_TRUE(hits.empty());
     world->_damage_enemy(moss, 10);
     EXPECT_EQ(moss.hp, 20);
-    EXPECT_DOUBLE_EQ(moss.body.hurt_time, RaidActor::HURT_SECONDS);
+    EXPECT_EQ(moss.body.hurt_at, 0.0) << "a hit before the first step";
     world->_damage_enemy(moss, 5, false);
     EXPECT_EQ(moss.hp, 15);
     EXPECT_EQ(hits.size(), 1u);
     world->_damage_enemy(moss, 1000);
     EXPECT_EQ(moss.hp, 0);
     EXPECT_FALSE(moss.alive);
-    EXPECT_EQ(moss.state, "dying");
+    EXPECT_EQ(moss.state, EnemyState::dying);
     EXPECT_TRUE(moss.body.dead);
     EXPECT_EQ(session->raid.kills, 1);
     world->_damage_enemy(moss, 10);
@@ -332,7 +333,10 @@ public:
     RecordingWeapon(Kind kind, std::vector<std::string>& log) : kind_(kind), log_(log) {}
     Kind kind() const override { return kind_; }
     void setup(RaidWorld& world, RaidActor& body) override {
-        body.setup("assets/art/weapon_body.png", "", static_cast<double>(world._runtime->actor_radius()), 64);
+        auto look = std::make_shared<ActorLook>();
+        look->texture = "assets/art/weapon_body.png";
+        look->display_height = 64;
+        body.setup(look, static_cast<double>(world._runtime->actor_radius()));
         log_.push_back("setup");
     }
     void track_movement(Vector2 displacement) override {
@@ -340,7 +344,7 @@ public:
         log_.push_back("track");
     }
     void begin_draw(const SkillDef&, RaidWorld&) override { log_.push_back("begin_draw"); }
-    void pose(RaidActor&, const SkillDef* skill, double) override { log_.push_back(skill ? "pose drawn" : "pose"); }
+    void pose(const SkillDef* skill, double, bool) override { log_.push_back(skill ? "pose drawn" : "pose"); }
     void release(RaidWorld&, const SkillDef&, std::int64_t, double) override { log_.push_back("release"); }
     void advance(RaidWorld&, double delta) override { log_.push_back("advance " + std::to_string(delta)); }
     void clear() override { log_.push_back("clear"); }
@@ -360,7 +364,7 @@ TEST_F(RaidWorldTest, TheWeaponIsDrivenInTheStepsOrder) {
         auto world = make_world();
         world->weapon_factory = [&](std::string_view) { return std::make_unique<RecordingWeapon>(kind, log); };
         ASSERT_TRUE(world->setup(*session, "map_test"));
-        EXPECT_EQ(world->player_body.texture, "assets/art/weapon_body.png");
+        EXPECT_EQ(world->player_body.look->texture, "assets/art/weapon_body.png");
         ASSERT_TRUE(world->player_weapon);
 
         world->move_input = {1.0, 0.0};
