@@ -93,7 +93,7 @@ void GameApp::_finish_switch() {
     const bool raid = page_name_ == "raid";
     if (raid && world_) {
         RaidWorld& w = world_node()->world();
-        if (w.is_rift && w.random_map && w.random_map->state() == "choosing") _open_rift_choice();
+        if (w.is_rift && w.random_map && w.random_map->state() == FloorState::choosing) _open_rift_choice();
     }
     // Only the raid page takes up a focus loss from its own switch; anywhere else it is stale.
     const bool reopen_settings = pause_after_transition_ && raid;
@@ -359,7 +359,7 @@ bool GameApp::choose_rift_card(std::int64_t floor_number, const std::string& id,
         toast(why.empty() ? std::string(RIFT_CHOICE_EXPIRED) : why);
         return false;
     }
-    if (w.random_map->state() != "choosing") {
+    if (w.random_map->state() != FloorState::choosing) {
         close_overlay(true);
         return true;
     }

@@ -133,7 +133,7 @@ public:
                 put(line, "", dart.position);
             }
             for (const RiftArea& area : skills->areas) {
-                line += "A " + area.kind;
+                line += "A " + std::string(to_string(area.kind));
                 put(line, "", area.point);
                 put(line, "pulses", area.pulses);
             }

@@ -94,9 +94,9 @@ RiftOutcome play_rift() {
         EXPECT_EQ(rift->floor_number, floor);
         EXPECT_TRUE(run.fight(SLAM_RANGE * 0.8, 120.0, [&] {
             answer_cards(run, outcome.picks);
-            return rift->floor_state == TowerMap::CLEARED && run.app->overlays().empty();
-        })) << "floor " << floor << " not cleared, state " << rift->floor_state;
-        if (run.raid_over() || rift->floor_state != TowerMap::CLEARED) {
+            return rift->floor_state == FloorState::cleared && run.app->overlays().empty();
+        })) << "floor " << floor << " not cleared, state " << to_string(rift->floor_state);
+        if (run.raid_over() || rift->floor_state != FloorState::cleared) {
             ADD_FAILURE() << "the trial stopped on floor " << floor;
             return outcome;
         }

@@ -41,13 +41,13 @@ protected:
         seconds(0.4);
         EXPECT_EQ(shell.page_name(), "raid");
         RaidWorld& world = *shell.world();
-        for (int i = 0; i < 3000 && tower().floor_state == TowerMap::BATTLE; ++i) {
+        for (int i = 0; i < 3000 && tower().floor_state == FloorState::battle; ++i) {
             for (EnemyRecord& enemy : world.enemies) {
                 if (enemy.alive && !enemy.removed) world._kill_enemy(enemy);
             }
             frames(1);
         }
-        EXPECT_EQ(tower().floor_state, TowerMap::CLEARED);
+        EXPECT_EQ(tower().floor_state, FloorState::cleared);
         EXPECT_FALSE(world.drops.empty()) << "the killed enemies left loot";
         const engine::Vector2 portal = tower().exits[1].position;
         world.player_body.position = portal;

@@ -90,9 +90,9 @@ TowerOutcome play_tower() {
 
     for (int floor = 1; floor <= FLOORS; ++floor) {
         EXPECT_EQ(tower->floor_number, floor);
-        EXPECT_TRUE(run.fight(STAFF_RANGE * 0.8, 120.0, [&] { return tower->floor_state == TowerMap::CLEARED; }))
-            << "floor " << floor << " not cleared, state " << tower->floor_state;
-        if (run.raid_over() || tower->floor_state != TowerMap::CLEARED) {
+        EXPECT_TRUE(run.fight(STAFF_RANGE * 0.8, 120.0, [&] { return tower->floor_state == FloorState::cleared; }))
+            << "floor " << floor << " not cleared, state " << to_string(tower->floor_state);
+        if (run.raid_over() || tower->floor_state != FloorState::cleared) {
             ADD_FAILURE() << "the climb stopped on floor " << floor;
             return outcome;
         }

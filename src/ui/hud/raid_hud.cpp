@@ -414,7 +414,7 @@ void RaidHud::_refresh_route(RaidWorld& w) {
     if (w.is_tower) {
         indicator_->hide();
         RaidMapController& floor = *w.random_map;
-        const std::string state = floor.state();
+        const FloorState state = floor.state();
         const std::int64_t number = _floor_number(w);
         const std::int64_t left = floor.alive_count(w) + floor.pending_count();
         // A floor controller that does not say its total: the most the HUD saw left on this floor
@@ -428,17 +428,17 @@ void RaidHud::_refresh_route(RaidWorld& w) {
         const std::int64_t total = tower ? tower->total_count : floor_total_;
         std::string text;
         Color color = Kit::PAPER;
-        if (state == "cleared") {
+        if (state == FloorState::cleared) {
             text = "本层已清空\n拾取战利品后，靠近漩涡交互";
             color = Kit::CYAN;
         } else {
             text = format("剩余敌人 %lld / %lld", left, total);
         }
         if (w.is_rift) {
-            if (state == "cleared") {
+            if (state == FloorState::cleared) {
                 text = number % 10 == 0 ? std::string("本层已清空 · 可撤离或继续")
                                         : format("本层已清空 · 前往下一层\n第%lld层选卡与撤离", (number / 10 + 1) * 10, 0);
-            } else if (state == "choosing") {
+            } else if (state == FloorState::choosing) {
                 text = "选择本次强化 · 对局已暂停";
             } else {
                 text += format("\n第%lld层选卡与撤离", (number + 9) / 10 * 10, 0);

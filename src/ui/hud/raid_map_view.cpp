@@ -126,7 +126,7 @@ void RaidMapView::_floor(RaidWorld& w) {
         if (enemy.alive) _disc(project(enemy.position, size), expanded ? 3.0 : 1.5, Kit::RED);
     }
     // Open portals, when the floor's controller keeps them as exits of the forest kind.
-    if (floor.state() != "cleared") return;
+    if (floor.state() != FloorState::cleared) return;
     if (const auto* exits = dynamic_cast<const RaidMap*>(&floor)) {
         for (std::size_t i = 0; i < exits->exits.size(); ++i) {
             const RaidExit& exit = exits->exits[i];

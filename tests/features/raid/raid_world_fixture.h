@@ -123,7 +123,7 @@ public:
         ++begin_frame_calls;
         if (on_begin_frame) on_begin_frame(*world);
     }
-    std::string state() const override { return floor_state; }
+    FloorState state() const override { return floor_state; }
     std::int64_t pending_count() const override { return pending; }
     std::int64_t alive_count(RaidWorld&) const override { return alive; }
     void prepare_entry(RaidWorld&) override { ++prepare_calls; }
@@ -131,7 +131,7 @@ public:
     RaidWorld* world = nullptr;
     bool succeed = true;
     std::string seed_seen;
-    std::string floor_state;
+    FloorState floor_state = FloorState::none;
     std::int64_t pending = 0;
     std::int64_t alive = 0;
     int spawn_calls = 0;

@@ -153,11 +153,11 @@ public:
     void spawn_contents(RaidWorld&) override {}
     void update(RaidWorld&, double, bool) override {}
     void begin_frame() override {}
-    std::string state() const override { return floor_state; }
+    FloorState state() const override { return floor_state; }
     std::int64_t pending_count() const override { return pending; }
     std::int64_t alive_count(RaidWorld&) const override { return alive; }
 
-    std::string floor_state = "battle";
+    FloorState floor_state = FloorState::battle;
     std::int64_t pending = 0;
     std::int64_t alive = 0;
 };
@@ -173,18 +173,18 @@ TEST_F(HudTest, FloorRouteLinesOfTheTowerAndTheRift) {
     struct FloorCase {
         bool rift;
         std::int64_t number;
-        const char* state;
+        FloorState state;
         const char* timer;
         const char* route;
     };
     const FloorCase cases[] = {
-        {false, 3, "battle", "无尽之塔 · 第3层", "剩余敌人 5 / 5"},
-        {false, 3, "cleared", "无尽之塔 · 第3层", "本层已清空\n拾取战利品后，靠近漩涡交互"},
-        {true, 10, "cleared", "裂隙试炼 · 第10层", "本层已清空 · 可撤离或继续"},
-        {true, 9, "cleared", "裂隙试炼 · 第9层", "本层已清空 · 前往下一层\n第10层选卡与撤离"},
-        {true, 10, "battle", "裂隙试炼 · 第10层", "剩余敌人 5 / 5\n第10层选卡与撤离"},
-        {true, 11, "battle", "裂隙试炼 · 第11层", "剩余敌人 5 / 5\n第20层选卡与撤离"},
-        {true, 11, "choosing", "裂隙试炼 · 第11层", "选择本次强化 · 对局已暂停"},
+        {false, 3, FloorState::battle, "无尽之塔 · 第3层", "剩余敌人 5 / 5"},
+        {false, 3, FloorState::cleared, "无尽之塔 · 第3层", "本层已清空\n拾取战利品后，靠近漩涡交互"},
+        {true, 10, FloorState::cleared, "裂隙试炼 · 第10层", "本层已清空 · 可撤离或继续"},
+        {true, 9, FloorState::cleared, "裂隙试炼 · 第9层", "本层已清空 · 前往下一层\n第10层选卡与撤离"},
+        {true, 10, FloorState::battle, "裂隙试炼 · 第10层", "剩余敌人 5 / 5\n第10层选卡与撤离"},
+        {true, 11, FloorState::battle, "裂隙试炼 · 第11层", "剩余敌人 5 / 5\n第20层选卡与撤离"},
+        {true, 11, FloorState::choosing, "裂隙试炼 · 第11层", "选择本次强化 · 对局已暂停"},
     };
     for (const FloorCase& c : cases) {
         w.is_rift = c.rift;
@@ -194,13 +194,13 @@ TEST_F(HudTest, FloorRouteLinesOfTheTowerAndTheRift) {
         f.pending = 2;
         h.refresh(0.0);
         EXPECT_EQ(h.timer_label()->get_text(), c.timer);
-        EXPECT_EQ(h.route_label()->get_text(), c.route) << c.number << " " << c.state;
+        EXPECT_EQ(h.route_label()->get_text(), c.route) << c.number << " " << to_string(c.state);
         EXPECT_FALSE(h.indicator()->is_visible());
     }
     // Enemies fall on the same floor: the total stays what the floor began with.
     w.is_rift = false;
     raid.tower_floor = 4;
-    f.floor_state = "battle";
+    f.floor_state = FloorState::battle;
     h.refresh(0.0);
     f.alive = 1;
     f.pending = 0;

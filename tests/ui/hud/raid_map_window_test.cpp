@@ -80,7 +80,7 @@ TEST_F(RaidMapWindowTest, TowerFloorShowsPortalsOnlyOnceCleared) {
     EXPECT_EQ(discs(Kit::RED), alive);
 
     // Cleared: the way back cyan, the way on yellow.
-    tower->floor_state = std::string(TowerMap::CLEARED);
+    tower->floor_state = FloorState::cleared;
     for (RaidExit& exit : tower->exits) exit.locked = false;
     h.map_view()->rebuild();
     EXPECT_EQ(discs(Kit::CYAN), 1);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "features/raid/layout/cell.h"
@@ -23,6 +24,14 @@ namespace game {
 // (it stays an aggregate): keep a derived floor by value or in a shared_ptr made from the
 // derived type, never delete it through a MapLayout pointer.
 struct MapLayout {
+    // Whose layout it is, which also chooses the art that draws it.
+    enum class Kind { forest, tower, rift };
+
+    // "" for the forest, "tower", "rift": the words of a layout's text.
+    static constexpr std::string_view to_string(Kind kind) {
+        return kind == Kind::tower ? "tower" : kind == Kind::rift ? "rift" : "";
+    }
+
     // -- every layout
     // Seed text of the build that produced the layout (requested, derived or fallback).
     std::string seed;
@@ -52,8 +61,7 @@ struct MapLayout {
     std::string requested_seed;
     // The validator's reasons for every rejected attempt, in attempt order.
     std::vector<std::string> rejections;
-    // "" on forest layouts; "tower" or "rift" on floor layouts.
-    std::string kind;
+    Kind kind = Kind::forest;
     std::int64_t container_count = 0;
     std::int64_t encounter_count = 0;
     int start_room = 0;

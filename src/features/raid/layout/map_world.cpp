@@ -42,12 +42,6 @@ bool MapWorld::setup(std::shared_ptr<MapLayout> shared_layout) {
             }
         }
     }
-
-    if (layout->kind == RIFT_ART || layout->kind == TOWER_ART) {
-        art_kind = layout->kind;
-    } else {
-        art_kind = std::string(FOREST_ART);
-    }
     return true;
 }
 

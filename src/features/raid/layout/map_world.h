@@ -19,7 +19,7 @@ namespace game {
 // One generated layout inside the running raid, as simulation: the wall collision of its cells,
 // the path finder, points <-> cells, the sampled line test used by steering, the guide and
 // spawning, and the rooms the player has explored. It draws nothing; the map views read it (the
-// player's cell, `art_kind`, the boundary cells) and draw the art.
+// player's cell, the layout's kind, the boundary cells) and draw the art.
 class MapWorld {
 public:
     static constexpr double DEFAULT_LINE_RADIUS = 18.0;
@@ -27,9 +27,6 @@ public:
     static constexpr double LINE_SAMPLE_SPACING = 16.0;
     // The cell reported before the first `update_player`: outside every grid.
     static constexpr Cell NO_CELL{-100, -100};
-    static constexpr std::string_view FOREST_ART = "forest";
-    static constexpr std::string_view TOWER_ART = "tower";
-    static constexpr std::string_view RIFT_ART = "rift";
 
     // Builds the path finder, the wall runs and the boundary cells of the layout. The layout is
     // shared with the controller; the grid world writes only the rooms' `explored` flags. False
@@ -70,8 +67,6 @@ public:
     std::vector<Cell> boundary_cells;
     // Ids of the rooms the player has entered.
     std::set<int> visited;
-    // Which art draws the layout: "rift", "tower" or "forest" (any layout without a kind).
-    std::string art_kind;
     Cell last_cell = NO_CELL;
     engine::BodyId wall_body = engine::INVALID_BODY;
 };

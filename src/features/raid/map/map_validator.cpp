@@ -156,7 +156,7 @@ std::string MapValidator::validate(const MapLayout& layout) {
     std::int64_t containers = 0;
     std::set<int> encounter_rooms;
     for (const MapSpawn& spawn : layout.spawns) {
-        if (spawn.kind == "container") {
+        if (spawn.kind == MapSpawn::Kind::container) {
             ++containers;
             continue;
         }
@@ -172,7 +172,7 @@ std::string MapValidator::validate(const MapLayout& layout) {
     for (const MapRoom& room : layout.rooms) {
         if (room.landmark.empty()) continue;
         const bool supplied = std::any_of(layout.spawns.begin(), layout.spawns.end(), [&](const MapSpawn& spawn) {
-            return spawn.kind == "container" && spawn.room == room.id;
+            return spawn.kind == MapSpawn::Kind::container && spawn.room == room.id;
         });
         if (!supplied) return std::string(LANDMARK_SUPPLIES);
     }

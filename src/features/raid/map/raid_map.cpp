@@ -78,9 +78,9 @@ void RaidMap::spawn_contents(RaidWorld& world) {
     const bool continuous = world.spawn_director.rule != nullptr;
     for (const MapSpawn& spawn : layout->spawns) {
         const engine::Vector2 point = view->world_at(spawn.cell);
-        if (spawn.kind == "container") {
+        if (spawn.kind == MapSpawn::Kind::container) {
             world._spawn_container(spawn.id, point, spawn.uid);
-        } else if (spawn.kind == "monster" && !continuous) {
+        } else if (spawn.kind == MapSpawn::Kind::monster && !continuous) {
             world._spawn_enemy(spawn.id, point, spawn.uid);
         }
     }

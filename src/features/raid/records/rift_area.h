@@ -11,7 +11,7 @@ namespace game {
 // A lasting area of an auto-skill: circling blades, an acid pool or a pending meteor. It pulses
 // whenever `elapsed` reaches `next` and ends when it reaches `duration`.
 struct RiftArea {
-    std::string kind;  // "blade", "acid" or "meteor"
+    RiftPictureKind kind = RiftPictureKind::blade;  // blade, acid or meteor
     engine::Vector2 point;
     double radius = 0.0;
     std::int64_t damage = 0;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/vector2.h"
+#include "features/raid/records/rift_picture_kind.h"
 
 namespace game {
 
@@ -11,7 +12,7 @@ namespace game {
 // it. `position` is in world coordinates; `points` and `boundary` are relative to it.
 struct RiftPicture {
     std::string uid;             // unique within the raid
-    std::string kind = "bolt";   // "bolt", "blade", "chain", "meteor", "impact", "acid", "frost", "shield", "pulse"
+    RiftPictureKind kind = RiftPictureKind::bolt;
     engine::Vector2 position;
     double rotation = 0.0;       // radians
     double radius = 24.0;        // px

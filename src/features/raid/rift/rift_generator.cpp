@@ -45,7 +45,7 @@ TowerFloor RiftGenerator::generate_floor(std::string_view seed_text, std::int64_
 
     floor.enemy_counts = std::move(species);
     floor.enemy_total = kinds > 0 ? total : 0;
-    floor.kind = std::string(KIND);
+    floor.kind = MapLayout::Kind::rift;
     floor.version = std::string(VERSION);
     floor.rift_hp_multiplier = 1.0 + static_cast<double>(t) * static_cast<double>(rule.hp_step_bp()) / 10000.0;
     floor.rift_attack_multiplier = 1.0 + static_cast<double>(t) * static_cast<double>(rule.attack_step_bp()) / 10000.0;

@@ -36,7 +36,7 @@ bool RiftMap::setup(RaidWorld& world, std::string_view map, std::string_view see
 
 void RiftMap::prepare_entry(RaidWorld& world) {
     RiftCards* deck = _cards(world);
-    if (deck && !deck->offer(1).empty()) floor_state = std::string(CHOOSING);
+    if (deck && !deck->offer(1).empty()) floor_state = FloorState::choosing;
 }
 
 std::optional<RiftFloorFactors> RiftMap::rift_floor() const {
@@ -46,12 +46,12 @@ std::optional<RiftFloorFactors> RiftMap::rift_floor() const {
 }
 
 void RiftMap::_open_portals(RaidWorld& world) {
-    if (floor_state != BATTLE) return;
+    if (floor_state != FloorState::battle) return;
     _clear_attacks(world);
     if (world.session) world.session->raid.tower_cleared = floor_number;
     RiftCards* deck = _cards(world);
     if (card_floor(floor_number) && deck && !deck->offer(floor_number).empty()) {
-        floor_state = std::string(CHOOSING);
+        floor_state = FloorState::choosing;
         world.rift_choice_requested.emit();
         return;
     }
@@ -76,12 +76,12 @@ void RiftMap::_lock_portals(RaidWorld& world) {
 bool RiftMap::advance_floor(RaidWorld& world) {
     if (TowerMap::advance_floor(world)) return true;
     // A floor that could not be left stays cleared; its return portal stays as the rift allows.
-    if (floor_state == CLEARED) _lock_portals(world);
+    if (floor_state == FloorState::cleared) _lock_portals(world);
     return false;
 }
 
 void RiftMap::_enable_portals(RaidWorld& world) {
-    floor_state = std::string(CLEARED);
+    floor_state = FloorState::cleared;
     const bool can_return = card_floor(floor_number);
     _lock_portals(world);
     world._say(SessionMessages::filled(SessionMessages::filled(CLEARED_NOTICE, floor_number),
@@ -92,7 +92,7 @@ void RiftMap::_enable_portals(RaidWorld& world) {
 bool RiftMap::choose(RaidWorld& world, std::int64_t number, const std::string& id, std::int64_t token) {
     RiftCards* deck = _cards(world);
     GameSession* session = world.session;
-    const bool open = floor_state == CHOOSING && number == floor_number && session && session->raid.active &&
+    const bool open = floor_state == FloorState::choosing && number == floor_number && session && session->raid.active &&
                       !session->raid.settling && session->raid.hp > 0;
     if (!deck || !open) {
         // Refused before the deck saw it: no earlier refusal of the deck may stand for this one.
@@ -106,7 +106,7 @@ bool RiftMap::choose(RaidWorld& world, std::int64_t number, const std::string& i
     if (const auto supply = deck->supply(id)) _apply_supply(world, *supply);
 
     if (number == 1) {
-        floor_state = std::string(BATTLE);
+        floor_state = FloorState::battle;
     } else if (deck->offer(number, true).empty()) {
         _enable_portals(world);
     }

@@ -113,7 +113,7 @@ std::int64_t RiftSkills::_damage(const RaidWorld& world, const RiftCardLevelDef&
 
 bool RiftSkills::_running(const RaidWorld& world) const {
     return world.is_rift && !world.paused && world.session && world.session->raid_available() &&
-           world.session->raid.hp > 0 && world.random_map && world.random_map->state() == "battle";
+           world.session->raid.hp > 0 && world.random_map && world.random_map->state() == FloorState::battle;
 }
 
 bool RiftSkills::_floor_won(const RaidWorld& world) {
@@ -165,19 +165,18 @@ void RiftSkills::_cast_due(RaidWorld& world) {
 
 void RiftSkills::_cast(RaidWorld& world, const RiftCardDef& card, const RiftAutoSkillDef& rule,
                        const RiftCardLevelDef& level) {
-    const std::string& kind = card.effect();
-    if (kind == "bolt") {
-        _cast_bolt(world, rule, level);
-    } else if (kind == "chain") {
-        _cast_chain(world, rule, level);
-    } else if (kind == "blade" || kind == "acid" || kind == "meteor") {
-        _cast_area(world, kind, rule, level);
-    } else if (kind == "frost") {
-        _cast_frost(world, rule, level);
-    } else if (kind == "shield") {
-        _cast_shield(world, rule, level);
-    } else if (kind == "pulse") {
-        _cast_pulse(world, level);
+    const std::optional<RiftPictureKind> kind = rift_picture_kind(card.effect());
+    if (!kind) return;
+    switch (*kind) {
+        case RiftPictureKind::bolt: _cast_bolt(world, rule, level); break;
+        case RiftPictureKind::chain: _cast_chain(world, rule, level); break;
+        case RiftPictureKind::blade:
+        case RiftPictureKind::acid:
+        case RiftPictureKind::meteor: _cast_area(world, *kind, rule, level); break;
+        case RiftPictureKind::frost: _cast_frost(world, rule, level); break;
+        case RiftPictureKind::shield: _cast_shield(world, rule, level); break;
+        case RiftPictureKind::pulse: _cast_pulse(world, level); break;
+        case RiftPictureKind::impact: break;
     }
 }
 
@@ -203,7 +202,7 @@ void RiftSkills::_cast_bolt(RaidWorld& world, const RiftAutoSkillDef& rule, cons
         shot.speed = speed;
         shot.radius = static_cast<double>(rule.radius());
         shot.damage = damage;
-        shot.picture = _picture(world, "bolt", origin - engine::Vector2{0.0, PICTURE_LIFT}, 24.0, true);
+        shot.picture = _picture(world, RiftPictureKind::bolt, origin - engine::Vector2{0.0, PICTURE_LIFT}, 24.0, true);
         shot.picture.rotation = shot.direction.angle();
         shots.push_back(std::move(shot));
     }
@@ -226,20 +225,20 @@ void RiftSkills::_cast_chain(RaidWorld& world, const RiftAutoSkillDef& rule, con
         reach = static_cast<double>(rule.chain_range());
     }
     if (hit.empty()) return;
-    RiftPicture picture = _picture(world, "chain", corners.front(), 24.0, true);
+    RiftPicture picture = _picture(world, RiftPictureKind::chain, corners.front(), 24.0, true);
     for (const engine::Vector2& corner : corners) picture.points.push_back(corner - corners.front());
     _show_effect(std::move(picture), CHAIN_SECONDS);
 }
 
-void RiftSkills::_cast_area(RaidWorld& world, const std::string& kind, const RiftAutoSkillDef& rule,
+void RiftSkills::_cast_area(RaidWorld& world, RiftPictureKind kind, const RiftAutoSkillDef& rule,
                             const RiftCardLevelDef& level) {
-    const bool meteor = kind == "meteor";
+    const bool meteor = kind == RiftPictureKind::meteor;
     const double period = engine::Numbers::seconds(meteor ? rule.delay_ms() : rule.tick_ms());
     const double lifetime = engine::Numbers::seconds(meteor ? rule.delay_ms() : rule.duration_ms());
     // An area with no period would pulse without end within one step.
     if (!(period > 0.0) || !(lifetime > 0.0)) return;
     engine::Vector2 centre = world.player_position;
-    if (kind != "blade") {
+    if (kind != RiftPictureKind::blade) {
         const EnemyRecord* target = _nearest(world, world.player_position, static_cast<double>(rule.range()), {});
         if (!target) return;
         centre = target->position;
@@ -256,7 +255,7 @@ void RiftSkills::_cast_area(RaidWorld& world, const std::string& kind, const Rif
     area.duration = lifetime;
     area.picture = _picture(world, kind, centre, radius, false);
     area.picture.duration = lifetime;
-    if (kind == "acid") area.picture.boundary = _clip(world, centre, radius);
+    if (kind == RiftPictureKind::acid) area.picture.boundary = _clip(world, centre, radius);
     areas.push_back(std::move(area));
 }
 
@@ -280,7 +279,7 @@ void RiftSkills::_cast_frost(RaidWorld& world, const RiftAutoSkillDef& rule, con
         enemy->rift_slow_bp = enemy->rift_elite ? share_of(level.slow_bp(), elite_bp) : level.slow_bp();
         enemy->rift_slow_remaining = engine::Numbers::seconds(rule.duration_ms());
     }
-    RiftPicture picture = _picture(world, "frost", centre, radius, false);
+    RiftPicture picture = _picture(world, RiftPictureKind::frost, centre, radius, false);
     picture.boundary = _clip(world, centre, radius);
     _show_effect(std::move(picture), FROST_SECONDS);
 }
@@ -301,7 +300,7 @@ void RiftSkills::_cast_pulse(RaidWorld& world, const RiftCardLevelDef& level) {
         session->raid.hp = std::min(session->raid.max_hp, SaturatingMath::add(session->raid.hp, heal));
     }
     session->changed.emit();
-    _show_effect(_picture(world, "pulse", world.player_position, PULSE_RADIUS, false), PULSE_SECONDS);
+    _show_effect(_picture(world, RiftPictureKind::pulse, world.player_position, PULSE_RADIUS, false), PULSE_SECONDS);
 }
 
 // ---------------------------------------------------------------- sub-steps
@@ -336,18 +335,18 @@ void RiftSkills::_advance_attacks(RaidWorld& world, double sub) {
     for (std::size_t i = areas.size(); i-- > 0;) {
         RiftArea& area = areas[i];
         area.elapsed += sub;
-        if (area.kind == "blade") area.point = world.player_position;
+        if (area.kind == RiftPictureKind::blade) area.point = world.player_position;
         area.picture.position = area.point;
         area.picture.age = area.elapsed;
         if (area.elapsed + EPS >= area.next) {
             ++area.pulses;
             area.next = static_cast<double>(area.pulses + 1) * area.tick;
-            if (area.kind == "acid") {
+            if (area.kind == RiftPictureKind::acid) {
                 _note_acid(world, area);
             } else {
                 _area_damage(world, area.point, area.radius, area.damage);
-                if (area.kind == "meteor") {
-                    _show_effect(_picture(world, "impact", area.point, area.radius, false), IMPACT_SECONDS);
+                if (area.kind == RiftPictureKind::meteor) {
+                    _show_effect(_picture(world, RiftPictureKind::impact, area.point, area.radius, false), IMPACT_SECONDS);
                 }
             }
         }
@@ -405,7 +404,7 @@ void RiftSkills::_hurt_by_acid(RaidWorld& world) {
         // Overlapping pools hurt once, as hard as the strongest of them.
         std::int64_t damage = note.damage;
         for (const RiftArea& area : areas) {
-            if (area.kind == "acid" && _in_area(world, *enemy, area.point, area.radius)) {
+            if (area.kind == RiftPictureKind::acid && _in_area(world, *enemy, area.point, area.radius)) {
                 damage = std::max(damage, area.damage);
             }
         }
@@ -426,7 +425,7 @@ void RiftSkills::_update_shield(RaidWorld& world) {
     const GameSession* session = world.session;
     if (!session) return;
     if (!shield && session->rift_shield > 0) {
-        shield = _picture(world, "shield", world.player_position, SHIELD_RADIUS, true);
+        shield = _picture(world, RiftPictureKind::shield, world.player_position, SHIELD_RADIUS, true);
         shield->uid = std::string(SHIELD_UID);
     }
     if (!shield) return;
@@ -484,13 +483,13 @@ std::vector<engine::Vector2> RiftSkills::_clip(const RaidWorld& world, engine::V
     return boundary;
 }
 
-RiftPicture RiftSkills::_picture(const RaidWorld& world, std::string_view kind, engine::Vector2 position,
+RiftPicture RiftSkills::_picture(const RaidWorld& world, RiftPictureKind kind, engine::Vector2 position,
                                  double radius, bool over_actors) {
     RiftPicture picture;
     char serial[24];
     std::snprintf(serial, sizeof serial, "%08lld", static_cast<long long>(++picture_serial_));
-    picture.uid = "rift_" + std::string(kind) + "_" + serial;
-    picture.kind = std::string(kind);
+    picture.uid = "rift_" + std::string(to_string(kind)) + "_" + serial;
+    picture.kind = kind;
     picture.position = position;
     picture.radius = radius;
     picture.reduced = world._reduced_motion();

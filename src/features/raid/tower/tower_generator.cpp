@@ -124,7 +124,7 @@ bool TowerGenerator::configure(const ConfigCatalog& catalog, std::string_view ma
 
 TowerFloor TowerGenerator::_geometry(std::string_view template_id) const {
     TowerFloor data;
-    data.kind = std::string(KIND);
+    data.kind = MapLayout::Kind::tower;
     data.cell_size = CELL_SIZE;
     data.grid_size = GRID_SIZE;
     if (const auto found = placements.find(template_id); found != placements.end()) data.obstacles = found->second;

@@ -25,7 +25,6 @@ namespace game {
 class TowerGenerator {
 public:
     static constexpr std::string_view VERSION = "tower_v1";
-    static constexpr std::string_view KIND = "tower";
     static constexpr int CELL_SIZE = 40;
     static constexpr int ROOM_WIDTH = 1600;
     static constexpr int ROOM_HEIGHT = 1000;

@@ -66,7 +66,7 @@ bool TowerMap::_apply_room(RaidWorld& world, const TowerFloor& data) {
     exits.clear();
     portals.clear();
     const double portal_size = _rule() ? _rule()->portal_size() : 0.0;
-    const auto add_portal = [&](std::string_view kind, Cell cell, std::string_view name, std::string_view marker) {
+    const auto add_portal = [&](TowerPortal::Kind kind, Cell cell, std::string_view name, std::string_view marker) {
         TowerPortal portal;
         portal.setup(world.catalog, kind, view->world_at(cell), portal_size);
         RaidExit exit;
@@ -80,8 +80,8 @@ bool TowerMap::_apply_room(RaidWorld& world, const TowerFloor& data) {
         exits.push_back(std::move(exit));
         portals.push_back(std::move(portal));
     };
-    add_portal(TowerPortal::RETURN_KIND, data.return_cell, RETURN_NAME, RETURN_MARKER);
-    add_portal(TowerPortal::NEXT_KIND, data.next_cell, NEXT_NAME, NEXT_MARKER);
+    add_portal(TowerPortal::Kind::home, data.return_cell, RETURN_NAME, RETURN_MARKER);
+    add_portal(TowerPortal::Kind::next, data.next_cell, NEXT_NAME, NEXT_MARKER);
 
     selected = 0;
     guide_timer = 0.0;
@@ -100,7 +100,7 @@ bool TowerMap::_apply_room(RaidWorld& world, const TowerFloor& data) {
         raid.tower_floor = floor_number;
         raid.tower_cleared = floor_number - 1;
     }
-    floor_state = std::string(BATTLE);
+    floor_state = FloorState::battle;
     confirmation_pending = false;
     view->update_player(world.player_position);
     return true;
@@ -191,7 +191,7 @@ std::optional<engine::Vector2> TowerMap::_spawn_point(RaidWorld& world) {
 
 void TowerMap::update(RaidWorld& world, double delta, bool) {
     if (view) view->update_player(world.player_position);
-    if (floor_state == BATTLE && _rule()) {
+    if (floor_state == FloorState::battle && _rule()) {
         spawn_timer -= delta;
         // "At 0 or below" within the tolerance of simulation times, so 15 steps of 1/60 s make
         // the quarter second.
@@ -202,7 +202,7 @@ void TowerMap::update(RaidWorld& world, double delta, bool) {
         const bool alive_player = world.session && world.session->raid.hp > 0;
         if (pending_enemies == 0 && alive_count(world) == 0 && alive_player) _open_portals(world);
     }
-    if (floor_state == CLEARED) {
+    if (floor_state == FloorState::cleared) {
         const bool reduced = world._reduced_motion();
         for (TowerPortal& portal : portals) portal.advance(delta, reduced);
     }
@@ -213,9 +213,9 @@ void TowerMap::update(RaidWorld& world, double delta, bool) {
 }
 
 void TowerMap::_open_portals(RaidWorld& world) {
-    if (floor_state != BATTLE) return;
+    if (floor_state != FloorState::battle) return;
     _clear_attacks(world);
-    floor_state = std::string(CLEARED);
+    floor_state = FloorState::cleared;
     if (world.session) world.session->raid.tower_cleared = floor_number;
     _show_portals();
     world._say(SessionMessages::filled(CLEARED_NOTICE, floor_number));
@@ -239,7 +239,7 @@ void TowerMap::_clear_attacks(RaidWorld& world) {
 // ---------------------------------------------------------------- portals
 
 int TowerMap::nearest_portal(RaidWorld& world) const {
-    if (floor_state != CLEARED || !_rule() || !view) return -1;
+    if (floor_state != FloorState::cleared || !_rule() || !view) return -1;
     const double range = _rule()->portal_range();
     int best = -1;
     double best_distance = std::numeric_limits<double>::infinity();
@@ -290,22 +290,22 @@ bool TowerMap::interact(RaidWorld& world) {
 
 bool TowerMap::advance_floor(RaidWorld& world) {
     confirmation_pending = false;
-    if (floor_state != CLEARED || !world.session || !tower_generator) return false;
+    if (floor_state != FloorState::cleared || !world.session || !tower_generator) return false;
     const RaidRecord& raid = world.session->raid;
     if (!raid.active || raid.settling || raid.hp <= 0) return false;
-    floor_state = std::string(TRANSITION);
+    floor_state = FloorState::transition;
     world.release_inputs();
 
     const std::int64_t next_number = floor_number + 1;
     TowerFloor next = tower_generator->generate_floor(floor_layout ? floor_layout->seed : world.seed_text, next_number);
     if (next.empty()) {
-        floor_state = std::string(CLEARED);
+        floor_state = FloorState::cleared;
         last_error = tower_generator->last_error;
         world._say(std::string(NEXT_FAILED) + last_error);
         return false;
     }
     if (!_record_floor(world, next_number)) {
-        floor_state = std::string(CLEARED);
+        floor_state = FloorState::cleared;
         last_error = world.session->last_error();
         world._say(std::string(RECORD_FAILED) + last_error);
         return false;
@@ -317,7 +317,7 @@ bool TowerMap::advance_floor(RaidWorld& world) {
         // portals open, so the player can still go back.
         const std::string reason = last_error;
         if (cleared) _apply_room(world, *cleared);
-        floor_state = std::string(CLEARED);
+        floor_state = FloorState::cleared;
         _show_portals();
         world.session->raid.tower_cleared = floor_number;
         last_error = reason;
@@ -348,7 +348,7 @@ void TowerMap::_clear_floor(RaidWorld& world) {
 
 // ---------------------------------------------------------------- reads
 
-std::string TowerMap::state() const { return floor_state; }
+FloorState TowerMap::state() const { return floor_state; }
 
 std::int64_t TowerMap::pending_count() const { return pending_enemies; }
 

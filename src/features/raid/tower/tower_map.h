@@ -30,9 +30,6 @@ public:
     static constexpr double WAVE_INTERVAL = 0.25;
     static constexpr double SPAWN_EDGE_MARGIN = 2.0;
     static constexpr double PORTAL_LINE_MARGIN = 18.0;
-    static constexpr std::string_view BATTLE = "battle";
-    static constexpr std::string_view CLEARED = "cleared";
-    static constexpr std::string_view TRANSITION = "transition";
     static constexpr std::string_view SPAWNS_PURPOSE_PREFIX = "tower-spawns:";
     static constexpr std::string_view RETURN_MARKER = "tower_return";
     static constexpr std::string_view NEXT_MARKER = "tower_next";
@@ -56,7 +53,7 @@ public:
     bool can_unlock(RaidWorld& world) override;
     bool unlock(RaidWorld& world) override;
     std::string interaction_hint(RaidWorld& world) override;
-    std::string state() const override;
+    FloorState state() const override;
     std::int64_t pending_count() const override;
     std::int64_t alive_count(RaidWorld& world) const override;
 
@@ -96,9 +93,9 @@ public:
     // The current floor; the inherited `layout` holds the same record.
     std::shared_ptr<TowerFloor> floor_layout;
     std::int64_t floor_number = 1;
-    // "battle", "cleared", "transition"; read through state() (and pending_enemies through
-    // pending_count()), the names the controller interface already gives.
-    std::string floor_state{BATTLE};
+    // Battle, cleared, transition (and the rift's choosing); read through state() (and
+    // pending_enemies through pending_count()), the names the controller interface already gives.
+    FloorState floor_state = FloorState::battle;
     std::int64_t pending_enemies = 0;
     std::int64_t total_count = 0;
     std::vector<SpeciesCount> remaining_by_kind;

@@ -205,7 +205,7 @@ std::vector<ForestProp> ForestScatter::place(const MapLayout& layout, const std:
 
     // Foliage by the containers, no test.
     for (const MapSpawn& spawn : layout.spawns) {
-        if (spawn.kind != "container") continue;
+        if (spawn.kind != MapSpawn::Kind::container) continue;
         const std::uint32_t n = placer.n(spawn.cell);
         const double side = n % 2 == 0 ? -1.0 : 1.0;
         const engine::Vector2 foot = placer.centre(spawn.cell);

@@ -104,7 +104,7 @@ namespace {
 // The forest controller of the world, when the map is a forest drawn with the forest art.
 const RaidMap* forest_map(const RaidWorld& world) {
     const auto* map = dynamic_cast<const RaidMap*>(world.random_map.get());
-    if (!map || world.is_tower || !map->view || map->view->art_kind != MapWorld::FOREST_ART) return nullptr;
+    if (!map || world.is_tower || !map->view || map->view->layout->kind != MapLayout::Kind::forest) return nullptr;
     return map;
 }
 
@@ -229,16 +229,16 @@ void RaidWorldNode::_sync_tower() {
         }
         portal_views_.clear();
         // The rift dresses its own rooms.
-        if (floor.kind == TowerGenerator::KIND) {
+        if (floor.kind == MapLayout::Kind::tower) {
             tower_art_ = add<TowerArt>(textures_);
             if (tower_art_) tower_art_->setup(floor, tower->view ? tower->view->boundary_cells : std::vector<Cell>{});
-        } else if (floor.kind == RiftGenerator::KIND) {
+        } else if (floor.kind == MapLayout::Kind::rift) {
             rift_art_ = add<RiftArt>();
             if (rift_art_) rift_art_->setup(floor, tower->view ? tower->view->boundary_cells : std::vector<Cell>{});
         }
         const std::shared_ptr<engine::Texture> atlas = _texture(TowerPortal::ATLAS);
         for (const TowerPortal& portal : tower->portals) {
-            TowerPortalView* view = add<TowerPortalView>(UidViews::node_name("Portal_", portal.kind));
+            TowerPortalView* view = add<TowerPortalView>(UidViews::node_name("Portal_", TowerPortal::to_string(portal.kind)));
             if (view) view->setup(atlas);
             portal_views_.emplace_back(view);
         }

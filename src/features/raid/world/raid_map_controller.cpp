@@ -23,7 +23,7 @@ bool RaidMapController::unlock(RaidWorld&) { return false; }
 
 std::string RaidMapController::interaction_hint(RaidWorld&) { return {}; }
 
-std::string RaidMapController::state() const { return {}; }
+FloorState RaidMapController::state() const { return FloorState::none; }
 
 std::int64_t RaidMapController::pending_count() const { return 0; }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/vector2.h"
+#include "features/raid/world/floor_state.h"
 
 namespace game {
 
@@ -62,8 +63,8 @@ public:
     virtual std::string interaction_hint(RaidWorld& world);
 
     // -- floors of the rift
-    // "battle", "choosing", ...; empty on maps that have no floor states.
-    virtual std::string state() const;
+    // None on maps without floors.
+    virtual FloorState state() const;
     // Enemies of the floor still to be spawned.
     virtual std::int64_t pending_count() const;
     // Living enemies of the floor.

@@ -219,7 +219,7 @@ bool RaidWorld::can_step() const {
            !_pending_settlement;
 }
 
-bool RaidWorld::_rift_choosing() const { return is_rift && random_map && random_map->state() == "choosing"; }
+bool RaidWorld::_rift_choosing() const { return is_rift && random_map && random_map->state() == FloorState::choosing; }
 
 bool RaidWorld::_step_interrupted() const { return !can_step() || _rift_choosing(); }
 
@@ -352,7 +352,7 @@ void RaidWorld::_advance_rift_skills(double delta) {
 
 bool RaidWorld::_close_rift_battle() {
     if (!is_rift || !random_map) return false;
-    if (random_map->state() != "battle" || random_map->pending_count() != 0 || random_map->alive_count(*this) != 0) {
+    if (random_map->state() != FloorState::battle || random_map->pending_count() != 0 || random_map->alive_count(*this) != 0) {
         return false;
     }
     random_map->update(*this, 0.0, false);

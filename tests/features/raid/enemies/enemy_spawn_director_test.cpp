@@ -220,8 +220,8 @@ protected:
         load_pack(pack);
         auto layout = three_rooms();
         for (const Cell wall : {Cell{21, 12}, Cell{23, 12}, Cell{22, 11}, Cell{22, 13}}) layout->walkable.erase(wall);
-        layout->spawns = {MapSpawn{"container_00", "container", "container_crate", {20, 9}, 2},
-                          MapSpawn{"enemy_00_1", "monster", "monster_moss", {5, 3}, 0}};
+        layout->spawns = {MapSpawn{"container_00", MapSpawn::Kind::container, "container_crate", {20, 9}, 2},
+                          MapSpawn{"enemy_00_1", MapSpawn::Kind::monster, "monster_moss", {5, 3}, 0}};
         return hand_world(layout);
     }
 };

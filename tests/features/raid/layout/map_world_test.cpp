@@ -7,6 +7,7 @@
 
 #include "engine/core/collision_world.h"
 #include "features/raid/layout/grid_layout_fixture.h"
+#include "features/raid/layout/layout_text.h"
 
 namespace game {
 namespace {
@@ -208,16 +209,17 @@ TEST(MapWorldExploration, RoomsAreEnteredFromTheRingAroundThem) {
     EXPECT_EQ(world.player_cell(), (Cell{19, 19}));
 }
 
-TEST(MapWorldArt, TheLayoutKindChoosesTheArt) {
-    const std::pair<std::string, std::string_view> cases[] = {
-        {"", MapWorld::FOREST_ART}, {"tower", MapWorld::TOWER_ART}, {"rift", MapWorld::RIFT_ART},
-        {"cave", MapWorld::FOREST_ART}};
-    for (const auto& [kind, art] : cases) {
+TEST(MapWorldArt, TheLayoutKindIsWrittenInTheLayoutsText) {
+    const std::pair<MapLayout::Kind, std::string> cases[] = {{MapLayout::Kind::forest, "kind=\n"},
+                                                             {MapLayout::Kind::tower, "kind=tower\n"},
+                                                             {MapLayout::Kind::rift, "kind=rift\n"}};
+    for (const auto& [kind, line] : cases) {
         auto layout = fixture::grid_layout(ROOM);
         layout->kind = kind;
         MapWorld world;
         ASSERT_TRUE(world.setup(layout));
-        EXPECT_EQ(world.art_kind, art) << kind;
+        EXPECT_EQ(world.layout->kind, kind);
+        EXPECT_NE(LayoutText::render(*layout).find(line), std::string::npos) << line;
     }
     MapWorld none;
     EXPECT_FALSE(none.setup(nullptr));

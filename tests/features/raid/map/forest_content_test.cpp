@@ -51,7 +51,7 @@ TEST(ForestContentTest, ContentStreamIsDrawnInTheFixedOrder) {
             const std::string id = i == 0 || i == 8          ? rule.heal_container_id
                                    : !room.landmark.empty() ? rule.rare_container_id
                                                             : rule.supply_container_id;
-            expected.push_back({ForestContent::container_uid(room.id), "container", id, room.slots[1], room.id});
+            expected.push_back({ForestContent::container_uid(room.id), MapSpawn::Kind::container, id, room.slots[1], room.id});
         }
 
         std::vector<int> encounter;
@@ -75,7 +75,7 @@ TEST(ForestContentTest, ContentStreamIsDrawnInTheFixedOrder) {
             int slot = 2;
             for (const EncounterMember& member : group.entries) {
                 for (int k = 0; k < member.count; ++k, ++slot) {
-                    expected.push_back({ForestContent::monster_uid(room.id, slot), "monster", member.id,
+                    expected.push_back({ForestContent::monster_uid(room.id, slot), MapSpawn::Kind::monster, member.id,
                                         room.slots[slot], room.id});
                 }
             }
@@ -101,7 +101,7 @@ TEST(ForestContentTest, RoomsGetTheContentTheyArePromised) {
         std::vector<std::string> heal_rooms;
         bool monsters_started = false;
         for (const MapSpawn& spawn : layout.spawns) {
-            if (spawn.kind == "monster") {
+            if (spawn.kind == MapSpawn::Kind::monster) {
                 monsters_started = true;
                 monster_rooms.insert(spawn.room);
                 continue;
@@ -144,7 +144,7 @@ TEST(ForestContentTest, GroupMembersFillTheSlotsFromTwoOn) {
         const MapRoom& room = layout.rooms[12];
         std::vector<const MapSpawn*> members;
         for (const MapSpawn& spawn : layout.spawns) {
-            if (spawn.kind == "monster" && spawn.room == 12) members.push_back(&spawn);
+            if (spawn.kind == MapSpawn::Kind::monster && spawn.room == 12) members.push_back(&spawn);
         }
         if (members.empty()) continue;
         saw_room_12 = true;
@@ -172,7 +172,7 @@ MapLayout one_room(std::vector<MapSpawn> others = {}) {
     for (int y = 7; y <= 13; ++y) {
         for (int x = 6; x <= 14; ++x) layout.walkable.insert({x, y});
     }
-    layout.spawns.push_back({"container_00", "container", "supply", {11, 10}, 0});
+    layout.spawns.push_back({"container_00", MapSpawn::Kind::container, "supply", {11, 10}, 0});
     for (MapSpawn& spawn : others) layout.spawns.push_back(std::move(spawn));
     return layout;
 }
@@ -206,7 +206,7 @@ TEST(ForestContentTest, ShelterKeepsTwoCellsFromOtherSpawns) {
     for (const Case& c : cases) {
         for (int s = 0; s < 6; ++s) {
             const std::string seed = std::string(c.name) + std::to_string(s);
-            MapLayout layout = one_room({{"enemy_00_2", "monster", "monster_moss", c.monster, 0}});
+            MapLayout layout = one_room({{"enemy_00_2", MapSpawn::Kind::monster, "monster_moss", c.monster, 0}});
             ForestContent::shelter(layout, seed);
             SeededStream p = SeededDraws::stream(seed, "container-placement");
             EXPECT_EQ(layout.spawns[0].cell, c.allowed[p.range_int(0, static_cast<std::int64_t>(c.allowed.size()) - 1)])
@@ -220,7 +220,7 @@ TEST(ForestContentTest, AMovedContainerCountsAtItsNewCell) {
     // Two containers in one room: the second avoids where the first went, not where it stood.
     for (int s = 0; s < 10; ++s) {
         const std::string seed = "pair-" + std::to_string(s);
-        MapLayout layout = one_room({{"container_x", "container", "supply", {7, 10}, 0}});
+        MapLayout layout = one_room({{"container_x", MapSpawn::Kind::container, "supply", {7, 10}, 0}});
         ForestContent::shelter(layout, seed);
         SeededStream p = SeededDraws::stream(seed, "container-placement");
         const Cell first = CORNERS[p.range_int(0, 3)];
@@ -245,7 +245,7 @@ TEST(ForestContentTest, AContainerWithoutAClearCellStaysAndDrawsNothing) {
     for (int y = 7; y <= 13; ++y) {
         for (int x = 26; x <= 34; ++x) layout.walkable.insert({x, y});
     }
-    layout.spawns.push_back({"container_01", "container", "supply", {31, 10}, 1});
+    layout.spawns.push_back({"container_01", MapSpawn::Kind::container, "supply", {31, 10}, 1});
     ForestContent::shelter(layout, "stuck");
     EXPECT_EQ(layout.spawns[0].cell, (Cell{11, 10}));
     SeededStream p = SeededDraws::stream("stuck", "container-placement");

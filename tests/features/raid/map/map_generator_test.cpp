@@ -268,7 +268,7 @@ TEST(MapGeneratorTest, LayoutCarriesItsVersionsAndBudget) {
     EXPECT_EQ(layout.template_version.size(), 16u);
     EXPECT_EQ(layout.template_version,
               engine::Sha256::hex(MapGenerator::template_text(generator.templates())).substr(0, 16));
-    EXPECT_EQ(layout.kind, "");
+    EXPECT_EQ(layout.kind, MapLayout::Kind::forest);
     EXPECT_EQ(layout.cell_size, 64);
     EXPECT_EQ(layout.grid_size, (Cell{96, 64}));
     EXPECT_EQ(layout.container_count, 22);
@@ -401,7 +401,7 @@ TEST(MapGeneratorTest, ABudgetBeyondTheRoomsIsRejectedNotOverrun) {
     rule.landmark_count = 99;
     MapGenerator generator = fixture::generator(rule);
     const MapLayout built = generator.build("budget");
-    EXPECT_EQ(std::count_if(built.spawns.begin(), built.spawns.end(), [](const MapSpawn& s) { return s.kind == "container"; }), 30);
+    EXPECT_EQ(std::count_if(built.spawns.begin(), built.spawns.end(), [](const MapSpawn& s) { return s.kind == MapSpawn::Kind::container; }), 30);
     EXPECT_TRUE(generator.generate("budget").empty());
     EXPECT_EQ(generator.last_error(), MapValidator::BUDGET_MISMATCH);
 }

@@ -45,7 +45,7 @@ TEST_F(RiftGeneratorTest, TiersSetTheMultipliersAndTheLastFloorOfATierIsElite) {
         EXPECT_DOUBLE_EQ(floor.rift_hp_multiplier, 1.0 + tier * 0.1) << n;
         EXPECT_DOUBLE_EQ(floor.rift_attack_multiplier, 1.0 + tier * 0.05) << n;
         EXPECT_EQ(floor.rift_elite_floor, n % 10 == 0) << n;
-        EXPECT_EQ(floor.kind, "rift");
+        EXPECT_EQ(floor.kind, MapLayout::Kind::rift);
         EXPECT_EQ(floor.version, "rift_v1");
         EXPECT_EQ(floor.floor_number, n);
     }

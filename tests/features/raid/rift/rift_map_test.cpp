@@ -54,14 +54,14 @@ public:
 
     // Kills every enemy as it appears until the floor is no longer fought.
     void fight() {
-        for (int i = 0; i < 60 * 120 && map().state() == "battle"; ++i) {
+        for (int i = 0; i < 60 * 120 && map().state() == FloorState::battle; ++i) {
             for (EnemyRecord& enemy : world().enemies) {
                 if (enemy.alive && !enemy.removed) world()._kill_enemy(enemy);
             }
             world().step(STEP);
         }
         const RiftMap& m = map();
-        trace << "floor " << m.floor_number << " total " << m.total_count << " state " << m.state() << " hp "
+        trace << "floor " << m.floor_number << " total " << m.total_count << " state " << to_string(m.state()) << " hp "
               << session().raid.hp << "/" << session().raid.max_hp << " kills " << session().raid.kills
               << " selected " << m.selected;
         for (const RaidExit& exit : m.exits) trace << (exit.locked ? " locked" : " open");
@@ -72,13 +72,13 @@ public:
 
     // The scripted trial: floors 1..5 with every pick and the next-floor portal after each floor.
     void play(int floors) {
-        if (map().state() == "choosing") pick_first();
+        if (map().state() == FloorState::choosing) pick_first();
         for (int floor = 1; floor <= floors; ++floor) {
             fight();
-            while (map().state() == "choosing") {
+            while (map().state() == FloorState::choosing) {
                 if (!pick_first()) break;
             }
-            trace << "after picks " << map().state() << "\n";
+            trace << "after picks " << to_string(map().state()) << "\n";
             if (floor < floors && !map().advance_floor(world())) trace << "advance refused\n";
         }
         for (const auto& [id, level] : deck().held()) trace << id << "=" << level << " ";
@@ -115,14 +115,14 @@ TEST(RiftMapTest, OnlyCardFloorsOpenTheReturnPortalAndTheGuidePointsAtTheUsableP
     RiftTrial trial;
     ASSERT_EQ(trial.raid.error, "");
     RiftMap& map = trial.map();
-    EXPECT_EQ(map.state(), "choosing") << "the starter offer waits before floor 1";
+    EXPECT_EQ(map.state(), FloorState::choosing) << "the starter offer waits before floor 1";
     ASSERT_TRUE(trial.pick_first());
-    EXPECT_EQ(map.state(), "battle");
+    EXPECT_EQ(map.state(), FloorState::battle);
     for (std::int64_t floor = 1; floor <= 3; ++floor) {
         trial.fight();
         EXPECT_EQ(trial.session().raid.tower_cleared, floor);
         if (floor < 3) {
-            EXPECT_EQ(map.state(), "cleared") << floor;
+            EXPECT_EQ(map.state(), FloorState::cleared) << floor;
             EXPECT_TRUE(map.exits[0].locked) << floor;
             EXPECT_FALSE(map.portals[0].visible) << floor;
             EXPECT_FALSE(map.exits[1].locked) << floor;
@@ -130,10 +130,10 @@ TEST(RiftMapTest, OnlyCardFloorsOpenTheReturnPortalAndTheGuidePointsAtTheUsableP
             ASSERT_TRUE(map.advance_floor(trial.world()));
         }
     }
-    EXPECT_EQ(map.state(), "choosing") << "floor 3 is a card floor";
+    EXPECT_EQ(map.state(), FloorState::choosing) << "floor 3 is a card floor";
     EXPECT_TRUE(map.exits[0].locked) << "no portal while the choice is open";
     ASSERT_TRUE(trial.pick_first());
-    EXPECT_EQ(map.state(), "cleared");
+    EXPECT_EQ(map.state(), FloorState::cleared);
     EXPECT_FALSE(map.exits[0].locked);
     EXPECT_TRUE(map.portals[0].visible);
     EXPECT_FALSE(map.exits[1].locked);
@@ -168,7 +168,7 @@ TEST(RiftMapTest, TheChoiceLeavesClockCooldownsDropsAndEnemiesUnchanged) {
     ASSERT_TRUE(trial.map().advance_floor(trial.world()));
     // Floor 3: leave the last enemies standing while the world is made to choose.
     trial.fight();
-    ASSERT_EQ(trial.map().state(), "choosing");
+    ASSERT_EQ(trial.map().state(), FloorState::choosing);
     RaidWorld& world = trial.world();
     world.skill_remaining = 2.5;
     world._attack_remaining = 0.75;
@@ -192,13 +192,13 @@ TEST(RiftMapTest, TheChoiceLeavesClockCooldownsDropsAndEnemiesUnchanged) {
         EXPECT_EQ(after[i].first, drops[i].first);
         EXPECT_EQ(after[i].second.x, drops[i].second.x);
     }
-    EXPECT_EQ(trial.map().state(), "choosing");
+    EXPECT_EQ(trial.map().state(), FloorState::choosing);
 }
 
 TEST(RiftMapTest, TheFirstWaveStandsStillWhileTheStarterChoiceIsOpen) {
     RiftTrial trial;
     ASSERT_EQ(trial.raid.error, "");
-    ASSERT_EQ(trial.map().state(), "choosing");
+    ASSERT_EQ(trial.map().state(), FloorState::choosing);
     RaidWorld& world = trial.world();
     ASSERT_FALSE(world.enemies.empty()) << "the first wave has spawned";
     std::vector<engine::Vector2> positions;
@@ -225,7 +225,7 @@ TEST(RiftMapTest, RefusedPicksChangeNothing) {
     EXPECT_EQ(deck.last_error(), RiftCards::PICK_EXPIRED);
     EXPECT_FALSE(map.choose(trial.world(), 2, offer[0], token));
     EXPECT_EQ(deck.last_error(), "") << "refused before the deck: no stale message of the deck stands";
-    EXPECT_EQ(map.state(), "choosing");
+    EXPECT_EQ(map.state(), FloorState::choosing);
     EXPECT_EQ(deck.pending_choices(), offer);
     EXPECT_EQ(deck.pending_token(), token);
     EXPECT_TRUE(deck.held().empty());
@@ -233,7 +233,7 @@ TEST(RiftMapTest, RefusedPicksChangeNothing) {
     ASSERT_TRUE(map.choose(trial.world(), 1, offer[0], token));
     EXPECT_FALSE(map.choose(trial.world(), 1, offer[0], token)) << "the same pick again";
     EXPECT_EQ(deck.level(offer[0]), 1);
-    EXPECT_EQ(map.state(), "battle");
+    EXPECT_EQ(map.state(), FloorState::battle);
 }
 
 TEST(RiftMapTest, SuppliesHealShieldAndReadyEveryCooldown) {
@@ -324,7 +324,7 @@ TEST(RiftMapTest, EnemiesOfACardFloorCarryTheTierAndEliteFactors) {
     EXPECT_TRUE(elites[0]);
     EXPECT_FALSE(elites[1]);
     for (int i = 0; i < 3; ++i) trial.fight();
-    ASSERT_TRUE(trial.map().advance_floor(trial.world()) || trial.map().state() == "choosing");
+    ASSERT_TRUE(trial.map().advance_floor(trial.world()) || trial.map().state() == FloorState::choosing);
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ protected:
         deck = owned.get();
         session->set_rift_cards(std::move(owned));
         auto controller = std::make_unique<FakeController>();
-        controller->floor_state = "battle";
+        controller->floor_state = FloorState::battle;
         controller->alive = 1;
         world.random_hex = [](std::size_t bytes) { return std::string(bytes * 2, 'a'); };
         use_controller(world, std::move(controller));

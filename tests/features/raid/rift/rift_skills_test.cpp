@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](RaidWorld& w, RiftSkills& s, const std::string& enemy, std::int64_t) {
                      EXPECT_EQ(w.find_enemy(enemy)->hp, 990);
                      ASSERT_EQ(s.effects.size(), 1u);
-                     EXPECT_EQ(s.effects[0].picture.kind, "chain");
+                     EXPECT_EQ(s.effects[0].picture.kind, RiftPictureKind::chain);
                      EXPECT_DOUBLE_EQ(s.effects[0].left, 0.18);
                      EXPECT_EQ(s.effects[0].picture.points, (std::vector<Vector2>{{0, 0}, {50, 0}}));
                      EXPECT_EQ(s.effects[0].picture.position, PLAYER - Vector2(0, 18));
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"rift_blade", 2.0,
                  [](RaidWorld& w, RiftSkills& s, const std::string& enemy, std::int64_t) {
                      ASSERT_EQ(s.areas.size(), 1u);
-                     EXPECT_EQ(s.areas[0].kind, "blade");
+                     EXPECT_EQ(s.areas[0].kind, RiftPictureKind::blade);
                      EXPECT_EQ(s.areas[0].point, PLAYER);
                      EXPECT_DOUBLE_EQ(s.areas[0].next, 0.25);
                      EXPECT_EQ(w.find_enemy(enemy)->hp, 1000) << "the first pulse comes one period later";
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"rift_acid", 3.0,
                  [](RaidWorld&, RiftSkills& s, const std::string&, std::int64_t) {
                      ASSERT_EQ(s.areas.size(), 1u);
-                     EXPECT_EQ(s.areas[0].kind, "acid");
+                     EXPECT_EQ(s.areas[0].kind, RiftPictureKind::acid);
                      EXPECT_EQ(s.areas[0].point, Vector2(250, 200)) << "on the enemy";
                      EXPECT_EQ(s.areas[0].damage, 5);
                      EXPECT_EQ(s.areas[0].picture.boundary.size(), 48u);
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(e->rift_slow_bp, 3333);
                      EXPECT_DOUBLE_EQ(e->rift_slow_remaining, 1.5);
                      ASSERT_EQ(s.effects.size(), 1u);
-                     EXPECT_EQ(s.effects[0].picture.kind, "frost");
+                     EXPECT_EQ(s.effects[0].picture.kind, RiftPictureKind::frost);
                  }},
         KindCase{"rift_shield", 4.0,
                  [](RaidWorld& w, RiftSkills& s, const std::string&, std::int64_t) {
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                      const GameSession& session = *w.session;
                      EXPECT_EQ(session.raid.hp, hp_before + std::llround(session.raid.max_hp * 0.2));
                      ASSERT_EQ(s.effects.size(), 1u);
-                     EXPECT_EQ(s.effects[0].picture.kind, "pulse");
+                     EXPECT_EQ(s.effects[0].picture.kind, RiftPictureKind::pulse);
                      EXPECT_DOUBLE_EQ(s.effects[0].picture.radius, 36.0);
                  }}),
     [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.card).substr(5); });
@@ -314,7 +314,7 @@ TEST_F(RiftSkillsTest, OverlappingAcidPoolsHurtOncePerPeriodAsTheStrongest) {
     place(*world, {1500, 900});  // keeps the floor going
     const auto pool = [&](std::int64_t damage, double elapsed) {
         RiftArea area;
-        area.kind = "acid";
+        area.kind = RiftPictureKind::acid;
         area.point = {250, 200};
         area.radius = 60;
         area.damage = damage;
@@ -359,7 +359,7 @@ TEST_F(RiftSkillsTest, AMeteorStrikesWhereItsTargetStoodAfterTheDelay) {
     EXPECT_EQ(hp_of(*world, target), 1000);
     EXPECT_TRUE(skills->areas.empty());
     ASSERT_EQ(skills->effects.size(), 1u);
-    EXPECT_EQ(skills->effects[0].picture.kind, "impact");
+    EXPECT_EQ(skills->effects[0].picture.kind, RiftPictureKind::impact);
     EXPECT_EQ(skills->effects[0].picture.position, Vector2(300, 200));
     EXPECT_DOUBLE_EQ(skills->effects[0].picture.radius, 60.0);
 }
@@ -427,8 +427,8 @@ TEST_F(RiftSkillsTest, NothingRunsOutsideAFoughtFloor) {
         std::function<void(RaidWorld&, FakeController&, GameSession&)> make;
     };
     const std::vector<Case> cases{
-        {"choosing", [](RaidWorld&, FakeController& f, GameSession&) { f.floor_state = "choosing"; }},
-        {"cleared", [](RaidWorld&, FakeController& f, GameSession&) { f.floor_state = "cleared"; }},
+        {"choosing", [](RaidWorld&, FakeController& f, GameSession&) { f.floor_state = FloorState::choosing; }},
+        {"cleared", [](RaidWorld&, FakeController& f, GameSession&) { f.floor_state = FloorState::cleared; }},
         {"paused", [](RaidWorld& w, FakeController&, GameSession&) { w.paused = true; }},
         {"no hit points", [](RaidWorld&, FakeController&, GameSession& s) { s.raid.hp = 0; }},
         {"settling", [](RaidWorld&, FakeController&, GameSession& s) { s.raid.settling = true; }},
@@ -496,14 +496,14 @@ TEST_F(RiftSkillsTest, TheWorldStepsTheSkillsAndTheEndOfTheRaidClearsThem) {
     EXPECT_EQ(hp_of(*world, enemy), 100000 - 10) << "the chain fired once";
     EXPECT_FALSE(skills->shots.empty()) << "and the dart flies";
 
-    fake->floor_state = "choosing";
+    fake->floor_state = FloorState::choosing;
     const auto cooldowns = skills->remaining;
     const double time = skills->time;
     run(*world, 30);
     EXPECT_DOUBLE_EQ(skills->time, time) << "the card choice stops the clock";
     EXPECT_DOUBLE_EQ(skills->remaining[0].seconds, cooldowns[0].seconds);
 
-    fake->floor_state = "battle";
+    fake->floor_state = FloorState::battle;
     world->_finish(false, RaidWorld::OUT_OF_HEALTH);
     EXPECT_TRUE(skills->pictures().empty());
     EXPECT_TRUE(skills->shots.empty());

@@ -93,7 +93,7 @@ TEST_F(ShippedTowerGeneratorTest, AFloorIsTheSameWhateverWasGeneratedBefore) {
 TEST_F(ShippedTowerGeneratorTest, FloorsHaveTheFixedShapeOfOneRoom) {
     const TowerFloor floor = generator.generate_floor("shape", 3);
     ASSERT_FALSE(floor.empty()) << generator.last_error;
-    EXPECT_EQ(floor.kind, "tower");
+    EXPECT_EQ(floor.kind, MapLayout::Kind::tower);
     EXPECT_EQ(floor.version, "tower_v1");
     EXPECT_EQ(floor.template_version, catalog.config_version());
     EXPECT_EQ(floor.seed, "shape");

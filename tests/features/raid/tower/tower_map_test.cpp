@@ -53,7 +53,7 @@ ScriptRun play_ten_floors(const std::string& seed) {
         EXPECT_EQ(tower.floor_number, floor);
         out.hashes.push_back(layout_hash(tower));
         std::vector<std::string> seen;
-        for (int i = 0; i < 3000 && tower.floor_state == TowerMap::BATTLE; ++i) {
+        for (int i = 0; i < 3000 && tower.floor_state == FloorState::battle; ++i) {
             for (const EnemyRecord& enemy : run.world->enemies) {
                 if (std::find(seen.begin(), seen.end(), enemy.uid) != seen.end()) continue;
                 seen.push_back(enemy.uid);
@@ -63,7 +63,7 @@ ScriptRun play_ten_floors(const std::string& seed) {
             run.kill_all();
             run.world->step(TowerRaid::STEP);
         }
-        EXPECT_EQ(tower.floor_state, TowerMap::CLEARED);
+        EXPECT_EQ(tower.floor_state, FloorState::cleared);
         EXPECT_EQ(static_cast<std::int64_t>(seen.size()), tower.total_count) << "every planned enemy came";
         EXPECT_EQ(run.session().raid.tower_cleared.value_or(-1), floor);
         if (floor == 10) break;
@@ -99,7 +99,7 @@ TEST(TowerMapTest, TheFirstFloorIsSetUpAndRecorded) {
     ASSERT_TRUE(run.ready()) << run.raid.error;
     TowerMap& tower = *run.tower;
     EXPECT_EQ(tower.floor_number, 1);
-    EXPECT_EQ(tower.floor_state, TowerMap::BATTLE);
+    EXPECT_EQ(tower.floor_state, FloorState::battle);
     EXPECT_EQ(run.world->player_position, Vector2(820, 820));
     EXPECT_EQ(run.world->player_body.position, Vector2(820, 820));
     ASSERT_EQ(tower.exits.size(), 2u);
@@ -111,7 +111,7 @@ TEST(TowerMapTest, TheFirstFloorIsSetUpAndRecorded) {
     EXPECT_EQ(tower.exits[1].definition->marker_key(), "tower_next");
     EXPECT_TRUE(tower.exits[0].locked && tower.exits[1].locked);
     ASSERT_EQ(tower.portals.size(), 2u);
-    EXPECT_EQ(tower.portals[0].kind, "return");
+    EXPECT_EQ(tower.portals[0].kind, TowerPortal::Kind::home);
     EXPECT_FALSE(tower.portals[0].visible || tower.portals[1].visible);
     EXPECT_DOUBLE_EQ(tower.portals[1].base_scale, 150.0 / 704.0);
     EXPECT_EQ(run.world->exit_position, Vector2(580, 820));
@@ -160,7 +160,7 @@ TEST(TowerMapTest, WavesKeepAtMostMaxAliveAndRefillEveryQuarterSecond) {
     run.steps(2);
     EXPECT_EQ(tower.alive_count(*run.world), 10);
     EXPECT_EQ(tower.pending_enemies, 7);
-    EXPECT_EQ(tower.floor_state, TowerMap::BATTLE) << "portals wait for the last enemy";
+    EXPECT_EQ(tower.floor_state, FloorState::battle) << "portals wait for the last enemy";
 
     // Kill the rest as they come; the portals open once the twentieth is dead.
     EXPECT_TRUE(run.fight_floor());
@@ -185,7 +185,7 @@ TEST(TowerMapTest, AWaveWithoutRoomStopsShortAndIsRetriedLater) {
     run.world->step(TowerRaid::STEP);
     EXPECT_EQ(tower.alive_count(*run.world), 0);
     EXPECT_EQ(tower.pending_enemies, 4);
-    EXPECT_EQ(tower.floor_state, TowerMap::BATTLE);
+    EXPECT_EQ(tower.floor_state, FloorState::battle);
 
     // Away from those cells the next try, a quarter second later, finds room for one: the
     // other two cells lie within the enemy spacing of the first.
@@ -339,7 +339,7 @@ TEST(TowerMapTest, AdvancingLeavesNothingOfTheOldFloor) {
         }
     }
     EXPECT_NE(floor.obstacles, old_obstacles);
-    EXPECT_EQ(tower.floor_state, TowerMap::BATTLE);
+    EXPECT_EQ(tower.floor_state, FloorState::battle);
     EXPECT_TRUE(tower.exits[0].locked && tower.exits[1].locked);
     EXPECT_EQ(tower.selected, 0);
     EXPECT_EQ(run.session().raid.tower_floor.value_or(0), 2);
@@ -387,7 +387,7 @@ TEST(TowerMapTest, AFloorThatCannotBeSavedOrMadeKeepsTheClearedFloor) {
     run.world->_notice_cooldown = 0.0;
     EXPECT_FALSE(tower.interact(*run.world));
     EXPECT_EQ(tower.floor_number, 1);
-    EXPECT_EQ(tower.floor_state, TowerMap::CLEARED);
+    EXPECT_EQ(tower.floor_state, FloorState::cleared);
     ASSERT_FALSE(run.notices.empty());
     EXPECT_EQ(run.notices.back(), "层数保存失败，可重试或返回：" + run.session().last_error());
     EXPECT_FALSE(run.session().last_error().empty());
@@ -404,7 +404,7 @@ TEST(TowerMapTest, AFloorThatCannotBeSavedOrMadeKeepsTheClearedFloor) {
     tower.floor_number = 2147483647;
     run.world->_notice_cooldown = 0.0;
     EXPECT_FALSE(tower.advance_floor(*run.world));
-    EXPECT_EQ(tower.floor_state, TowerMap::CLEARED);
+    EXPECT_EQ(tower.floor_state, FloorState::cleared);
     EXPECT_EQ(run.notices.back(), "下一层准备失败，可重试或返回：无尽之塔层数无效");
 }
 
@@ -417,21 +417,21 @@ TEST(TowerMapTest, PortalsStayClosedWhenThePlayerDiesWithTheLastEnemy) {
     run.kill_all();
     run.session().raid.hp = 0;
     tower.update(*run.world, TowerRaid::STEP, false);
-    EXPECT_EQ(tower.floor_state, TowerMap::BATTLE);
+    EXPECT_EQ(tower.floor_state, FloorState::battle);
     EXPECT_TRUE(tower.exits[1].locked);
     EXPECT_FALSE(tower.advance_floor(*run.world)) << "only a cleared floor goes on";
 }
 
 TEST(TowerMapTest, PortalsTurnAndPulseUnlessMotionIsReduced) {
     TowerPortal back;
-    back.setup(nullptr, TowerPortal::RETURN_KIND, {10, 20}, 176.0);
+    back.setup(nullptr, TowerPortal::Kind::home, {10, 20}, 176.0);
     EXPECT_DOUBLE_EQ(back.base_scale, 0.25);
     EXPECT_EQ(back.region_left(), 32.0);
     back.advance(0.5, false);
     EXPECT_DOUBLE_EQ(back.rotation, 0.5 * 1.2);
     EXPECT_DOUBLE_EQ(back.scale, 0.25 * (1.0 + std::sin(1.25) * 0.04));
     TowerPortal onward;
-    onward.setup(nullptr, TowerPortal::NEXT_KIND, {0, 0}, 176.0);
+    onward.setup(nullptr, TowerPortal::Kind::next, {0, 0}, 176.0);
     EXPECT_EQ(onward.region_left(), 800.0);
     onward.advance(0.5, false);
     EXPECT_DOUBLE_EQ(onward.rotation, -0.6) << "the other way round";

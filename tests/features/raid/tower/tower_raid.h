@@ -56,11 +56,11 @@ public:
 
     // Kills every enemy as it comes until the portals open; false when they never do.
     bool fight_floor(int max_steps = 3000) {
-        for (int i = 0; i < max_steps && tower->floor_state == TowerMap::BATTLE; ++i) {
+        for (int i = 0; i < max_steps && tower->floor_state == FloorState::battle; ++i) {
             kill_all();
             world->step(STEP);
         }
-        return tower->floor_state == TowerMap::CLEARED;
+        return tower->floor_state == FloorState::cleared;
     }
 
     void steps(int count) {

@@ -35,7 +35,7 @@ public:
     void spawn_contents(RaidWorld&) override {}
     void update(RaidWorld&, double, bool) override {}
     void begin_frame() override {}
-    std::string state() const override { return "battle"; }
+    FloorState state() const override { return FloorState::battle; }
     std::int64_t alive_count(RaidWorld&) const override { return 1; }
 };
 
@@ -141,7 +141,7 @@ TEST(RiftSkillsCaptureTest, EveryAutoSkillPicture) {
     skills.advance(world, 0.12);
 
     std::set<std::string> kinds;
-    for (const RiftPicture* picture : skills.pictures()) kinds.insert(picture->kind);
+    for (const RiftPicture* picture : skills.pictures()) kinds.insert(std::string(to_string(picture->kind)));
     EXPECT_EQ(kinds, (std::set<std::string>{"acid", "blade", "bolt", "chain", "frost", "meteor", "pulse", "shield"}));
     capture.save("rift_skills_capture.png");
     ASSERT_TRUE(capture.error.empty()) << capture.error;
@@ -150,7 +150,7 @@ TEST(RiftSkillsCaptureTest, EveryAutoSkillPicture) {
 
     skills.advance(world, 0.15);  // the meteor strikes at 0.8 s
     kinds.clear();
-    for (const RiftPicture* picture : skills.pictures()) kinds.insert(picture->kind);
+    for (const RiftPicture* picture : skills.pictures()) kinds.insert(std::string(to_string(picture->kind)));
     EXPECT_EQ(kinds.count("impact"), 1u);
     capture.save("rift_skills_capture_impact.png");
 }

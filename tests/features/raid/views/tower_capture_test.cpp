@@ -46,13 +46,13 @@ TEST(TowerCaptureTest, ARoomItsPortalsAndTheNextFloor) {
     capture.save("tower_capture_room.png");
     EXPECT_EQ(uncovered(capture), 0) << "the room picture covers the page";
 
-    for (int i = 0; i < 3000 && tower->floor_state == TowerMap::BATTLE; ++i) {
+    for (int i = 0; i < 3000 && tower->floor_state == FloorState::battle; ++i) {
         for (EnemyRecord& enemy : world.enemies) {
             if (enemy.alive) world._kill_enemy(enemy);
         }
         capture.frames(1);
     }
-    ASSERT_EQ(tower->floor_state, TowerMap::CLEARED);
+    ASSERT_EQ(tower->floor_state, FloorState::cleared);
     world.player_body.position = {800, 800};
     capture.frames(90);
     capture.save("tower_capture_portals.png");

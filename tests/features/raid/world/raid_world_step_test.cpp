@@ -118,7 +118,7 @@ TEST_F(RaidWorldTest, AFloorRaidWithoutTimeLimitNeverTimesOut) {
 TEST_F(RaidWorldTest, TheRiftCardChoiceStopsTheClockAndEveryTimer) {
     auto world = started_world("map_rift", std::make_unique<FakeController>());
     Listener listener(*world);
-    fake->floor_state = "choosing";
+    fake->floor_state = FloorState::choosing;
     world->_attack_remaining = 0.5;
     world->skill_remaining = 2.0;
     world->_notice_cooldown = 0.3;
@@ -133,10 +133,10 @@ TEST_F(RaidWorldTest, TheRiftCardChoiceStopsTheClockAndEveryTimer) {
 
     // A battle with nothing left closes the floor at once; a card choice it opens ends the step
     // before the enemies.
-    fake->floor_state = "battle";
+    fake->floor_state = FloorState::battle;
     fake->on_update = [this](RaidWorld&, double delta) {
         EXPECT_DOUBLE_EQ(delta, 0.0);
-        fake->floor_state = "choosing";
+        fake->floor_state = FloorState::choosing;
     };
     world->step(STEP);
     EXPECT_EQ(fake->update_calls, 1);
@@ -146,7 +146,7 @@ TEST_F(RaidWorldTest, TheRiftCardChoiceStopsTheClockAndEveryTimer) {
     EXPECT_GT(session->raid.elapsed, 0.0);
 
     // While enemies remain the floor stays open and the step runs to its end.
-    fake->floor_state = "battle";
+    fake->floor_state = FloorState::battle;
     fake->alive = 2;
     fake->on_update = nullptr;
     world->step(STEP);
