@@ -87,10 +87,10 @@ struct CrowdRaid {
             game::RaidModes::install(*bare);
             world = bare.get();
         }
-        world->random_hex = [](std::size_t bytes) { return std::string(bytes * 2, '7'); };
+        world->set_random_hex([](std::size_t bytes) { return std::string(bytes * 2, '7'); });
         const bool ready = node ? node->setup(session, map_id, SEED) : world->setup(session, map_id, SEED);
         if (!ready) {
-            error = world->last_error;
+            error = world->last_error();
             return;
         }
         spawn_crowd(crowd);
@@ -104,13 +104,13 @@ struct CrowdRaid {
         const double spacing = 4.0 * std::sqrt(static_cast<double>(CROWD) / crowd);
         std::vector<std::string> monsters;
         for (const auto& monster : catalog.rows<game::MonsterDef>()) monsters.push_back(monster->id());
-        const engine::Vector2 centre = world->player_position + engine::Vector2{300, 0};
+        const engine::Vector2 centre = world->player_position() + engine::Vector2{300, 0};
         int placed = 0;
         for (int i = 0; placed < crowd && i < 40 * crowd; ++i) {
             const engine::Vector2 at = centre + engine::Vector2::from_angle(i * 2.399963) * (120.0 + spacing * placed);
-            const bool on_map = at.x > 24 && at.y > 24 && at.x < world->world_size.x - 24 && at.y < world->world_size.y - 24;
-            if (!on_map || world->space.intersect_circle(at, 24.0, game::RaidWorld::SOLID_LAYER)) continue;
-            const std::string uid = world->_spawn_enemy(monsters[static_cast<std::size_t>(placed) % monsters.size()], at);
+            const bool on_map = at.x > 24 && at.y > 24 && at.x < world->world_size().x - 24 && at.y < world->world_size().y - 24;
+            if (!on_map || world->space().intersect_circle(at, 24.0, game::RaidWorld::SOLID_LAYER)) continue;
+            const std::string uid = world->spawn_enemy(monsters[static_cast<std::size_t>(placed) % monsters.size()], at);
             if (game::EnemyRecord* enemy = world->find_enemy(uid)) {
                 enemy->state = game::EnemyState::chase;
                 enemy->max_hp = enemy->hp = 1'000'000'000;
@@ -124,8 +124,8 @@ struct CrowdRaid {
     void fight_step() {
         session.raid.hp = session.raid.max_hp;
         if (session.raid.elapsed > 60.0) session.raid.elapsed = 0.0;
-        world->move_input = engine::Vector2::from_angle(step_count * 0.02) * 0.5;
-        world->attack_held = true;
+        world->set_move_input(engine::Vector2::from_angle(step_count * 0.02) * 0.5);
+        world->set_attack_held(true);
         if (step_count % 60 == 0) world->request_skill();
         ++step_count;
     }
@@ -140,13 +140,13 @@ struct CrowdRaid {
     // Hit points the crowd has lost: the player's weapon kept firing into it.
     double damage_dealt() const {
         double total = 0.0;
-        for (const game::EnemyRecord& e : world->enemies) total += static_cast<double>(e.max_hp - e.hp);
+        for (const game::EnemyRecord& e : world->enemies()) total += static_cast<double>(e.max_hp - e.hp);
         return total;
     }
 
     std::int64_t living() const {
         std::int64_t n = 0;
-        for (const game::EnemyRecord& e : world->enemies) n += e.alive ? 1 : 0;
+        for (const game::EnemyRecord& e : world->enemies()) n += e.alive ? 1 : 0;
         return n;
     }
 
@@ -190,7 +190,7 @@ void BM_CrowdFiring(benchmark::State& state, const char* player_id) {
     state.counters["enemies"] = static_cast<double>(raid.living());
     state.counters["hits_taken"] = static_cast<double>(raid.session.raid.damage_events);
     state.counters["damage_dealt"] = raid.damage_dealt();
-    state.SetLabel(raid.world->map_id);
+    state.SetLabel(raid.world->map_id());
 }
 BENCHMARK_CAPTURE(BM_CrowdFiring, slash, "player_slime")->Arg(CROWD)->Arg(LARGE_CROWD)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_CrowdFiring, archery, "player_riftwind")->Arg(CROWD)->Unit(benchmark::kMicrosecond);
@@ -213,7 +213,7 @@ void BM_CrowdFrame(benchmark::State& state, const char* player_id) {
     }
     state.counters["enemies"] = static_cast<double>(raid.living());
     state.counters["draw_calls"] = raid.canvas->stats().draw_calls;
-    state.SetLabel(raid.world->map_id);
+    state.SetLabel(raid.world->map_id());
 }
 BENCHMARK_CAPTURE(BM_CrowdFrame, slash, "player_slime")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CrowdFrame, archery, "player_riftwind")->Unit(benchmark::kMillisecond);

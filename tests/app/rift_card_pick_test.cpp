@@ -22,13 +22,13 @@ protected:
         ASSERT_NE(app->world(), nullptr);
     }
     RaidWorld& world() const { return *app->world(); }
-    RiftMap& map() const { return *dynamic_cast<RiftMap*>(app->world()->random_map.get()); }
+    RiftMap& map() const { return *dynamic_cast<RiftMap*>(app->world()->random_map()); }
     RiftCards& deck() const { return *RiftCards::of(app->session()); }
     // Kills every enemy of the floor as it appears, a frame at a time, until it is no longer fought.
     void clear_floor() {
         for (int i = 0; i < 3600 && map().state() == FloorState::battle; ++i) {
-            for (EnemyRecord& enemy : world().enemies) {
-                if (enemy.alive && !enemy.removed) world()._kill_enemy(enemy);
+            for (EnemyRecord& enemy : world().enemies()) {
+                if (enemy.alive && !enemy.removed) world().kill_enemy(enemy);
             }
             frames(1);
         }
@@ -39,7 +39,7 @@ TEST_F(RiftCardPickTest, TheStarterChoiceOpensOnEntryPausesTheWorldAndCannotBeCl
     enter_rift();
     EXPECT_EQ(map().state(), FloorState::choosing);
     EXPECT_EQ(window_kinds(), (std::vector<std::string>{"rift_choice"}));
-    EXPECT_TRUE(world().paused);
+    EXPECT_TRUE(world().paused());
     EXPECT_EQ(text("Title"), "入场准备 · 选择攻击技能");
     tap("Shade");
     app->close_overlay(true);
@@ -62,7 +62,7 @@ TEST_F(RiftCardPickTest, ConfirmingTwiceSendsThePickOnceAndTheWindowCloses) {
     EXPECT_EQ(map().state(), FloorState::battle);
     settle_down();
     EXPECT_TRUE(window_kinds().empty());
-    EXPECT_FALSE(world().paused);
+    EXPECT_FALSE(world().paused());
 }
 
 TEST_F(RiftCardPickTest, AStaleWindowIsRefusedWithItsNoticeAndKeepsItsSelection) {

@@ -94,13 +94,12 @@ protected:
 
     // The player's body and ground point moved to `point`.
     static void place_player(RaidWorld& world, engine::Vector2 point) {
-        world.player_body.position = point;
-        world.player_position = point;
+        world.place_player(point);
     }
 
     // A new enemy of `monster_id` at `point`; fails the test when it is refused.
     static EnemyRecord& spawn(RaidWorld& world, const std::string& monster_id, engine::Vector2 point) {
-        const std::string uid = world._spawn_enemy(monster_id, point);
+        const std::string uid = world.spawn_enemy(monster_id, point);
         EXPECT_FALSE(uid.empty()) << monster_id;
         EnemyRecord* enemy = world.find_enemy(uid);
         if (!enemy) throw std::runtime_error("no enemy " + monster_id);
@@ -112,7 +111,7 @@ protected:
         enemy.state = EnemyState::windup;
         enemy.windup = engine::Numbers::seconds(enemy.skill->windup_ms());
         enemy.cooldown = engine::Numbers::seconds(enemy.skill->cooldown_ms());
-        world.enemy_combat.begin(world, enemy);
+        world.enemy_combat().begin(world, enemy);
     }
 
     std::int64_t hits() const { return session->raid.damage_events; }

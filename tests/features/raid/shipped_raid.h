@@ -52,8 +52,8 @@ public:
         if (!with_world) return;
         world = std::make_unique<RaidWorld>(inspector);
         RaidModes::install(*world);
-        world->random_hex = [](std::size_t bytes) { return std::string(bytes * 2, '7'); };
-        if (!world->setup(*session, map_id)) error = "world: " + world->last_error;
+        world->set_random_hex([](std::size_t bytes) { return std::string(bytes * 2, '7'); });
+        if (!world->setup(*session, map_id)) error = "world: " + world->last_error();
     }
 
     std::filesystem::path root = engine::PackageFiles::default_root();

@@ -95,8 +95,8 @@ TEST_F(MapSelectTest, TheDepartureConfirmationNamesTheChosenMapAndItsFee) {
     settle_down();
 
     ASSERT_NE(app->world(), nullptr);
-    EXPECT_TRUE(app->world()->is_tower);
-    EXPECT_FALSE(app->world()->is_rift);
+    EXPECT_TRUE(app->world()->is_tower());
+    EXPECT_FALSE(app->world()->is_rift());
     EXPECT_EQ(app->page_name(), "raid");
     EXPECT_EQ(coins(), before - 80);
 }

@@ -20,7 +20,7 @@ namespace {
 
 
 double actor_radius(const RaidWorld& world) {
-    return world._runtime ? static_cast<double>(world._runtime->actor_radius()) : 0.0;
+    return world.runtime() ? static_cast<double>(world.runtime()->actor_radius()) : 0.0;
 }
 
 // Shots of a volley (and lanes of a warning): 1, except for a spread.
@@ -101,18 +101,18 @@ void EnemyCombat::impact(RaidWorld& world, const EnemyRecord& enemy, engine::Vec
 
 bool EnemyCombat::circle_hits(const RaidWorld& world, engine::Vector2 center, double radius) const {
     const double reach = radius + actor_radius(world);
-    return center.distance_squared_to(world.player_position) <= reach * reach &&
-           world._attack_path_clear(center, world.player_position);
+    return center.distance_squared_to(world.player_position()) <= reach * reach &&
+           world.attack_path_clear(center, world.player_position());
 }
 
 // ---------------------------------------------------------------- the attack cycle
 
 void EnemyCombat::begin(RaidWorld& world, EnemyRecord& enemy) {
-    engine::Vector2 aim = RaidWorld::straight_direction(enemy.position, world.player_position);
+    engine::Vector2 aim = RaidWorld::straight_direction(enemy.position, world.player_position());
     // Enemy and player on one point: the attack goes where the body faces.
     if (aim == engine::Vector2{}) aim = to_vector(enemy.body.facing);
     enemy.attack_direction = aim;
-    enemy.attack_target = world.player_position;
+    enemy.attack_target = world.player_position();
     enemy.body.set_facing(aim);
     clear_warning(enemy);
     EnemyAttackView warning = make_view(world, enemy);
@@ -144,20 +144,20 @@ void EnemyCombat::release(RaidWorld& world, EnemyRecord& enemy) {
     }
     const std::int64_t damage = world.enemy_attack_damage(enemy);
     if (is_sector(kind)) {
-        const bool inside = AttackGeometry::sector_hits(enemy.position, enemy.attack_direction, world.player_position,
+        const bool inside = AttackGeometry::sector_hits(enemy.position, enemy.attack_direction, world.player_position(),
                                                          actor_radius(world), enemy.skill->range(),
                                                          enemy.behavior->arc_degrees());
-        if (inside && world._attack_path_clear(enemy.position, world.player_position)) {
-            world._damage_player(damage);
-            impact(world, enemy, world.player_position);
+        if (inside && world.attack_path_clear(enemy.position, world.player_position())) {
+            world.damage_player(damage);
+            impact(world, enemy, world.player_position());
         }
         flash(world, enemy, enemy.position, EnemyAttackView::Phase::recover, SECTOR_RECOVER_SECONDS);
     } else if (is_shot(kind)) {
         _release_shots(world, enemy, damage);
     } else if (kind == EnemyAttackKind::radial) {
         if (circle_hits(world, enemy.position, enemy.behavior->area_radius())) {
-            world._damage_player(damage);
-            impact(world, enemy, world.player_position);
+            world.damage_player(damage);
+            impact(world, enemy, world.player_position());
         }
         flash(world, enemy, enemy.position, EnemyAttackView::Phase::recover, RADIAL_RECOVER_SECONDS);
     } else if (kind == EnemyAttackKind::ground_zone) {
@@ -174,7 +174,7 @@ void EnemyCombat::_release_shots(RaidWorld& world, EnemyRecord& enemy, std::int6
         const double turn = volley_turn_degrees(i, count, behavior.spread_degrees()) * std::numbers::pi / 180.0;
         EnemyShot shot;
         // Shots are many and live apart from the spawners' uids: a running number is enough.
-        shot.uid = serial_uid("enemy_shot", ++world._shot_serial);
+        shot.uid = serial_uid("enemy_shot", ++shot_serial_);
         shot.direction = enemy.attack_direction.rotated(turn);
         shot.view = look;
         shot.view.phase = EnemyAttackView::Phase::projectile;
@@ -189,7 +189,7 @@ void EnemyCombat::_release_shots(RaidWorld& world, EnemyRecord& enemy, std::int6
         shot.volley = volley;
         shot.source = enemy.uid;
         shot.monster_id = enemy.id;
-        world.projectiles.push_back(std::move(shot));
+        world.projectiles().push_back(std::move(shot));
     }
 }
 
@@ -223,18 +223,18 @@ void EnemyCombat::advance_charge(RaidWorld& world, EnemyRecord& enemy, double de
     enemy.body.velocity = enemy.attack_direction * (std::isfinite(speed) ? speed : 0.0);
 
     const engine::Vector2 before = enemy.body.position;
-    const engine::BodyMotion moved = world.space.move_until_contact(before, enemy.body.radius,
+    const engine::BodyMotion moved = world.space().move_until_contact(before, enemy.body.radius,
                                                                     enemy.attack_direction * travel,
                                                                     RaidWorld::SOLID_LAYER);
     if (moved.position.is_finite()) enemy.body.position = moved.position;
     const engine::Vector2 after = enemy.body.position;
 
     // Touching: some point of the travelled segment lies within both radii of the player.
-    const bool touches = distance_to_segment(world.player_position, before, after) <= 2.0 * r;
-    if (touches && !enemy.charge_hit && world._attack_path_clear(after, world.player_position)) {
+    const bool touches = distance_to_segment(world.player_position(), before, after) <= 2.0 * r;
+    if (touches && !enemy.charge_hit && world.attack_path_clear(after, world.player_position())) {
         enemy.charge_hit = true;
-        world._damage_player(world.enemy_attack_damage(enemy));
-        impact(world, enemy, world.player_position);
+        world.damage_player(world.enemy_attack_damage(enemy));
+        impact(world, enemy, world.player_position());
     }
 
     enemy.position = after;
@@ -255,21 +255,21 @@ void EnemyCombat::clear_warning(EnemyRecord& enemy) { enemy.attack_view.reset();
 void EnemyCombat::update_projectiles(RaidWorld& world, double delta) {
     const double r = actor_radius(world);
     walking_ = true;
-    for (std::size_t i = world.projectiles.size(); i-- > 0;) {
-        EnemyShot& shot = world.projectiles[i];
+    for (std::size_t i = world.projectiles().size(); i-- > 0;) {
+        EnemyShot& shot = world.projectiles()[i];
         if (shot.removed) continue;
         const engine::Vector2 from = shot.view.position;
         double step = std::min(shot.remaining, shot.speed * delta);
         if (!std::isfinite(step) || step < 0.0) step = 0.0;
         const engine::Vector2 motion = shot.direction * step;
-        const double wall = ProjectileSweep::wall_fraction(world.space, from, motion, shot.radius);
+        const double wall = ProjectileSweep::wall_fraction(world.space(), from, motion, shot.radius);
         const double contact =
-            ProjectileSweep::contact_fraction(from, from + motion, world.player_position, shot.radius + r);
+            ProjectileSweep::contact_fraction(from, from + motion, world.player_position(), shot.radius + r);
         const bool hit = ProjectileSweep::before_wall(contact, wall);
         if (hit && shot.volley && !shot.volley->hit) {
             shot.volley->hit = true;
-            world._damage_player(shot.damage);
-            _flash(world, shot.view, world.player_position, EnemyAttackView::Phase::impact, IMPACT_SECONDS);
+            world.damage_player(shot.damage);
+            _flash(world, shot.view, world.player_position(), EnemyAttackView::Phase::impact, IMPACT_SECONDS);
         }
         shot.view.position = from + motion * (hit ? contact : wall);
         shot.remaining -= step;
@@ -289,7 +289,7 @@ void EnemyCombat::update_effects(RaidWorld& world, double delta) {
         if (zone.removed) continue;
         const double active = std::min(delta, zone.remaining);
         while (zone.until_tick < active) {
-            if (circle_hits(world, zone.point, zone.radius)) world._damage_player(zone.damage);
+            if (circle_hits(world, zone.point, zone.radius)) world.damage_player(zone.damage);
             zone.until_tick += zone.tick;
         }
         zone.until_tick -= active;
@@ -309,8 +309,8 @@ void EnemyCombat::update_effects(RaidWorld& world, double delta) {
 }
 
 void EnemyCombat::clear(RaidWorld& world) {
-    for (EnemyRecord& enemy : world.enemies) clear_warning(enemy);
-    for (EnemyShot& shot : world.projectiles) shot.removed = true;
+    for (EnemyRecord& enemy : world.enemies()) clear_warning(enemy);
+    for (EnemyShot& shot : world.projectiles()) shot.removed = true;
     for (EnemyZone& zone : zones) zone.removed = true;
     for (AttackFlash& flash : effects) flash.removed = true;
     _sweep(world);
@@ -319,7 +319,7 @@ void EnemyCombat::clear(RaidWorld& world) {
 void EnemyCombat::_sweep(RaidWorld& world) {
     if (walking_) return;
     const auto gone = [](const auto& record) { return record.removed; };
-    std::erase_if(world.projectiles, gone);
+    std::erase_if(world.projectiles(), gone);
     std::erase_if(zones, gone);
     std::erase_if(effects, gone);
 }

@@ -69,6 +69,7 @@ private:
     void _release_zone(RaidWorld& world, EnemyRecord& enemy, std::int64_t damage);
 
     std::int64_t zone_serial_ = 0;
+    std::int64_t shot_serial_ = 0;
     std::int64_t flash_serial_ = 0;
     // Removes what is marked, unless a walk over the lists is under way.
     void _sweep(RaidWorld& world);

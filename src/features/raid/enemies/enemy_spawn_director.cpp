@@ -14,7 +14,7 @@ namespace game {
 namespace {
 
 // The grid world of the map in play, or null (static maps, controllers without a grid).
-const MapWorld* grid_of(const RaidWorld& world) { return world.random_map ? world.random_map->grid() : nullptr; }
+const MapWorld* grid_of(const RaidWorld& world) { return world.random_map() ? world.random_map()->grid() : nullptr; }
 
 }  // namespace
 
@@ -25,22 +25,22 @@ void EnemySpawnDirector::setup(RaidWorld& world, std::string_view map_id, std::s
     serial = 0;
     timer = 0.0;
     const MapWorld* map = grid_of(world);
-    if (!world.catalog || !map) return;
-    for (const auto& row : world.catalog->rows<EnemySpawnRuleDef>()) {
+    if (!world.catalog() || !map) return;
+    for (const auto& row : world.catalog()->rows<EnemySpawnRuleDef>()) {
         if (row->map_id() == map_id) {
             rule = row;
             break;
         }
     }
     if (!rule) return;
-    for (const auto& row : world.catalog->rows<EnemySpawnEntryDef>()) {
+    for (const auto& row : world.catalog()->rows<EnemySpawnEntryDef>()) {
         if (row->rule_id() == rule->id()) entries.push_back(row);
     }
     rng = SeededDraws::stream(seed_text, STREAM_PURPOSE);
     timer = engine::Numbers::seconds(rule->initial_delay_ms());
 
     const MapWorld& grid = *map;
-    const std::optional<Cell> start = grid.cell_at(world.player_position);
+    const std::optional<Cell> start = grid.cell_at(world.player_position());
     if (!start || !grid.walkable(*start)) return;
     reachable.insert(*start);
     // The set's own order is the queue of the flood fill.
@@ -54,7 +54,7 @@ void EnemySpawnDirector::setup(RaidWorld& world, std::string_view map_id, std::s
 }
 
 void EnemySpawnDirector::update(RaidWorld& world, double delta) {
-    if (!active() || !world.can_step() || !world.session) return;
+    if (!active() || !world.can_step() || !world.session()) return;
     timer -= delta;
     _remove_distant(world);
     // Within the time tolerance: 300 steps of 1/60 s meet a 5 s delay.
@@ -66,14 +66,14 @@ void EnemySpawnDirector::update(RaidWorld& world, double delta) {
 void EnemySpawnDirector::_remove_distant(RaidWorld& world) {
     const double far = rule->despawn_distance();
     const double margin = rule->viewport_margin();
-    for (auto it = world.enemies.rbegin(); it != world.enemies.rend(); ++it) {
+    for (auto it = world.enemies().rbegin(); it != world.enemies().rend(); ++it) {
         EnemyRecord& enemy = *it;
         if (!enemy.alive || enemy.removed) continue;
-        if (enemy.position.distance_squared_to(world.player_position) <= far * far) continue;
-        if (world._camera.point_on_screen(enemy.position, margin)) continue;
+        if (enemy.position.distance_squared_to(world.player_position()) <= far * far) continue;
+        if (world.camera().point_on_screen(enemy.position, margin)) continue;
         // Gone without a kill: no credit and no loot.
         enemy.alive = false;
-        world._clear_attack_view(enemy);
+        world.clear_attack_view(enemy);
         enemy.removed = true;
     }
 }
@@ -84,10 +84,10 @@ void EnemySpawnDirector::_spawn_wave(RaidWorld& world) {
     for (std::int64_t place = 0; place < size; ++place) {
         std::int64_t living = 0;
         std::int64_t close = 0;
-        for (const EnemyRecord& enemy : world.enemies) {
+        for (const EnemyRecord& enemy : world.enemies()) {
             if (!enemy.alive || enemy.removed) continue;
             ++living;
-            if (enemy.position.distance_squared_to(world.player_position) <= near * near) ++close;
+            if (enemy.position.distance_squared_to(world.player_position()) <= near * near) ++close;
         }
         if (living >= rule->max_alive() || close >= rule->nearby_limit()) return;
         const std::optional<engine::Vector2> point = find_point(world);
@@ -96,7 +96,7 @@ void EnemySpawnDirector::_spawn_wave(RaidWorld& world) {
         ++serial;
         char uid[32];
         std::snprintf(uid, sizeof uid, "%s%08lld", UID_PREFIX.data(), static_cast<long long>(serial));
-        const std::string made = world._spawn_enemy(monster, *point, uid);
+        const std::string made = world.spawn_enemy(monster, *point, uid);
         if (EnemyRecord* enemy = made.empty() ? nullptr : world.find_enemy(made)) {
             enemy->state = EnemyState::chase;
             enemy->reinforcement = true;
@@ -123,8 +123,8 @@ std::optional<engine::Vector2> EnemySpawnDirector::find_point(RaidWorld& world) 
         const double angle = rng.range_real(0.0, 2.0 * std::numbers::pi);
         const double u = rng.range_real(low, high);
         const double r = std::sqrt(u);
-        const engine::Vector2 candidate{world.player_position.x + r * std::cos(angle),
-                                        world.player_position.y + r * std::sin(angle)};
+        const engine::Vector2 candidate{world.player_position().x + r * std::cos(angle),
+                                        world.player_position().y + r * std::sin(angle)};
         if (point_is_valid(world, candidate)) return candidate;
     }
     return std::nullopt;
@@ -133,24 +133,24 @@ std::optional<engine::Vector2> EnemySpawnDirector::find_point(RaidWorld& world) 
 bool EnemySpawnDirector::point_is_valid(RaidWorld& world, engine::Vector2 point) const {
     const MapWorld* map = grid_of(world);
     if (!rule || !map || !point.is_finite()) return false;
-    const double d2 = point.distance_squared_to(world.player_position);
+    const double d2 = point.distance_squared_to(world.player_position());
     const double low = rule->min_distance();
     const double high = rule->max_distance();
     if (d2 < low * low || d2 > high * high) return false;
-    if (world._camera.point_on_screen(point, rule->viewport_margin())) return false;
+    if (world.camera().point_on_screen(point, rule->viewport_margin())) return false;
     const std::optional<Cell> cell = map->cell_at(point);
     if (!cell || !reachable.contains(*cell)) return false;
-    const double radius = world._runtime ? static_cast<double>(world._runtime->actor_radius()) : MapWorld::DEFAULT_LINE_RADIUS;
+    const double radius = world.runtime() ? static_cast<double>(world.runtime()->actor_radius()) : MapWorld::DEFAULT_LINE_RADIUS;
     if (!map->line_clear(point, point, radius)) return false;
     const double keep = rule->landmark_clearance() * rule->landmark_clearance();
-    for (const engine::Vector2 landmark : world.random_map->landmarks()) {
+    for (const engine::Vector2 landmark : world.random_map()->landmarks()) {
         if (point.distance_squared_to(landmark) < keep) return false;
     }
-    for (const ContainerRecord& container : world.containers) {
+    for (const ContainerRecord& container : world.containers()) {
         if (point.distance_squared_to(container.position) < keep) return false;
     }
     const double apart = rule->actor_clearance() * rule->actor_clearance();
-    for (const EnemyRecord& enemy : world.enemies) {
+    for (const EnemyRecord& enemy : world.enemies()) {
         if (enemy.alive && !enemy.removed && point.distance_squared_to(enemy.position) < apart) return false;
     }
     return true;

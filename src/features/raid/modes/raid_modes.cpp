@@ -7,9 +7,9 @@
 namespace game {
 
 void RaidModes::install(RaidWorld& world) {
-    world.controller_factory = &RaidModeFactory::controller;
-    world.weapon_factory = &PlayerWeaponFactory::create;
-    world.rift_skills_factory = &RaidModeFactory::rift_skills;
+    world.set_controller_factory(&RaidModeFactory::controller);
+    world.set_weapon_factory(&PlayerWeaponFactory::create);
+    world.set_rift_skills_factory(&RaidModeFactory::rift_skills);
 }
 
 }  // namespace game

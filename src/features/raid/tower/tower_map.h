@@ -55,7 +55,7 @@ public:
     std::string interaction_hint(RaidWorld& world) override;
     FloorState state() const override;
     std::int64_t pending_count() const override;
-    std::int64_t alive_count(RaidWorld& world) const override;
+    std::int64_t alive_count(const RaidWorld& world) const override;
 
     // Uses the nearest portal: the return portal settles, the next one advances (asking first,
     // through the world's `tower_next_requested`, while drops lie on the ground).
@@ -112,7 +112,6 @@ public:
 protected:
     // The map's portal row for a marker key (the map's first row when none matches).
     std::shared_ptr<const ExtractionPointDef> _portal_definition(RaidWorld& world, std::string_view marker_key) const;
-    void _place_player(RaidWorld& world, engine::Vector2 point);
     const TowerRuleDef* _rule() const;
 };
 

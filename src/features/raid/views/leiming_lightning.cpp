@@ -16,7 +16,7 @@ void LeimingLightning::sync(const LightningLinks& links, const RaidWorld& world)
     if (links.endpoints.empty()) return;
     points_.push_back({});
     for (const std::string& uid : links.endpoints) {
-        for (const EnemyRecord& enemy : world.enemies) {
+        for (const EnemyRecord& enemy : world.enemies()) {
             if (enemy.removed || enemy.uid != uid) continue;
             if (enemy.position.is_finite()) {
                 points_.push_back(enemy.position - links.center - engine::Vector2{0.0, PlayerStormMagic::LIGHTNING_LIFT});

@@ -82,7 +82,7 @@ void MapView::sync(const RaidWorld& world, const RaidMap& map) {
 
     const ForestArt* art = art_.get();
     if (!art) return;
-    for (const ContainerRecord& container : world.containers) {
+    for (const ContainerRecord& container : world.containers()) {
         if (container.removed || dressed_.count(container.uid)) continue;
         RaidChestView* chest = owner_.chest_view(container.uid);
         const std::optional<Cell> at = map.view->cell_at(container.position);

@@ -11,12 +11,12 @@ namespace game {
 
 engine::NodeRef<RiftSkillsView> RiftSkillsView::attach(RaidWorldNode& owner) {
     const RaidWorld& world = owner.world();
-    if (!world.is_rift || !dynamic_cast<const RiftSkills*>(world.rift_skills.get())) return nullptr;
+    if (!world.is_rift() || !dynamic_cast<const RiftSkills*>(world.rift_skills())) return nullptr;
     return owner.add<RiftSkillsView>(std::string(NODE_NAME));
 }
 
 void RiftSkillsView::sync(const RaidWorld& world) {
-    const auto* skills = dynamic_cast<const RiftSkills*>(world.rift_skills.get());
+    const auto* skills = dynamic_cast<const RiftSkills*>(world.rift_skills());
     std::set<std::string, std::less<>> present;
     if (skills) {
         for (const RiftPicture* picture : skills->pictures()) {

@@ -20,7 +20,7 @@ StormMagicView::StormMagicView(RaidWorldNode& owner)
 }
 
 void StormMagicView::sync(const RaidWorld& world) {
-    const auto* weapon = dynamic_cast<const PlayerStormMagic*>(world.player_weapon.get());
+    const auto* weapon = dynamic_cast<const PlayerStormMagic*>(world.player_weapon());
     if (!weapon) return;
     if (StaffView* staff = staff_.get()) staff->sync(weapon->staff);
 

@@ -98,7 +98,7 @@ bool BurnTimeline::_tick(RaidWorld& world, BurnEntry& first, double until, const
             break;
         }
         entry->next = at + entry->interval;
-        world._damage_enemy(*enemy, damage, false);
+        world.damage_enemy(*enemy, damage, false);
         if (clears != clears_) return false;
         if (on_tick) on_tick(*enemy, damage);
         if (clears != clears_) return false;
@@ -110,7 +110,7 @@ bool BurnTimeline::_tick(RaidWorld& world, BurnEntry& first, double until, const
 
 void BurnTimeline::prune(const RaidWorld& world) {
     std::erase_if(entries_, [&](const BurnEntry& entry) {
-        return std::none_of(world.enemies.begin(), world.enemies.end(), [&](const EnemyRecord& enemy) {
+        return std::none_of(world.enemies().begin(), world.enemies().end(), [&](const EnemyRecord& enemy) {
             return enemy.alive && !enemy.removed && enemy.uid == entry.enemy;
         });
     });

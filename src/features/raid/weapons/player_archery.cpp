@@ -34,14 +34,14 @@ void PlayerArchery::setup(RaidWorld& world, RaidActor& body) {
     look->texture = std::string(BODY_TEXTURE);
     look->display_height = BODY_HEIGHT;
     body.setup(std::move(look), actor_radius(world));
-    pose(nullptr, 0.0, world._reduced_motion());
+    pose(nullptr, 0.0, world.reduced_motion());
 }
 
 void PlayerArchery::begin_draw(const SkillDef& skill, RaidWorld& world) {
     locked_direction = aim;
     const std::string& mode = skill.target_mode();
     if (mode == HOMING_FIRST || mode == DIRECTIONAL_PIERCE) {
-        PlayerTargeting::face_nearest(world, world.player_position, skill.range(), locked_direction);
+        PlayerTargeting::face_nearest(world, world.player_position(), skill.range(), locked_direction);
     }
     rig.nocked_texture = std::string(mode == DIRECTIONAL_PIERCE ? GIANT_ARROW_TEXTURE : ARROW_TEXTURE);
 }
@@ -83,15 +83,15 @@ void PlayerArchery::pose(const SkillDef* skill, double remaining_windup, bool) {
 void PlayerArchery::release(RaidWorld& world, const SkillDef& skill, std::int64_t damage, double leftover) {
     const bool giant = skill.target_mode() == DIRECTIONAL_PIERCE;
     const EnemyRecord* enemy =
-        PlayerTargeting::face_nearest(world, world.player_position, skill.range(), locked_direction);
+        PlayerTargeting::face_nearest(world, world.player_position(), skill.range(), locked_direction);
     recoil = RECOIL_SECONDS;
-    const auto projectile = world.catalog ? world.catalog->get<PlayerProjectileDef>(skill.id()) : nullptr;
+    const auto projectile = world.catalog() ? world.catalog()->get<PlayerProjectileDef>(skill.id()) : nullptr;
     // A skill without its flight row shoots nothing; the pack requires one for every arrow.
     if (!projectile) return;
-    const auto homing = world.catalog->get<ProjectileHomingDef>(skill.id());
+    const auto homing = world.catalog()->get<ProjectileHomingDef>(skill.id());
 
     ArcheryArrow arrow;
-    ShotFlight::launch(arrow, world, world._claim_uid({}, giant ? "giant_arrow" : "arrow", ++serial_), skill, damage,
+    ShotFlight::launch(arrow, world, world.claim_uid({}, giant ? "giant_arrow" : "arrow", ++serial_), skill, damage,
                        locked_direction, enemy, *projectile);
     // Only a homing skill steers; any other mode flies straight like the giant arrow, and only
     // "directional_pierce" passes through enemies.
@@ -151,7 +151,7 @@ bool PlayerArchery::_travel(RaidWorld& world, ArcheryArrow& arrow, double reques
         std::max(0.0, std::min(std::isfinite(requested) ? requested : 0.0, arrow.remaining));
     const engine::Vector2 start = arrow.position;
     const engine::Vector2 motion = arrow.direction * distance;
-    const double wall = ProjectileSweep::wall_fraction(world.space, start, motion, arrow.radius);
+    const double wall = ProjectileSweep::wall_fraction(world.space(), start, motion, arrow.radius);
     const double contact_radius = arrow.radius + actor_radius(world);
 
     struct Contact {
@@ -159,7 +159,7 @@ bool PlayerArchery::_travel(RaidWorld& world, ArcheryArrow& arrow, double reques
         std::string uid;
     };
     std::vector<Contact> contacts;
-    for (const EnemyRecord& enemy : world.enemies) {
+    for (const EnemyRecord& enemy : world.enemies()) {
         if (!enemy.alive || enemy.removed || arrow.hit_ids.count(enemy.uid) != 0) continue;
         const double c = ProjectileSweep::contact_fraction(start, start + motion, enemy.position, contact_radius);
         if (ProjectileSweep::before_wall(c, wall)) contacts.push_back({c, enemy.uid});
@@ -175,7 +175,7 @@ bool PlayerArchery::_travel(RaidWorld& world, ArcheryArrow& arrow, double reques
         arrow.hit_ids.insert(contact.uid);
         const engine::Vector2 point = start + motion * contact.fraction;
         // Looked up again: an earlier hit of this travel may have changed the world.
-        if (EnemyRecord* enemy = world.find_enemy(contact.uid)) world._damage_enemy(*enemy, arrow.damage);
+        if (EnemyRecord* enemy = world.find_enemy(contact.uid)) world.damage_enemy(*enemy, arrow.damage);
         if (clears != clears_) return false;
         _impact(world, arrow, point);
         if (!arrow.pierces) {
@@ -188,7 +188,7 @@ bool PlayerArchery::_travel(RaidWorld& world, ArcheryArrow& arrow, double reques
     arrow.travelled += start.distance_to(end);
     arrow.position = end;
     arrow.length = std::min(arrow.travelled, arrow.size.x);
-    arrow.trail_visible = arrow.pierces && arrow.travelled >= arrow.size.x && !world._reduced_motion();
+    arrow.trail_visible = arrow.pierces && arrow.travelled >= arrow.size.x && !world.reduced_motion();
     arrow.remaining -= distance;
     return !stopped && arrow.remaining > 0.0;
 }
@@ -196,7 +196,7 @@ bool PlayerArchery::_travel(RaidWorld& world, ArcheryArrow& arrow, double reques
 void PlayerArchery::_impact(RaidWorld& world, const ArcheryArrow& arrow, engine::Vector2 point) {
     const double side = arrow.pierces ? GIANT_IMPACT_SIZE : HOMING_IMPACT_SIZE;
     WeaponEffect impact;
-    impact.uid = world._claim_uid({}, "arrow_impact", ++serial_);
+    impact.uid = world.claim_uid({}, "arrow_impact", ++serial_);
     impact.texture = std::string(IMPACT_TEXTURE);
     impact.position = point;
     impact.lift = TORSO;

@@ -39,18 +39,18 @@ void PlayerFireMagic::setup(RaidWorld& world, RaidActor& body) {
     look->walk[Facing::right] = std::string(BODY_RIGHT_TEXTURE);
     look->display_height = BODY_HEIGHT;
     body.setup(std::move(look), actor_radius(world));
-    if (world.catalog) {
-        if (world._basic_skill) {
-            const std::string& id = world._basic_skill->id();
-            projectile_ = world.catalog->get<PlayerProjectileDef>(id);
-            homing_ = world.catalog->get<ProjectileHomingDef>(id);
-            if (const auto status = world.catalog->get<ProjectileStatusDef>(id)) {
+    if (world.catalog()) {
+        if (world.basic_skill()) {
+            const std::string& id = world.basic_skill()->id();
+            projectile_ = world.catalog()->get<PlayerProjectileDef>(id);
+            homing_ = world.catalog()->get<ProjectileHomingDef>(id);
+            if (const auto status = world.catalog()->get<ProjectileStatusDef>(id)) {
                 fireball_burn_ = _burn_rule(world, status->burn_rule_id());
             }
         }
-        if (world._active_skill) {
-            meteor_rule_ = world.catalog->get<MeteorRuleDef>(world._active_skill->id());
-            if (meteor_rule_) ground_ = world.catalog->get<BurningGroundDef>(meteor_rule_->ground_id());
+        if (world.active_skill()) {
+            meteor_rule_ = world.catalog()->get<MeteorRuleDef>(world.active_skill()->id());
+            if (meteor_rule_) ground_ = world.catalog()->get<BurningGroundDef>(meteor_rule_->ground_id());
             if (ground_ && ground_->check_ms() <= 0) {
                 // It would check forever at its landing instant.
                 last_error = "burning_ground/" + ground_->id() + ": the contact interval must be positive";
@@ -62,12 +62,12 @@ void PlayerFireMagic::setup(RaidWorld& world, RaidActor& body) {
     preview.uid = "fire_preview";
     preview.visible = false;
     preview.radius = meteor_rule_ ? meteor_rule_->radius() : 0.0;
-    preview.cast_range = world._active_skill ? world._active_skill->range() : 0.0;
-    pose(nullptr, 0.0, world._reduced_motion());
+    preview.cast_range = world.active_skill() ? world.active_skill()->range() : 0.0;
+    pose(nullptr, 0.0, world.reduced_motion());
 }
 
 std::shared_ptr<const BurnRuleDef> PlayerFireMagic::_burn_rule(const RaidWorld& world, const std::string& id) {
-    auto rule = world.catalog ? world.catalog->get<BurnRuleDef>(id) : nullptr;
+    auto rule = world.catalog() ? world.catalog()->get<BurnRuleDef>(id) : nullptr;
     if (!rule) {
         last_error = "burn_rule/" + id + ": missing";
         return nullptr;
@@ -83,10 +83,10 @@ std::shared_ptr<const BurnRuleDef> PlayerFireMagic::_burn_rule(const RaidWorld& 
 void PlayerFireMagic::begin_draw(const SkillDef& skill, RaidWorld& world) {
     locked_direction = aim;
     if (skill.target_mode() == HOMING_FIRST) {
-        PlayerTargeting::face_nearest(world, world.player_position, skill.range(), locked_direction);
+        PlayerTargeting::face_nearest(world, world.player_position(), skill.range(), locked_direction);
         return;
     }
-    const engine::Vector2 toward = RaidWorld::straight_direction(world.player_position, world.ground_cast_point);
+    const engine::Vector2 toward = RaidWorld::straight_direction(world.player_position(), world.ground_aim().cast_point);
     if (toward.length_squared() > 0.0) locked_direction = toward;
 }
 
@@ -112,12 +112,12 @@ void PlayerFireMagic::pose(const SkillDef* skill, double remaining_windup, bool)
 
 void PlayerFireMagic::show_aim(RaidWorld& world) {
     if (meteor_rule_) preview.radius = meteor_rule_->radius() * radius_multiplier(world);
-    if (world._active_skill) preview.cast_range = world._active_skill->range();
-    const bool meteor_windup = world._pending_skill && world._pending_skill->target_mode() == METEOR_GROUND;
-    preview.visible = world.ground_aiming || world._active_requested || meteor_windup;
-    preview.center = world.ground_aiming ? world.ground_aim_point : world.ground_cast_point;
-    preview.caster_offset = world.player_position - preview.center;
-    preview.valid = world.ground_aiming ? world.ground_aim_valid : world.valid_ground_point(world.ground_cast_point);
+    if (world.active_skill()) preview.cast_range = world.active_skill()->range();
+    const bool meteor_windup = world.attack().pending_skill && world.attack().pending_skill->target_mode() == METEOR_GROUND;
+    preview.visible = world.ground_aim().aiming || world.attack().active_requested || meteor_windup;
+    preview.center = world.ground_aim().aiming ? world.ground_aim().point : world.ground_aim().cast_point;
+    preview.caster_offset = world.player_position() - preview.center;
+    preview.valid = world.ground_aim().aiming ? world.ground_aim().valid : world.valid_ground_point(world.ground_aim().cast_point);
 }
 
 void PlayerFireMagic::release(RaidWorld& world, const SkillDef& skill, std::int64_t damage, double leftover) {
@@ -136,7 +136,7 @@ void PlayerFireMagic::advance(RaidWorld& world, double delta) {
         last_error = "fire magic: the time step must be finite";
         return;
     }
-    reduced_motion_ = world._reduced_motion();
+    reduced_motion_ = world.reduced_motion();
     const double until = time + std::max(0.0, delta);
     while (time < until - EPSILON) {
         double next = std::min(until, time + MAX_SUB_STEP);
@@ -209,10 +209,9 @@ void PlayerFireMagic::_release_fireball(RaidWorld& world, const SkillDef& skill,
                                         double leftover) {
     // The next fireball may start a whole cooldown after this release.
     const double cooldown = engine::Numbers::seconds(skill.cooldown_ms());
-    world._attack_remaining =
-        std::max(0.0, (world.session ? world.session->rift_cooldown(cooldown, true) : cooldown) - leftover);
+    world.start_basic_cooldown(cooldown, leftover);
     const EnemyRecord* enemy =
-        PlayerTargeting::face_nearest(world, world.player_position, skill.range(), locked_direction);
+        PlayerTargeting::face_nearest(world, world.player_position(), skill.range(), locked_direction);
     // A skill without its flight row casts nothing; the pack requires one for every fireball.
     if (!projectile_) return;
     Fireball fireball;
@@ -239,7 +238,7 @@ void PlayerFireMagic::_hit(RaidWorld& world, const Fireball& fireball, const std
     if (!enemy) return;
     const engine::Vector2 at = enemy->position;
     const std::uint64_t clears = clears_;
-    world._damage_enemy(*enemy, fireball.damage);
+    world.damage_enemy(*enemy, fireball.damage);
     if (clears != clears_) return;
     // A hit that kills sets no burn.
     enemy = world.find_enemy(enemy_uid);
@@ -250,8 +249,8 @@ void PlayerFireMagic::_hit(RaidWorld& world, const Fireball& fireball, const std
 // ---------------------------------------------------------------- meteors and burning ground
 
 void PlayerFireMagic::_release_meteor(RaidWorld& world, const SkillDef& skill, double leftover) {
-    if (!world.valid_ground_point(world.ground_cast_point)) {
-        world._say(INVALID_POINT);
+    if (!world.valid_ground_point(world.ground_aim().cast_point)) {
+        world.say(INVALID_POINT);
         return;
     }
     const double cooldown = engine::Numbers::seconds(skill.cooldown_ms());
@@ -263,12 +262,12 @@ void PlayerFireMagic::_release_meteor(RaidWorld& world, const SkillDef& skill, d
     const double multiplier = radius_multiplier(world);
     MeteorRecord meteor;
     meteor.uid = _uid(world, "meteor");
-    meteor.point = world.ground_cast_point;
+    meteor.point = world.ground_aim().cast_point;
     meteor.start = time;
     meteor.land = time + engine::Numbers::seconds(meteor_rule_->flight_ms());
     meteor.radius = meteor_rule_->radius() * multiplier;
     meteor.ground_radius = (ground_ ? ground_->radius() : meteor_rule_->radius()) * multiplier;
-    const auto effect = world.catalog ? world.catalog->get_effect(skill.effect_id()) : nullptr;
+    const auto effect = world.catalog() ? world.catalog()->get_effect(skill.effect_id()) : nullptr;
     meteor.damage = snapshot(world, effect ? effect->amount() : 0, meteor_rule_->bonus_bp());
     meteor.burn_damage = ground_burn_ ? snapshot(world, ground_burn_->damage(), ground_burn_->bonus_bp()) : 0;
     meteor.warning.uid = meteor.uid;
@@ -278,7 +277,7 @@ void PlayerFireMagic::_release_meteor(RaidWorld& world, const SkillDef& skill, d
     meteor.warning.valid = true;
     meteor.warning.preview = true;
     world.start_skill_cooldown(cooldown, leftover);
-    _place_meteor(meteor, world._reduced_motion());
+    _place_meteor(meteor, world.reduced_motion());
     meteors.push_back(std::move(meteor));
 }
 
@@ -293,7 +292,7 @@ void PlayerFireMagic::_place_meteor(MeteorRecord& meteor, bool reduced_motion) c
 bool PlayerFireMagic::_land(RaidWorld& world, const MeteorRecord& meteor) {
     const std::uint64_t clears = clears_;
     for (const std::string& uid : _in_area(world, meteor.point, meteor.radius)) {
-        if (EnemyRecord* enemy = world.find_enemy(uid)) world._damage_enemy(*enemy, meteor.damage);
+        if (EnemyRecord* enemy = world.find_enemy(uid)) world.damage_enemy(*enemy, meteor.damage);
         if (clears != clears_) return false;
     }
     _flash(world, meteor.point, 0.0, LANDING_FLASH_SIZE, LANDING_FLASH_SECONDS);
@@ -341,10 +340,10 @@ void PlayerFireMagic::_contact_check(RaidWorld& world, const FireField& field) {
 std::vector<std::string> PlayerFireMagic::_in_area(RaidWorld& world, engine::Vector2 center, double radius) const {
     std::vector<std::string> inside;
     const double reach = radius * radius + EPSILON;
-    for (const EnemyRecord& enemy : world.enemies) {
+    for (const EnemyRecord& enemy : world.enemies()) {
         if (!enemy.alive || enemy.removed) continue;
         if (!(center.distance_squared_to(enemy.position) <= reach)) continue;
-        if (world._attack_path_clear(center, enemy.position)) inside.push_back(enemy.uid);
+        if (world.attack_path_clear(center, enemy.position)) inside.push_back(enemy.uid);
     }
     return inside;
 }
@@ -358,11 +357,11 @@ std::vector<engine::Vector2> PlayerFireMagic::ground_outline(const RaidWorld& wo
         const double angle = 2.0 * std::numbers::pi * static_cast<double>(i) / GROUND_RAYS;
         engine::Vector2 offset = engine::Vector2::from_angle(angle) * radius;
         engine::RayHit hit;
-        if (world.space.intersect_ray(center, center + offset, RaidWorld::SOLID_LAYER, hit)) {
+        if (world.space().intersect_ray(center, center + offset, RaidWorld::SOLID_LAYER, hit)) {
             offset = (hit.point - center) * WALL_SHORTENING;
         }
-        const engine::Vector2 point{std::clamp(center.x + offset.x, 0.0, std::max(0.0, world.world_size.x)),
-                                    std::clamp(center.y + offset.y, 0.0, std::max(0.0, world.world_size.y))};
+        const engine::Vector2 point{std::clamp(center.x + offset.x, 0.0, std::max(0.0, world.world_size().x)),
+                                    std::clamp(center.y + offset.y, 0.0, std::max(0.0, world.world_size().y))};
         outline.push_back(point - center);
     }
     return outline;
@@ -371,10 +370,10 @@ std::vector<engine::Vector2> PlayerFireMagic::ground_outline(const RaidWorld& wo
 // ---------------------------------------------------------------- burns, flashes and numbers
 
 std::int64_t PlayerFireMagic::snapshot(const RaidWorld& world, std::int64_t amount, std::int64_t share_bp) {
-    const double bonus = static_cast<double>(world._stats().damage_bonus);
+    const double bonus = static_cast<double>(world.stats().damage_bonus);
     const std::int64_t share = engine::Numbers::round_half_away(bonus * static_cast<double>(share_bp) / 10000.0);
     const std::int64_t raw = SaturatingMath::add(amount, share);
-    const double multiplier = world.session ? world.session->rift_damage_multiplier() : 1.0;
+    const double multiplier = world.session() ? world.session()->rift_damage_multiplier() : 1.0;
     return engine::Numbers::round_half_away(static_cast<double>(raw) * multiplier);
 }
 
@@ -444,7 +443,7 @@ void PlayerFireMagic::_update_effects(RaidWorld& world) {
 }
 
 std::string PlayerFireMagic::_uid(RaidWorld& world, std::string_view prefix) {
-    return world._claim_uid({}, prefix, ++serial_);
+    return world.claim_uid({}, prefix, ++serial_);
 }
 
 }  // namespace game

@@ -61,22 +61,22 @@ void PlayerStormMagic::setup(RaidWorld& world, RaidActor& body) {
     look->texture = std::string(BODY_TEXTURE);
     look->display_height = BODY_HEIGHT;
     body.setup(std::move(look), actor_radius(world));
-    if (world.catalog) {
-        if (world._basic_skill) {
-            const std::string& id = world._basic_skill->id();
-            projectile_ = world.catalog->get<PlayerProjectileDef>(id);
-            homing_ = world.catalog->get<ProjectileHomingDef>(id);
-            splash_ = world.catalog->get<ProjectileSplashDef>(id);
+    if (world.catalog()) {
+        if (world.basic_skill()) {
+            const std::string& id = world.basic_skill()->id();
+            projectile_ = world.catalog()->get<PlayerProjectileDef>(id);
+            homing_ = world.catalog()->get<ProjectileHomingDef>(id);
+            splash_ = world.catalog()->get<ProjectileSplashDef>(id);
         }
-        if (world._active_skill) chain_rule_ = world.catalog->get<ChainSigilDef>(world._active_skill->id());
+        if (world.active_skill()) chain_rule_ = world.catalog()->get<ChainSigilDef>(world.active_skill()->id());
     }
-    pose(nullptr, 0.0, world._reduced_motion());
+    pose(nullptr, 0.0, world.reduced_motion());
 }
 
 void PlayerStormMagic::begin_draw(const SkillDef& skill, RaidWorld& world) {
     locked_direction = aim;
     if (skill.target_mode() != HOMING_FIRST) return;
-    PlayerTargeting::face_nearest(world, world.player_position, skill.range(), locked_direction);
+    PlayerTargeting::face_nearest(world, world.player_position(), skill.range(), locked_direction);
 }
 
 void PlayerStormMagic::pose(const SkillDef* skill, double remaining_windup, bool reduced_motion) {
@@ -144,11 +144,11 @@ void PlayerStormMagic::clear() {
 void PlayerStormMagic::_release_bolt(RaidWorld& world, const SkillDef& skill, std::int64_t damage,
                                      double leftover) {
     const EnemyRecord* enemy =
-        PlayerTargeting::face_nearest(world, world.player_position, skill.range(), locked_direction);
+        PlayerTargeting::face_nearest(world, world.player_position(), skill.range(), locked_direction);
     // A skill without its flight row casts nothing; the pack requires one for every bolt.
     if (!projectile_) return;
     StormBolt bolt;
-    ShotFlight::launch(bolt, world, world._claim_uid({}, "storm_bolt", ++serial_), skill, damage, locked_direction,
+    ShotFlight::launch(bolt, world, world.claim_uid({}, "storm_bolt", ++serial_), skill, damage, locked_direction,
                        enemy, *projectile_);
     bolt.retarget = homing_ && homing_->retarget_on_loss();
     bolt.splash_radius = splash_ ? splash_->radius() * radius_multiplier(world) : 0.0;
@@ -180,7 +180,7 @@ void PlayerStormMagic::_hit(RaidWorld& world, const StormBolt& bolt, const std::
     if (!enemy) return;
     const engine::Vector2 centre = enemy->position;
     const std::uint64_t clears = clears_;
-    world._damage_enemy(*enemy, bolt.damage);
+    world.damage_enemy(*enemy, bolt.damage);
     if (clears != clears_) return;
     const double rotation = bolt.direction.angle();
     _flash(world, bolt.position, rotation);
@@ -189,16 +189,16 @@ void PlayerStormMagic::_hit(RaidWorld& world, const StormBolt& bolt, const std::
     const std::int64_t splash = std::max<std::int64_t>(1, rounded_share(bolt.damage, splash_->damage_bp(), 10000));
     const double reach = bolt.splash_radius * bolt.splash_radius;
     std::vector<std::string> splashed;
-    for (const EnemyRecord& other : world.enemies) {
+    for (const EnemyRecord& other : world.enemies()) {
         if (!other.alive || other.removed || other.uid == enemy_uid) continue;
         if (!(centre.distance_squared_to(other.position) <= reach)) continue;
-        if (world._attack_path_clear(centre, other.position)) splashed.push_back(other.uid);
+        if (world.attack_path_clear(centre, other.position)) splashed.push_back(other.uid);
     }
     for (const std::string& uid : splashed) {
         EnemyRecord* other = world.find_enemy(uid);
         if (!other) continue;
         const engine::Vector2 at = other->position;
-        world._damage_enemy(*other, splash);
+        world.damage_enemy(*other, splash);
         if (clears != clears_) return;
         _flash(world, at, rotation);
     }
@@ -206,7 +206,7 @@ void PlayerStormMagic::_hit(RaidWorld& world, const StormBolt& bolt, const std::
 
 void PlayerStormMagic::_flash(RaidWorld& world, engine::Vector2 point, double rotation) {
     WeaponEffect flash;
-    flash.uid = world._claim_uid({}, "storm_flash", ++serial_);
+    flash.uid = world.claim_uid({}, "storm_flash", ++serial_);
     flash.texture = std::string(IMPACT_TEXTURE);
     flash.position = point;
     flash.lift = TORSO;
@@ -224,14 +224,14 @@ void PlayerStormMagic::_release_sigil(RaidWorld& world, const SkillDef& skill, s
     field.reset();
     const auto rule = chain_rule_ && chain_rule_->id() == skill.id()
                           ? chain_rule_
-                          : (world.catalog ? world.catalog->get<ChainSigilDef>(skill.id()) : nullptr);
+                          : (world.catalog() ? world.catalog()->get<ChainSigilDef>(skill.id()) : nullptr);
     if (rule) {
         SigilField sigil;
-        sigil.uid = world._claim_uid({}, "storm_sigil", ++serial_);
-        sigil.position = world.player_position;
+        sigil.uid = world.claim_uid({}, "storm_sigil", ++serial_);
+        sigil.position = world.player_position();
         sigil.links.center = sigil.position;
         sigil.range = skill.range() * radius_multiplier(world);
-        const auto effect = world.catalog->get_effect(skill.effect_id());
+        const auto effect = world.catalog()->get_effect(skill.effect_id());
         sigil.base = std::max<std::int64_t>(1, effect ? effect->amount() : 1);
         sigil.damage = damage;
         sigil.pulse_count = std::max<std::int64_t>(1, rule->pulse_count());
@@ -259,7 +259,7 @@ void PlayerStormMagic::_advance_sigil(RaidWorld& world, double seconds) {
         if (clears != clears_ || !field) return;
     }
     SigilField& current = *field;
-    current.links.reduced_motion = world._reduced_motion();
+    current.links.reduced_motion = world.reduced_motion();
     current.links.age = current.elapsed - static_cast<double>(due) * interval;
     if (current.pulses < current.pulse_count) return;
     // The last pulse: the emblem goes; the lightning stays a moment.
@@ -285,7 +285,7 @@ void PlayerStormMagic::_pulse(RaidWorld& world) {
             floored_share(total, number, cast.pulse_count) - floored_share(total, number - 1, cast.pulse_count);
         EnemyRecord* enemy = world.find_enemy(chain[hop]);
         if (!enemy) continue;
-        world._damage_enemy(*enemy, share);
+        world.damage_enemy(*enemy, share);
         if (clears != clears_) return;
     }
 }
@@ -301,12 +301,12 @@ std::vector<std::string> PlayerStormMagic::_chain(RaidWorld& world) {
         const bool closed = static_cast<std::int64_t>(sigil.registered.size()) >= sigil.max_targets;
         double best = reach * reach;
         const EnemyRecord* candidate = nullptr;
-        for (const EnemyRecord& enemy : world.enemies) {
+        for (const EnemyRecord& enemy : world.enemies()) {
             if (!enemy.alive || enemy.removed || on_chain(enemy.uid)) continue;
             if (closed && sigil.registered.count(enemy.uid) == 0) continue;
             const double d = from.distance_squared_to(enemy.position);
             if (!(d <= best) || (d == best && candidate)) continue;
-            if (!world._attack_path_clear(from, enemy.position)) continue;
+            if (!world.attack_path_clear(from, enemy.position)) continue;
             candidate = &enemy;
             best = d;
         }

@@ -10,11 +10,11 @@ EnemyRecord* PlayerTargeting::nearest(RaidWorld& world, engine::Vector2 origin, 
     if (!origin.is_finite() || !std::isfinite(reach) || reach < 0.0) return nullptr;
     double best = reach * reach;
     EnemyRecord* result = nullptr;
-    for (EnemyRecord& enemy : world.enemies) {
+    for (EnemyRecord& enemy : world.enemies()) {
         if (!enemy.alive || enemy.removed) continue;
         const double d = origin.distance_squared_to(enemy.position);
         if (!(d <= best) || (d == best && result)) continue;
-        if (!world._attack_path_clear(origin, enemy.position)) continue;
+        if (!world.attack_path_clear(origin, enemy.position)) continue;
         result = &enemy;
         best = d;
     }
@@ -34,7 +34,7 @@ EnemyRecord* PlayerTargeting::face_nearest(RaidWorld& world, engine::Vector2 ori
 void PlayerTargeting::steer(RaidWorld& world, engine::Vector2 position, double remaining, std::string& target,
                             engine::Vector2& direction, bool retarget) {
     const EnemyRecord* held = target.empty() ? nullptr : world.find_enemy(target);
-    if (held && (!held->alive || !world._attack_path_clear(position, held->position))) held = nullptr;
+    if (held && (!held->alive || !world.attack_path_clear(position, held->position))) held = nullptr;
     if (!held && retarget) held = nearest(world, position, remaining);
     target = held ? held->uid : std::string();
     if (!held) return;

@@ -15,7 +15,7 @@ void ShotFlight::launch(PlayerShot& shot, const RaidWorld& world, std::string ui
                         std::int64_t damage, engine::Vector2 direction, const EnemyRecord* target,
                         const PlayerProjectileDef& flight) {
     shot.uid = std::move(uid);
-    shot.position = world.player_position;
+    shot.position = world.player_position();
     shot.direction = direction;
     shot.damage = damage;
     shot.remaining = skill.range();
@@ -40,12 +40,12 @@ ShotFlight::Travel ShotFlight::single_hit(RaidWorld& world, PlayerShot& shot, do
     const double distance = std::max(0.0, std::min(std::isfinite(requested) ? requested : 0.0, shot.remaining));
     const engine::Vector2 motion = shot.direction * distance;
     const engine::Vector2 end = shot.position + motion;
-    const double wall = ProjectileSweep::wall_fraction(world.space, shot.position, motion, shot.radius);
-    const double contact_radius = shot.radius + (world._runtime ? static_cast<double>(world._runtime->actor_radius()) : 0.0);
+    const double wall = ProjectileSweep::wall_fraction(world.space(), shot.position, motion, shot.radius);
+    const double contact_radius = shot.radius + (world.runtime() ? static_cast<double>(world.runtime()->actor_radius()) : 0.0);
 
     Travel result;
     double best = 0.0;
-    for (const EnemyRecord& enemy : world.enemies) {
+    for (const EnemyRecord& enemy : world.enemies()) {
         if (!enemy.alive || enemy.removed) continue;
         const double c = ProjectileSweep::contact_fraction(shot.position, end, enemy.position, contact_radius);
         if (!ProjectileSweep::before_wall(c, wall)) continue;

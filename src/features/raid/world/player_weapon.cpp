@@ -16,7 +16,7 @@ void PlayerWeapon::track_movement(engine::Vector2 displacement) {
 void PlayerWeapon::show_aim(RaidWorld&) {}
 
 double PlayerWeapon::actor_radius(const RaidWorld& world) {
-    return world._runtime ? static_cast<double>(world._runtime->actor_radius()) : 0.0;
+    return world.runtime() ? static_cast<double>(world.runtime()->actor_radius()) : 0.0;
 }
 
 BodyPose PlayerWeapon::attack_pose(BodyPose::Kind tool, bool drawing, double progress, double recoil,
@@ -38,7 +38,7 @@ BodyPose PlayerWeapon::attack_pose(BodyPose::Kind tool, bool drawing, double pro
 }
 
 double PlayerWeapon::radius_multiplier(const RaidWorld& world) {
-    return world.session ? world.session->rift_radius_multiplier() : 1.0;
+    return world.session() ? world.session()->rift_radius_multiplier() : 1.0;
 }
 
 double PlayerWeapon::windup_progress(const SkillDef& skill, double remaining) {

@@ -27,7 +27,7 @@ FloorState RaidMapController::state() const { return FloorState::none; }
 
 std::int64_t RaidMapController::pending_count() const { return 0; }
 
-std::int64_t RaidMapController::alive_count(RaidWorld&) const { return 0; }
+std::int64_t RaidMapController::alive_count(const RaidWorld&) const { return 0; }
 
 void RaidMapController::prepare_entry(RaidWorld&) {}
 

@@ -68,7 +68,7 @@ public:
     // Enemies of the floor still to be spawned.
     virtual std::int64_t pending_count() const;
     // Living enemies of the floor.
-    virtual std::int64_t alive_count(RaidWorld& world) const;
+    virtual std::int64_t alive_count(const RaidWorld& world) const;
     // At the end of set-up: may open a card choice before the first floor.
     virtual void prepare_entry(RaidWorld& world);
     // The current floor's enemy factors; none outside the rift.

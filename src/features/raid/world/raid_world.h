@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <sigc++/sigc++.h>
@@ -23,12 +24,12 @@
 #include "engine/core/viewport.h"
 #include "features/raid/enemies/enemy_combat.h"
 #include "features/raid/enemies/enemy_spawn_director.h"
+#include "features/raid/records/actor_look.h"
+#include "features/raid/records/attack_pictures.h"
 #include "features/raid/records/container_record.h"
 #include "features/raid/records/drop_record.h"
 #include "features/raid/records/enemy_record.h"
 #include "features/raid/records/enemy_shot.h"
-#include "features/raid/records/actor_look.h"
-#include "features/raid/records/attack_pictures.h"
 #include "features/raid/records/loot_row.h"
 #include "features/raid/records/pending_settlement.h"
 #include "features/raid/records/raid_actor.h"
@@ -49,9 +50,21 @@ namespace game {
 // enemies, enemy shots, drops, containers, search, extraction, the floor modes), and the end of
 // the raid through the session's settlement, kept for a retry when saving fails.
 //
-// The map controllers, weapons, enemy rules and rift skills receive the world and read and write
-// its fields directly, the underscored ones included. Records are kept by uid and leave their
-// lists only at the end of a step (mark them `removed`); a uid is never used twice in a raid.
+// Its state is private. The public surface has four parts:
+//   - reads: const accessors for everything the views, the HUD, the audio probe and the shell
+//     read, and for what the modes read;
+//   - the player's operations: the inputs the shell writes before each step, the attacks, the
+//     skill, ground aiming, the interaction button, dropping from the bag;
+//   - the component surface, for the parts of the raid that take the world and act on it (the
+//     map, tower and rift controllers, the weapons, the enemy rules, the rift skills, the
+//     spawner): the world's operations (spawning, damage, kills, notices, the end of the raid,
+//     uids, placing the player and the exit, the cooldowns) and non-const overloads of the few
+//     accessors whose state they write (the player's body, the enemy and shot records, the
+//     collision space, the extraction, the ground aim, the enemy rules the world owns, the
+//     controller, the weapon and the rift skills);
+//   - the seams, replaceable before set-up.
+// Records are kept by uid and leave their lists only at the end of a step (mark them `removed`);
+// a uid is never used twice in a raid.
 //
 // The implementation is split by family: raid_world.cpp (set-up, step, end, notices),
 // raid_world_actions.cpp (player actions), raid_world_enemies.cpp (enemies),
@@ -110,6 +123,42 @@ public:
     using ControllerFactory = std::function<std::unique_ptr<RaidMapController>(std::string_view generation_mode)>;
     using WeaponFactory = std::function<std::unique_ptr<PlayerWeapon>(std::string_view player_id)>;
     using RiftSkillsFactory = std::function<std::unique_ptr<RiftAutoSkillRunner>()>;
+    using RandomHex = std::function<std::string(std::size_t bytes)>;
+
+    // The channel of the exit the player is guided to (the map's controller keeps it on
+    // generated maps).
+    struct Extraction {
+        // The player stands in an exit that can be used; the exit is open; 0..1 of its channel.
+        bool inside = false;
+        bool open = false;
+        double progress = 0.0;
+    };
+
+    // The fire mage's ground aiming: the point being aimed while `aiming` and whether it may be
+    // struck, and the point the last committed cast strikes.
+    struct GroundAim {
+        bool aiming = false;
+        engine::Vector2 point;
+        bool valid = false;
+        engine::Vector2 cast_point;
+    };
+
+    // Where the player's attacks stand.
+    struct PlayerAttack {
+        // The skill in windup, and the seconds of windup left; none between attacks.
+        std::shared_ptr<const SkillDef> pending_skill;
+        double windup = 0.0;
+        // Until the windup and recovery of the last attack are over.
+        double recovery_remaining = 0.0;
+        // The basic attack's cooldown left.
+        double attack_remaining = 0.0;
+        bool last_was_basic = false;
+        // A press of the basic attack this step, a press kept for the next attack, an active
+        // skill waiting to start.
+        bool requested = false;
+        double basic_buffer = 0.0;
+        bool active_requested = false;
+    };
 
     // `resources` answers whether assets exist and reads the static map scenes; it must outlive
     // the world.
@@ -135,16 +184,32 @@ public:
     // One fixed step; nothing unless the run guard holds. A delta that is not finite or below 0
     // is refused.
     void step(double delta);
-    // Ends the raid and asks the session to settle; a failed save keeps the outcome for a retry.
-    void _finish(bool success, std::string_view reason);
-    // A notice, unless one went out less than 0.35 s of simulation ago (then it is dropped).
-    void _say(std::string_view message);
 
-    // ---- player actions (raid_world_actions.cpp)
-    bool _can_act() const;
+    // ---- seams, replaceable before set-up: the controller of a generation mode, the weapon of a
+    // player, the rift's skills (none of them until installed), and fresh random bytes as
+    // hexadecimal ("" on failure)
+    void set_controller_factory(ControllerFactory factory) { controller_factory_ = std::move(factory); }
+    void set_weapon_factory(WeaponFactory factory) { weapon_factory_ = std::move(factory); }
+    void set_rift_skills_factory(RiftSkillsFactory factory) { rift_skills_factory_ = std::move(factory); }
+    void set_random_hex(RandomHex random_hex) { random_hex_ = std::move(random_hex); }
+    // The loot stream of static maps, drawn from the random bytes at set-up; a seeded run puts
+    // its own in afterwards.
+    void set_rng(engine::SeededStream rng) { rng_ = rng; }
+    // Where one-shot visuals go; null for none.
+    void set_presentation(RaidPresentation* presentation);
+
+    // ---- the player's operations
+    // Inputs, written by the shell before each step.
+    void set_move_input(engine::Vector2 input) { move_input_ = input; }
+    void set_attack_held(bool held) { attack_held_ = held; }
+    void set_input_blocked(bool blocked) { input_blocked_ = blocked; }
+    void set_paused(bool paused) { paused_ = paused; }
+    // The page the camera shows (the window's aspect).
+    void set_page_size(engine::Vector2 size) { camera_.set_page_size(size); }
+    // Ready, running and not paused, with input accepted and no settlement waiting.
+    bool can_act() const;
     void request_basic_attack();
     void request_skill();
-    void start_skill_cooldown(double seconds, double elapsed = 0.0);
     bool begin_ground_aim();
     void update_ground_aim(engine::Vector2 point);
     bool commit_ground_aim();
@@ -155,22 +220,95 @@ public:
     bool drop_item(std::string_view item_id, std::int64_t count);
     // Forgets every held and queued input.
     void release_inputs();
-    void _damage_enemy(EnemyRecord& enemy, std::int64_t damage, bool play_hit_audio = true);
-    void _start_attack(const SkillDef& skill);
-    void _resolve_player_attack(const SkillDef& skill, double leftover);
-    bool _queue_active_request();
-    void _try_active_request();
 
-    // ---- enemies (raid_world_enemies.cpp)
-    // Appends the enemy's record (the new last element, "idle") and returns its uid; empty when
-    // the monster is unknown or the point not finite. An empty uid becomes "enemy_%08d" with the
-    // enemy serial. Spawners change the new enemy through find_enemy(uid).
-    std::string _spawn_enemy(std::string_view id, engine::Vector2 point, std::string_view uid = {});
-    // Hands a hit to the session (which ignores 0 or less).
-    void _damage_player(std::int64_t amount);
-    // Kills a living enemy: its warning goes, its body dies, the session credits the kill and its
-    // loot bursts from where it stood. Nothing for one already dead.
-    void _kill_enemy(EnemyRecord& enemy);
+    // ---- reads
+    GameSession* session() const { return session_; }
+    const ConfigCatalog* catalog() const { return catalog_; }
+    const std::string& map_id() const { return map_id_; }
+    // The seed text of generated maps (given or drawn at set-up); empty on static maps.
+    const std::string& seed_text() const { return seed_text_; }
+    const std::string& generation_mode() const { return generation_mode_; }
+    bool is_ready() const { return ready_; }
+    const std::string& last_error() const { return last_error_; }
+    // "tower_v1" or "rift_v1"; "rift_v1".
+    bool is_tower() const { return tower_; }
+    bool is_rift() const { return rift_; }
+
+    const engine::Vector2& move_input() const { return move_input_; }
+    bool attack_held() const { return attack_held_; }
+    bool input_blocked() const { return input_blocked_; }
+    bool paused() const { return paused_; }
+
+    const engine::Vector2& player_position() const { return player_position_; }
+    const RaidActor& player_body() const { return player_body_; }
+    const std::deque<EnemyRecord>& enemies() const { return enemies_; }
+    const std::deque<EnemyShot>& projectiles() const { return projectiles_; }
+    const std::deque<DropRecord>& drops() const { return drops_; }
+    const std::deque<ContainerRecord>& containers() const { return containers_; }
+
+    const Extraction& extraction() const { return extraction_; }
+    double search_progress() const { return search_progress_; }
+    bool is_searching() const;
+    double skill_remaining() const { return skill_remaining_; }
+    double skill_cooldown_duration() const { return skill_cooldown_duration_; }
+    const GroundAim& ground_aim() const { return ground_; }
+    const PlayerAttack& attack() const { return attack_; }
+    // The end of a raid whose settlement could not be saved, kept for the retry.
+    const std::optional<PendingSettlement>& pending_settlement() const { return pending_settlement_; }
+    double remaining_seconds() const { return remaining_seconds_; }
+    const engine::Vector2& world_size() const { return world_size_; }
+    // The exit the player is guided to, and its row.
+    const engine::Vector2& exit_position() const { return exit_position_; }
+    const ExtractionPointDef* exit_def() const { return exit_def_.get(); }
+    const std::string& interact_hint() const { return interact_hint_; }
+    // Seconds simulated since set-up.
+    double time() const { return time_; }
+    // Until the next notice may go out.
+    double notice_cooldown() const { return notice_cooldown_; }
+    // The uid of the container being searched; empty when none is.
+    const std::string& searched_container() const { return search_uid_; }
+
+    // The world camera over the page, limited to the map.
+    const engine::Viewport& camera() const { return camera_; }
+    // The solids of the map (layer 1); actor bodies are not in it.
+    const engine::CollisionWorld& space() const { return space_; }
+    // The static map's scene; empty on generated maps.
+    const StaticMapScene& static_map() const { return static_map_; }
+    // The icons of every item a loot pool can drop (package paths, in pack order), for the views
+    // to load at set-up.
+    const std::vector<std::string>& drop_icon_paths() const { return drop_icon_paths_; }
+    // The landing points of the drops on the ground, kept in step with them lazily.
+    const DropIndex& drop_index() const { return drop_index_; }
+    // The loot stream of static maps.
+    const engine::SeededStream& rng() const { return rng_; }
+
+    // None on static maps; rift maps only; none for the plain slime.
+    const RaidMapController* random_map() const { return random_map_.get(); }
+    const RiftAutoSkillRunner* rift_skills() const { return rift_skills_.get(); }
+    const PlayerWeapon* player_weapon() const { return player_weapon_.get(); }
+    const EnemyCombat& enemy_combat() const { return enemy_combat_; }
+    const EnemySpawnDirector& spawn_director() const { return spawn_director_; }
+    const EnemyScaling& enemy_scaling() const { return enemy_scaling_; }
+
+    // The map's rows and the player's (null before set-up or when the pack lacks them).
+    const MapRuntimeDef* runtime() const { return runtime_.get(); }
+    // Shared with the controllers, which pace their path searches by it.
+    const std::shared_ptr<const EnemyPerformanceDef>& performance_rule() const { return performance_rule_; }
+    const PlayerDef* player_def() const { return player_def_.get(); }
+    const SkillDef* basic_skill() const { return basic_skill_.get(); }
+    const SkillDef* active_skill() const { return active_skill_.get(); }
+    // The raid record's stats (move speed, damage bonus, ...).
+    const PlayerStats& stats() const;
+    // The profile's reduced-motion setting.
+    bool reduced_motion() const;
+    // The raid rule's time limit in seconds (0 when unlimited).
+    double time_limit_seconds() const;
+    // The body radius of every actor on the map (0 before the map's rules are read).
+    double actor_radius() const;
+    ResourceInspector& resources() const { return resources_; }
+    // Where one-shot visuals go; never null.
+    RaidPresentation& presentation() const { return *presentation_; }
+
     // The enemy's attack damage: its effect's amount scaled, times its rift multiplier, rounded
     // and at most 2147483647.
     std::int64_t enemy_attack_damage(const EnemyRecord& enemy) const;
@@ -182,198 +320,94 @@ public:
     // performance rule's `visual_margin`.
     bool effect_visual_visible(engine::Vector2 point, double extent) const;
     // A ray from `from` to `to` meets no solid of collision layer 1.
-    bool _attack_path_clear(engine::Vector2 from, engine::Vector2 to) const;
-    void _clear_attack_view(EnemyRecord& enemy);
-    // The controller's steering on generated maps, else straight at the destination.
-    engine::Vector2 _enemy_direction(EnemyRecord& enemy, engine::Vector2 destination, double delta);
-    // Every living enemy of one step, within the budget for far and dormant ones.
-    void _update_enemies(double delta);
-    // One enemy for `delta` seconds; `coarse`: far off screen, moved with one collision test.
-    void _update_enemy(EnemyRecord& enemy, double delta, bool coarse);
-    // Dying enemies age, turn "dead" and leave once their death has played.
-    void _update_dying_enemies(double delta);
+    bool attack_path_clear(engine::Vector2 from, engine::Vector2 to) const;
+    // The unit vector from `from` to `to`, or zero when they (nearly) coincide.
+    static engine::Vector2 straight_direction(engine::Vector2 from, engine::Vector2 to);
+
+    // ---- the component surface
+    // Ends the raid and asks the session to settle; a failed save keeps the outcome for a retry.
+    void finish(bool success, std::string_view reason);
+    // A notice, unless one went out less than 0.35 s of simulation ago (then it is dropped).
+    void say(std::string_view message);
+    // A uid for a new record, marked used: `wanted`, or prefix + "_%08d" of the serial when it is
+    // empty; a uid already used in this raid gets "#2", "#3", ... appended.
+    std::string claim_uid(std::string_view wanted, std::string_view prefix, std::int64_t serial);
+
+    // The player at `point`; once the raid is set up, its body stands there at rest and the
+    // camera follows.
+    void place_player(engine::Vector2 point);
+    // The exit the player is guided to; a null row keeps the one before.
+    void set_exit(engine::Vector2 position, std::shared_ptr<const ExtractionPointDef> definition);
+    // The cooldowns, after the rift's cooldown cards, as if they began `elapsed` seconds ago.
+    // The basic attack's starts at its release for the fire mage.
+    void start_skill_cooldown(double seconds, double elapsed = 0.0);
+    void start_basic_cooldown(double seconds, double elapsed = 0.0);
+    // Both cooldowns over at once.
+    void ready_cooldowns();
+    // The attack in windup goes without a release.
+    void cancel_attack();
+
+    // Appends the enemy's record (the new last element, idle) and returns its uid; empty when the
+    // monster is unknown or the point not finite. An empty uid becomes "enemy_%08d" with the
+    // enemy serial. Spawners change the new enemy through find_enemy(uid).
+    std::string spawn_enemy(std::string_view id, engine::Vector2 point, std::string_view uid = {});
+    // Hands a hit to the session (which ignores 0 or less).
+    void damage_player(std::int64_t amount);
+    // No damage (0 or less) is no hit; a kill bursts the enemy's loot.
+    void damage_enemy(EnemyRecord& enemy, std::int64_t damage, bool play_hit_audio = true);
+    // Kills a living enemy: its warning goes, its body dies, the session credits the kill and its
+    // loot bursts from where it stood. Nothing for one already dead.
+    void kill_enemy(EnemyRecord& enemy);
+    void clear_attack_view(EnemyRecord& enemy);
+    // A new ground drop at `point`; with a launch origin it flies from there, without one it joins
+    // a landed drop of the same item nearer than `actor_radius` (and that drop is returned). Null
+    // for an unknown item, an item without a `world_drop` row, a count of 0 or less or a point
+    // that is not finite.
+    DropRecord* spawn_drop(std::string_view item_id, std::int64_t count, engine::Vector2 point,
+                           std::optional<engine::Vector2> launch_origin = std::nullopt);
+    // Scatters loot rows around `origin`: each row cut into stacks of at most the item's
+    // `max_stack`, each stack launched from `origin` to a free landing point of its own. Killed
+    // enemies and searched containers burst their loot through this.
+    void burst_loot(const std::vector<LootRow>& rows, engine::Vector2 origin);
+    // Appends the container's record (the new last element) and returns it; null for an unknown
+    // container. An empty uid becomes "container_%08d".
+    ContainerRecord* spawn_container(std::string_view id, engine::Vector2 point, std::string_view uid = {});
+    void clear_ground_drops();
+    // Every enemy, container and drop of the map gone at once, and the search with them (a floor
+    // that gives way to the next).
+    void clear_floor();
+    void cancel_search();
+    // The interaction button's label for where the player stands.
+    void update_hint();
+
+    // Look-ups by uid (null when gone or removed).
+    EnemyRecord* find_enemy(std::string_view uid);
+    DropRecord* find_drop(std::string_view uid);
+    ContainerRecord* find_container(std::string_view uid);
+
+    // The state the components write.
+    // The player's body, which the weapons dress at set-up.
+    RaidActor& player_body() { return player_body_; }
+    std::deque<EnemyRecord>& enemies() { return enemies_; }
+    std::deque<EnemyShot>& projectiles() { return projectiles_; }
+    engine::CollisionWorld& space() { return space_; }
+    Extraction& extraction() { return extraction_; }
+    // The fire mage's ground aim, whose cast point its meteor strikes.
+    GroundAim& ground_aim() { return ground_; }
+    EnemyCombat& enemy_combat() { return enemy_combat_; }
+    EnemySpawnDirector& spawn_director() { return spawn_director_; }
+    EnemyScaling& enemy_scaling() { return enemy_scaling_; }
+    RaidMapController* random_map() { return random_map_.get(); }
+    RiftAutoSkillRunner* rift_skills() { return rift_skills_.get(); }
+    PlayerWeapon* player_weapon() { return player_weapon_.get(); }
+
+private:
     // The pictures every enemy of a monster shares, and its attacks' effect pictures.
     struct MonsterArt {
         std::shared_ptr<const ActorLook> look;
         AttackPictures fx;
     };
-    // Looked up on the monster's first spawn and held for the raid.
-    const MonsterArt& _monster_art(const MonsterDef& monster);
 
-    // ---- drops, containers, search, static extraction (raid_world_drops.cpp)
-    void _prepare_drops();
-    // A new ground drop at `point`; with a launch origin it flies from there, without one it joins
-    // a landed drop of the same item nearer than `actor_radius` (and that drop is returned). Null
-    // for an unknown item, an item without a `world_drop` row, a count of 0 or less or a point
-    // that is not finite.
-    DropRecord* _spawn_drop(std::string_view item_id, std::int64_t count, engine::Vector2 point,
-                            std::optional<engine::Vector2> launch_origin = std::nullopt);
-    // Scatters loot rows around `origin`: each row cut into stacks of at most the item's
-    // `max_stack`, each stack launched from `origin` to a free landing point of its own. Killed
-    // enemies and searched containers burst their loot through this.
-    void _burst_loot(const std::vector<LootRow>& rows, engine::Vector2 origin);
-    // The landing point of the stack with running index `stack_index` of a burst at `origin`.
-    engine::Vector2 _landing_point(std::int64_t stack_index, engine::Vector2 origin);
-    // No solid within 18 px of the candidate and a clear ray from the origin to it.
-    bool _landing_clear(engine::Vector2 origin, engine::Vector2 candidate) const;
-    // The loot stream of an enemy or container on a generated map: the layout's seed and the
-    // purpose uid + ":loot".
-    engine::SeededStream _loot_stream(std::string_view uid) const;
-    // Appends the container's record (the new last element) and returns it; null for an unknown
-    // container. An empty uid becomes "container_%08d".
-    ContainerRecord* _spawn_container(std::string_view id, engine::Vector2 point, std::string_view uid = {});
-    void clear_ground_drops();
-    bool is_searching() const;
-    void _cancel_search();
-    void _update_hint();
-    // Index into `drops` of the nearest landed drop in its reach with a clear line (the earlier
-    // wins ties), or -1.
-    int _nearest_drop() const;
-    // Index into `containers` of the nearest unsearched container in reach with a clear line (the
-    // later wins ties), or -1.
-    int _nearest_container() const;
-    // "<rarity name> ×<count>".
-    std::string _drop_label(const DropRecord& drop) const;
-    // Dying enemies, drops and containers of one step.
-    void _update_feedback(double delta);
-    void _update_drops(double delta);
-    void _update_containers(double delta);
-    void _update_search(double delta);
-    void _update_static_extraction(double delta, bool took_damage);
-
-    // ---- look-ups by uid (null when gone or removed)
-    EnemyRecord* find_enemy(std::string_view uid);
-    DropRecord* find_drop(std::string_view uid);
-    ContainerRecord* find_container(std::string_view uid);
-    // A uid for a new record, marked used: `wanted`, or prefix + "_%08d" of the serial when it is
-    // empty; a uid already used in this raid gets "#2", "#3", ... appended.
-    std::string _claim_uid(std::string_view wanted, std::string_view prefix, std::int64_t serial);
-
-    // ---- reads
-    // The raid record's stats (move speed, damage bonus, ...).
-    const PlayerStats& _stats() const;
-    // The profile's reduced-motion setting.
-    bool _reduced_motion() const;
-    // The raid rule's time limit in seconds (0 when unlimited).
-    double time_limit_seconds() const;
-    ResourceInspector& resources() const { return resources_; }
-    // Where one-shot visuals go; never null.
-    RaidPresentation& presentation() const { return *presentation_; }
-    // Null for none.
-    void set_presentation(RaidPresentation* presentation);
-    // The unit vector from `from` to `to`, or zero when they (nearly) coincide.
-    static engine::Vector2 straight_direction(engine::Vector2 from, engine::Vector2 to);
-
-    // ---- public fields
-    GameSession* session = nullptr;
-    const ConfigCatalog* catalog = nullptr;
-    std::string map_id;
-    // The seed text of generated maps (given or drawn at set-up); empty on static maps.
-    std::string seed_text;
-    std::string generation_mode;
-
-    // Inputs, written by the shell before each step.
-    engine::Vector2 move_input;
-    bool attack_held = false;
-    bool input_blocked = false;
-    bool paused = false;
-
-    engine::Vector2 player_position;
-    std::deque<EnemyRecord> enemies;
-    std::deque<EnemyShot> projectiles;
-    std::deque<DropRecord> drops;
-    std::deque<ContainerRecord> containers;
-
-    double extraction_progress = 0.0;
-    bool extraction_inside = false;
-    bool extraction_open = false;
-    double search_progress = 0.0;
-    double skill_remaining = 0.0;
-    double skill_cooldown_duration = 0.0;
-    bool ground_aiming = false;
-    engine::Vector2 ground_aim_point;
-    bool ground_aim_valid = false;
-    engine::Vector2 ground_cast_point;
-    double remaining_seconds = 0.0;
-    engine::Vector2 world_size;
-    engine::Vector2 exit_position;
-    std::string interact_hint;
-    bool is_ready = false;
-    std::string last_error;
-
-    std::unique_ptr<RaidMapController> random_map;  // none on static maps
-    bool is_tower = false;  // "tower_v1" or "rift_v1"
-    bool is_rift = false;   // "rift_v1"
-    std::unique_ptr<RiftAutoSkillRunner> rift_skills;  // rift maps only
-    std::unique_ptr<PlayerWeapon> player_weapon;       // none for the plain slime
-    RaidActor player_body;
-    std::shared_ptr<const EnemyPerformanceDef> performance_rule;
-    EnemyCombat enemy_combat;
-    EnemySpawnDirector spawn_director;
-    EnemyScaling enemy_scaling;
-    // Loot of enemies and containers without a seeded stream of their own (static maps).
-    engine::SeededStream rng{0};
-    // The solids of the map (layer 1); actor bodies are not in it.
-    engine::CollisionWorld space;
-    // The static map's scene; empty on generated maps.
-    StaticMapScene static_map;
-
-    // Seams, replaceable before set-up: the controller of a generation mode, the weapon of a
-    // player, the rift's skills, and fresh random bytes as hexadecimal ("" on failure).
-    ControllerFactory controller_factory;
-    WeaponFactory weapon_factory;
-    RiftSkillsFactory rift_skills_factory;
-    std::function<std::string(std::size_t)> random_hex;
-
-    // ---- fields other parts of the raid read and write
-    std::shared_ptr<const MapRuntimeDef> _runtime;
-    std::shared_ptr<const RaidRuleDef> _rule;
-    std::shared_ptr<const ExtractionPointDef> _exit_def;
-    std::shared_ptr<const PlayerDef> _player_def;
-    std::shared_ptr<const SkillDef> _basic_skill;
-    std::shared_ptr<const SkillDef> _active_skill;
-    // The world camera over a 960 x 540 page, limited to the map.
-    engine::Viewport _camera;
-    // Attack state.
-    std::shared_ptr<const SkillDef> _pending_skill;
-    double _windup = 0.0;
-    double _recovery_remaining = 0.0;
-    double _attack_remaining = 0.0;
-    bool _last_attack_was_basic = false;
-    bool _attack_requested = false;
-    double _basic_buffer = 0.0;
-    bool _active_requested = false;
-    // Settlement and notices.
-    std::optional<PendingSettlement> _pending_settlement;
-    double _notice_cooldown = 0.0;
-    std::int64_t _last_damage_event = 0;
-    // Ground drops: the index of their landing points, and the icons of every item a loot pool
-    // can drop (package paths, in pack order), for the views to load at set-up.
-    DropIndex drop_index;
-    std::vector<std::string> drop_icon_paths;
-    // Search and static extraction. The searched container is held by uid; `_search_index` is
-    // its index when the search started (-1 for none).
-    int _search_index = -1;
-    std::string _search_uid;
-    double _search_time = 0.0;
-    double _search_duration = 0.0;
-    double _exit_time = 0.0;
-    // Running numbers of the uids.
-    std::int64_t _enemy_serial = 0;
-    std::int64_t _container_serial = 0;
-    std::int64_t _drop_serial = 0;
-    std::int64_t _shot_serial = 0;
-    // Pictures by monster id, filled on first spawn.
-    std::map<std::string, MonsterArt, std::less<>> _monster_arts;
-    // The forest's distance beyond which idle enemies are dormant; none on other maps.
-    std::optional<double> _dormant_distance;
-    bool _dormant_distance_known = false;
-    // Seconds simulated since set-up: the time of the hits the views flash.
-    double _time = 0.0;
-    // `_time` when the running step began.
-    double _step_start = 0.0;
-
-private:
     // Set-up.
     bool _fail_setup(std::string message);
     bool _seed_rng();
@@ -403,15 +437,56 @@ private:
     bool _take_damage_events();
     void _update_extraction(double delta, bool took_damage);
 
+    // Player actions.
+    void _start_attack(const SkillDef& skill);
+    void _resolve_player_attack(const SkillDef& skill, double leftover);
+    bool _queue_active_request();
+    void _try_active_request();
+    // The player's basic or active skill row that `skill` is, as the shared row.
+    std::shared_ptr<const SkillDef> _own_skill(const SkillDef& skill) const;
+    bool _fire_magic() const;
+    void _show_aim();
+
+    // Enemies.
+    // The controller's steering on generated maps, else straight at the destination.
+    engine::Vector2 _enemy_direction(EnemyRecord& enemy, engine::Vector2 destination, double delta);
+    // Every living enemy of one step, within the budget for far and dormant ones.
+    void _update_enemies(double delta);
+    // One enemy for `delta` seconds; `coarse`: far off screen, moved with one collision test.
+    void _update_enemy(EnemyRecord& enemy, double delta, bool coarse);
+    // Dying enemies age, turn "dead" and leave once their death has played.
+    void _update_dying_enemies(double delta);
+    // Looked up on the monster's first spawn and held for the raid.
+    const MonsterArt& _monster_art(const MonsterDef& monster);
+
+    // Drops, containers, search, static extraction.
+    void _prepare_drops();
+    // The landing point of the stack with running index `stack_index` of a burst at `origin`.
+    engine::Vector2 _landing_point(std::int64_t stack_index, engine::Vector2 origin);
+    // No solid within 18 px of the candidate and a clear ray from the origin to it.
+    bool _landing_clear(engine::Vector2 origin, engine::Vector2 candidate) const;
+    // The loot stream of an enemy or container on a generated map: the layout's seed and the
+    // purpose uid + ":loot".
+    engine::SeededStream _loot_stream(std::string_view uid) const;
+    // Index into the drops of the nearest landed drop in its reach with a clear line (the earlier
+    // wins ties), or -1.
+    int _nearest_drop() const;
+    // Index into the containers of the nearest unsearched container in reach with a clear line
+    // (the later wins ties), or -1.
+    int _nearest_container() const;
+    // "<rarity name> ×<count>".
+    std::string _drop_label(const DropRecord& drop) const;
+    // Dying enemies, drops and containers of one step.
+    void _update_feedback(double delta);
+    void _update_drops(double delta);
+    void _update_containers(double delta);
+    void _update_search(double delta);
+    void _update_static_extraction(double delta, bool took_damage);
     // Before a landing search and before a new drop is stored.
     void _sync_drop_index();
     std::int64_t _drop_count() const;
     void _remove_drop(DropRecord& drop);
     void _open_container(ContainerRecord& container);
-    // The player's basic or active skill row that `skill` is, as the shared row.
-    std::shared_ptr<const SkillDef> _own_skill(const SkillDef& skill) const;
-    bool _fire_magic() const;
-    void _show_aim();
 
     // Removes the records marked `removed` (never inside a step's iteration).
     void _sweep_removed();
@@ -421,6 +496,94 @@ private:
     ResourceInspector& resources_;
     RaidPresentation no_presentation_;
     RaidPresentation* presentation_ = &no_presentation_;
+
+    ControllerFactory controller_factory_;
+    WeaponFactory weapon_factory_;
+    RiftSkillsFactory rift_skills_factory_;
+    RandomHex random_hex_;
+
+    GameSession* session_ = nullptr;
+    const ConfigCatalog* catalog_ = nullptr;
+    std::string map_id_;
+    std::string seed_text_;
+    std::string generation_mode_;
+    bool ready_ = false;
+    std::string last_error_;
+    bool tower_ = false;
+    bool rift_ = false;
+
+    // Rows of the map and the player.
+    std::shared_ptr<const MapRuntimeDef> runtime_;
+    std::shared_ptr<const RaidRuleDef> rule_;
+    std::shared_ptr<const ExtractionPointDef> exit_def_;
+    std::shared_ptr<const PlayerDef> player_def_;
+    std::shared_ptr<const SkillDef> basic_skill_;
+    std::shared_ptr<const SkillDef> active_skill_;
+    std::shared_ptr<const EnemyPerformanceDef> performance_rule_;
+
+    // Inputs.
+    engine::Vector2 move_input_;
+    bool attack_held_ = false;
+    bool input_blocked_ = false;
+    bool paused_ = false;
+
+    engine::Vector2 player_position_;
+    RaidActor player_body_;
+    std::deque<EnemyRecord> enemies_;
+    std::deque<EnemyShot> projectiles_;
+    std::deque<DropRecord> drops_;
+    std::deque<ContainerRecord> containers_;
+
+    Extraction extraction_;
+    double search_progress_ = 0.0;
+    double skill_remaining_ = 0.0;
+    double skill_cooldown_duration_ = 0.0;
+    GroundAim ground_;
+    PlayerAttack attack_;
+    double remaining_seconds_ = 0.0;
+    engine::Vector2 world_size_;
+    engine::Vector2 exit_position_;
+    std::string interact_hint_;
+    engine::Viewport camera_;
+
+    std::unique_ptr<RaidMapController> random_map_;
+    std::unique_ptr<RiftAutoSkillRunner> rift_skills_;
+    std::unique_ptr<PlayerWeapon> player_weapon_;
+    EnemyCombat enemy_combat_;
+    EnemySpawnDirector spawn_director_;
+    EnemyScaling enemy_scaling_;
+    // Loot of enemies and containers without a seeded stream of their own (static maps).
+    engine::SeededStream rng_{0};
+    engine::CollisionWorld space_;
+    StaticMapScene static_map_;
+
+    // Settlement and notices.
+    std::optional<PendingSettlement> pending_settlement_;
+    double notice_cooldown_ = 0.0;
+    std::int64_t last_damage_event_ = 0;
+    // Ground drops: the index of their landing points; the icons every pool can drop.
+    DropIndex drop_index_;
+    std::vector<std::string> drop_icon_paths_;
+    // Search and static extraction. The searched container is held by uid; `search_index_` is
+    // its index when the search started (-1 for none).
+    int search_index_ = -1;
+    std::string search_uid_;
+    double search_time_ = 0.0;
+    double search_duration_ = 0.0;
+    double exit_time_ = 0.0;
+    // Running numbers of the uids.
+    std::int64_t enemy_serial_ = 0;
+    std::int64_t container_serial_ = 0;
+    std::int64_t drop_serial_ = 0;
+    // Pictures by monster id, filled on first spawn.
+    std::map<std::string, MonsterArt, std::less<>> monster_arts_;
+    // The forest's distance beyond which idle enemies are dormant; none on other maps.
+    std::optional<double> dormant_distance_;
+    bool dormant_distance_known_ = false;
+    // Seconds simulated since set-up, and their count when the running step began: an enemy's
+    // hit flash runs from the start of the step whose update first shows it.
+    double time_ = 0.0;
+    double step_start_ = 0.0;
     std::set<std::string, std::less<>> used_uids_;
     bool stepping_ = false;
 };

@@ -21,7 +21,7 @@ protected:
     // Impact flashes now in the world within 0.5 of `point`.
     static int impacts_at(const RaidWorld& world, Vector2 point) {
         int count = 0;
-        for (const AttackFlash& flash : world.enemy_combat.effects) {
+        for (const AttackFlash& flash : world.enemy_combat().effects) {
             if (!flash.removed && flash.view.phase == EnemyAttackView::Phase::impact && flash.view.position.distance_to(point) < 0.5) ++count;
         }
         return count;
@@ -73,7 +73,7 @@ TEST_F(EnemyCombatTest, EachAttackKindHitsInsideItsAreaAndMissesOutside) {
         const std::int64_t before = hits();
         run(*world, 160);
         EXPECT_EQ(hits() - before, c.hits);
-        EXPECT_TRUE(world->projectiles.empty());
+        EXPECT_TRUE(world->projectiles().empty());
     }
 }
 
@@ -111,9 +111,9 @@ TEST_F(EnemyCombatTest, AShotStopsAtTheFirstWallAndFlashesThere) {
     EnemyRecord& enemy = spawn(*world, "monster_shot", {200, 300});
     begin_attack(*world, enemy);
     run(*world, 18);
-    ASSERT_EQ(world->projectiles.size(), 1u);
+    ASSERT_EQ(world->projectiles().size(), 1u);
     int steps = 0;
-    while (!world->projectiles.empty() && steps < 120) {
+    while (!world->projectiles().empty() && steps < 120) {
         run(*world, 1);
         ++steps;
     }
@@ -131,9 +131,9 @@ TEST_F(EnemyCombatTest, AShotStopsAtTheFirstWallAndFlashesThere) {
     stuck.remaining = 300;
     stuck.damage = 10;
     stuck.volley = std::make_shared<EnemyShot::Volley>();
-    world->projectiles.push_back(stuck);
-    world->enemy_combat.update_projectiles(*world, 1.0 / 60.0);
-    EXPECT_TRUE(world->projectiles.empty());
+    world->projectiles().push_back(stuck);
+    world->enemy_combat().update_projectiles(*world, 1.0 / 60.0);
+    EXPECT_TRUE(world->projectiles().empty());
     EXPECT_EQ(impacts_at(*world, {285, 300}), 1);
 }
 
@@ -143,11 +143,11 @@ TEST_F(EnemyCombatTest, ASpreadFansEvenlyAndItsVolleyHitsOnce) {
     EnemyRecord& enemy = spawn(*world, "monster_spread", {550, 300});
     begin_attack(*world, enemy);
     run(*world, 18);
-    ASSERT_EQ(world->projectiles.size(), 5u);
+    ASSERT_EQ(world->projectiles().size(), 5u);
     std::vector<double> turns;
-    for (const EnemyShot& shot : world->projectiles) {
+    for (const EnemyShot& shot : world->projectiles()) {
         turns.push_back(std::round(shot.direction.angle() * 180.0 / std::numbers::pi * 1e6) / 1e6);
-        EXPECT_EQ(shot.volley, world->projectiles.front().volley);
+        EXPECT_EQ(shot.volley, world->projectiles().front().volley);
         EXPECT_EQ(shot.damage, 10);
         EXPECT_EQ(shot.source, enemy.uid);
     }
@@ -160,7 +160,7 @@ TEST_F(EnemyCombatTest, ASpreadFansEvenlyAndItsVolleyHitsOnce) {
     }
     EXPECT_EQ(hits(), 1);
     EXPECT_EQ(most_impacts, 1);
-    EXPECT_TRUE(world->projectiles.empty());
+    EXPECT_TRUE(world->projectiles().empty());
 }
 
 TEST_F(EnemyCombatTest, AChargeHitsOnceEndsAtAWallAndCoversLessWhenSlowed) {
@@ -206,7 +206,7 @@ TEST_F(EnemyCombatTest, AChargeHitsOnceEndsAtAWallAndCoversLessWhenSlowed) {
         }
         slow.rift_slow_bp = 5000;
         slow.rift_slow_remaining = 10;
-        for (EnemyRecord* e : {&fast, &slow}) world->enemy_combat.advance_charge(*world, *e, 0.1);
+        for (EnemyRecord* e : {&fast, &slow}) world->enemy_combat().advance_charge(*world, *e, 0.1);
         EXPECT_NEAR(fast.position.x - 350, 60.0, 1e-9);
         EXPECT_NEAR(slow.position.x - 350, 30.0, 1e-9);
     }
@@ -220,9 +220,9 @@ TEST_F(EnemyCombatTest, ShotsAndZonesKeepTheDamageOfTheirReleaseAndOutliveTheirE
     const std::string shooter_uid = shooter.uid;
     begin_attack(*world, shooter);
     run(*world, 18);
-    ASSERT_EQ(world->projectiles.size(), 1u);
+    ASSERT_EQ(world->projectiles().size(), 1u);
     // The shooter dies and leaves; its shot flies on with the damage it had.
-    world->_kill_enemy(*world->find_enemy(shooter_uid));
+    world->kill_enemy(*world->find_enemy(shooter_uid));
     run(*world, 90);
     EXPECT_EQ(world->find_enemy(shooter_uid), nullptr);
     EXPECT_EQ(hits(), 1);
@@ -236,13 +236,13 @@ TEST_F(EnemyCombatTest, ShotsAndZonesKeepTheDamageOfTheirReleaseAndOutliveTheirE
     begin_attack(*world, caster);
     place_player(*world, {610, 460});
     run(*world, 18);
-    ASSERT_EQ(world->enemy_combat.zones.size(), 1u);
-    EXPECT_EQ(world->enemy_combat.zones.front().point, Vector2(600, 450));
-    world->_kill_enemy(*world->find_enemy(caster_uid));
+    ASSERT_EQ(world->enemy_combat().zones.size(), 1u);
+    EXPECT_EQ(world->enemy_combat().zones.front().point, Vector2(600, 450));
+    world->kill_enemy(*world->find_enemy(caster_uid));
     const std::int64_t before = hits();
     run(*world, 140);
     EXPECT_EQ(hits() - before, 5);
-    EXPECT_TRUE(world->enemy_combat.zones.empty());
+    EXPECT_TRUE(world->enemy_combat().zones.empty());
 }
 
 TEST_F(EnemyCombatTest, AChargeDealsTheDamageOfItsMomentOfContact) {
@@ -267,7 +267,7 @@ TEST_F(EnemyCombatTest, WarningsGoWithTheWindupAndClearLeavesNothing) {
     EXPECT_GT(melee.attack_view->progress, 0.0);
     EXPECT_LT(melee.attack_view->progress, 0.1);
     // Killed in its windup: the warning goes and no blow lands.
-    world->_kill_enemy(melee);
+    world->kill_enemy(melee);
     EXPECT_FALSE(melee.attack_view);
     run(*world, 30);
     EXPECT_EQ(hits(), 0);
@@ -280,13 +280,13 @@ TEST_F(EnemyCombatTest, WarningsGoWithTheWindupAndClearLeavesNothing) {
     run(*world, 18);
     EnemyRecord& hammer = spawn(*world, "monster_hammer", {660, 300});
     begin_attack(*world, hammer);
-    EXPECT_FALSE(world->projectiles.empty());
-    EXPECT_FALSE(world->enemy_combat.zones.empty());
-    EXPECT_FALSE(world->enemy_combat.effects.empty());
-    world->enemy_combat.clear(*world);
-    EXPECT_TRUE(world->projectiles.empty());
-    EXPECT_TRUE(world->enemy_combat.zones.empty());
-    EXPECT_TRUE(world->enemy_combat.effects.empty());
+    EXPECT_FALSE(world->projectiles().empty());
+    EXPECT_FALSE(world->enemy_combat().zones.empty());
+    EXPECT_FALSE(world->enemy_combat().effects.empty());
+    world->enemy_combat().clear(*world);
+    EXPECT_TRUE(world->projectiles().empty());
+    EXPECT_TRUE(world->enemy_combat().zones.empty());
+    EXPECT_TRUE(world->enemy_combat().effects.empty());
     EXPECT_FALSE(hammer.attack_view);
     EXPECT_EQ(hammer.state, EnemyState::windup) << "enemy states are not touched";
     const std::int64_t before = hits();

@@ -39,7 +39,7 @@ std::string uid_of(int serial) {
 
 std::int64_t living(const RaidWorld& world) {
     std::int64_t count = 0;
-    for (const EnemyRecord& enemy : world.enemies) count += enemy.alive && !enemy.removed ? 1 : 0;
+    for (const EnemyRecord& enemy : world.enemies()) count += enemy.alive && !enemy.removed ? 1 : 0;
     return count;
 }
 
@@ -50,13 +50,13 @@ TEST(EnemySpawnDirectorForest, ReinforcementsNeverAppearOnScreenOrOutOfReach) {
     ASSERT_TRUE(forest.ok()) << forest.error();
     RaidWorld& world = *forest.world;
     RaidMap& map = *forest.map;
-    EnemySpawnDirector& director = world.spawn_director;
+    EnemySpawnDirector& director = world.spawn_director();
     ASSERT_TRUE(director.active());
     director.rule = spawn_rule({{"interval_ms", 300}, {"batch_min", 2}, {"batch_max", 5}, {"max_alive", 30},
                                 {"nearby_limit", 12}});
     director.timer = 0.0;
     forest.session().raid.hp = 1'000'000'000;
-    const Vector2 start = world.player_position;
+    const Vector2 start = world.player_position();
     const double margin = director.rule->viewport_margin();
 
     std::set<std::string> seen;
@@ -65,15 +65,15 @@ TEST(EnemySpawnDirectorForest, ReinforcementsNeverAppearOnScreenOrOutOfReach) {
     const Vector2 targets[2] = {map.exits[0].position, map.exits[1].position};
     int leg = 0;
     for (int step = 0; step < 2000; ++step) {
-        if (world.player_position.distance_to(targets[leg]) < 200.0) leg = 1 - leg;
+        if (world.player_position().distance_to(targets[leg]) < 200.0) leg = 1 - leg;
         std::set<std::string> before;
-        for (const EnemyRecord& enemy : world.enemies) {
+        for (const EnemyRecord& enemy : world.enemies()) {
             if (enemy.alive) before.insert(enemy.uid);
         }
         ASSERT_TRUE(forest.step_toward(targets[leg])) << "the raid ended at step " << step;
         ASSERT_LE(living(world), director.rule->max_alive());
         std::set<std::string> after;
-        for (const EnemyRecord& enemy : world.enemies) {
+        for (const EnemyRecord& enemy : world.enemies()) {
             after.insert(enemy.uid);
             if (seen.count(enemy.uid)) continue;
             seen.insert(enemy.uid);
@@ -81,13 +81,13 @@ TEST(EnemySpawnDirectorForest, ReinforcementsNeverAppearOnScreenOrOutOfReach) {
             EXPECT_EQ(enemy.uid, uid_of(spawned));
             EXPECT_TRUE(enemy.reinforcement);
             const Vector2 at = enemy.home;
-            EXPECT_FALSE(world._camera.point_on_screen(at, margin)) << enemy.uid << " on screen at step " << step;
+            EXPECT_FALSE(world.camera().point_on_screen(at, margin)) << enemy.uid << " on screen at step " << step;
             const std::optional<Cell> cell = map.view->cell_at(at);
             ASSERT_TRUE(cell);
             EXPECT_TRUE(director.reachable.contains(*cell)) << enemy.uid;
             EXPECT_FALSE(map.view->path(start, at).empty()) << enemy.uid << " unreachable";
-            EXPECT_TRUE(map.view->line_clear(at, at, static_cast<double>(world._runtime->actor_radius())));
-            const double distance = at.distance_to(world.player_position);
+            EXPECT_TRUE(map.view->line_clear(at, at, static_cast<double>(world.runtime()->actor_radius())));
+            const double distance = at.distance_to(world.player_position());
             EXPECT_GE(distance, director.rule->min_distance() - 1e-6);
             EXPECT_LE(distance, director.rule->max_distance() + 1e-6);
         }
@@ -104,7 +104,7 @@ TEST(EnemySpawnDirectorForest, TheFirstWaveWaitsForTheDelayOfUnpausedPlay) {
     ForestRaid forest("seed_delay");
     ASSERT_TRUE(forest.ok()) << forest.error();
     RaidWorld& world = *forest.world;
-    EnemySpawnDirector& director = world.spawn_director;
+    EnemySpawnDirector& director = world.spawn_director();
     director.rule = spawn_rule({{"initial_delay_ms", 5000}, {"batch_min", 2}, {"batch_max", 2}});
     director.timer = 5.0;
     forest.session().raid.hp = 1'000'000'000;
@@ -112,16 +112,16 @@ TEST(EnemySpawnDirectorForest, TheFirstWaveWaitsForTheDelayOfUnpausedPlay) {
     for (int step = 1; step <= 400 && first_wave < 0; ++step) {
         if (step == 100) {
             // Paused play counts for nothing.
-            world.paused = true;
+            world.set_paused(true);
             for (int i = 0; i < 120; ++i) director.update(world, STEP_SECONDS);
             world.step(STEP_SECONDS);
-            world.paused = false;
+            world.set_paused(false);
         }
         world.step(STEP_SECONDS);
-        if (!world.enemies.empty()) first_wave = step;
+        if (!world.enemies().empty()) first_wave = step;
     }
     EXPECT_EQ(first_wave, 300);
-    EXPECT_EQ(world.enemies.size(), 2u);
+    EXPECT_EQ(world.enemies().size(), 2u);
     EXPECT_DOUBLE_EQ(director.timer, engine::Numbers::seconds(director.rule->interval_ms()));
 }
 
@@ -141,14 +141,14 @@ TEST(EnemySpawnDirectorForest, WavesStopAtTheCapsAndUidsRunOnAcrossWaves) {
         ForestRaid forest("seed_caps");
         ASSERT_TRUE(forest.ok()) << forest.error();
         RaidWorld& world = *forest.world;
-        EnemySpawnDirector& director = world.spawn_director;
+        EnemySpawnDirector& director = world.spawn_director();
         director.rule = spawn_rule(c.changes);
         director.timer = 0.0;
         world.step(STEP_SECONDS);
-        ASSERT_EQ(world.enemies.size(), c.first_wave);
-        for (std::size_t i = 0; i < world.enemies.size(); ++i) {
-            EXPECT_EQ(world.enemies[i].uid, uid_of(static_cast<int>(i) + 1));
-            EXPECT_EQ(world.enemies[i].state, EnemyState::chase);
+        ASSERT_EQ(world.enemies().size(), c.first_wave);
+        for (std::size_t i = 0; i < world.enemies().size(); ++i) {
+            EXPECT_EQ(world.enemies()[i].uid, uid_of(static_cast<int>(i) + 1));
+            EXPECT_EQ(world.enemies()[i].state, EnemyState::chase);
         }
     }
 
@@ -156,46 +156,46 @@ TEST(EnemySpawnDirectorForest, WavesStopAtTheCapsAndUidsRunOnAcrossWaves) {
     ForestRaid forest("seed_caps");
     ASSERT_TRUE(forest.ok());
     RaidWorld& world = *forest.world;
-    world.spawn_director.rule = spawn_rule({{"batch_min", 2}, {"batch_max", 2}, {"interval_ms", 100}});
-    world.spawn_director.timer = 0.0;
+    world.spawn_director().rule = spawn_rule({{"batch_min", 2}, {"batch_max", 2}, {"interval_ms", 100}});
+    world.spawn_director().timer = 0.0;
     forest.session().raid.hp = 1'000'000'000;
     for (int i = 0; i < 7; ++i) world.step(STEP_SECONDS);  // waves at steps 1 and 7
-    ASSERT_EQ(world.enemies.size(), 4u);
-    EXPECT_EQ(world.enemies[2].uid, uid_of(3));
-    EXPECT_EQ(world.enemies[3].uid, uid_of(4));
+    ASSERT_EQ(world.enemies().size(), 4u);
+    EXPECT_EQ(world.enemies()[2].uid, uid_of(3));
+    EXPECT_EQ(world.enemies()[3].uid, uid_of(4));
 }
 
 TEST(EnemySpawnDirectorForest, DistantEnemiesOffScreenLeaveWithoutAKill) {
     ForestRaid forest("seed_despawn");
     ASSERT_TRUE(forest.ok()) << forest.error();
     RaidWorld& world = *forest.world;
-    EnemySpawnDirector& director = world.spawn_director;
+    EnemySpawnDirector& director = world.spawn_director();
     // Despawning beyond 300 px: nearer than the screen's edge.
     director.rule = spawn_rule({{"despawn_distance", 300}, {"initial_delay_ms", 600000}});
     director.timer = 600.0;
-    const Vector2 player = world.player_position;
-    const std::string on_screen = world._spawn_enemy("monster_moss", player + Vector2{400.0, 0.0});
-    const std::string off_screen = world._spawn_enemy("monster_moss", player + Vector2{0.0, 2000.0});
-    const std::string near = world._spawn_enemy("monster_moss", player + Vector2{100.0, 0.0});
+    const Vector2 player = world.player_position();
+    const std::string on_screen = world.spawn_enemy("monster_moss", player + Vector2{400.0, 0.0});
+    const std::string off_screen = world.spawn_enemy("monster_moss", player + Vector2{0.0, 2000.0});
+    const std::string near = world.spawn_enemy("monster_moss", player + Vector2{100.0, 0.0});
     ASSERT_FALSE(on_screen.empty() || off_screen.empty() || near.empty());
     world.step(STEP_SECONDS);
     EXPECT_TRUE(world.find_enemy(on_screen));
     EXPECT_TRUE(world.find_enemy(near));
     EXPECT_FALSE(world.find_enemy(off_screen));
-    EXPECT_EQ(world.enemies.size(), 2u);
+    EXPECT_EQ(world.enemies().size(), 2u);
     EXPECT_EQ(forest.session().raid.kills, 0);
-    EXPECT_TRUE(world.drops.empty());
+    EXPECT_TRUE(world.drops().empty());
 }
 
 TEST(EnemySpawnDirectorStatic, AStaticMapNeverSpawnsNorRemoves) {
     ShippedRaid raid;
     ASSERT_TRUE(raid.error.empty()) << raid.error;
     RaidWorld& world = *raid.world;
-    EXPECT_FALSE(world.spawn_director.active());
-    const std::size_t before = world.enemies.size();
+    EXPECT_FALSE(world.spawn_director().active());
+    const std::size_t before = world.enemies().size();
     for (int i = 0; i < 120; ++i) world.step(STEP_SECONDS);
-    EXPECT_EQ(world.spawn_director.serial, 0);
-    EXPECT_EQ(world.enemies.size(), before);
+    EXPECT_EQ(world.spawn_director().serial, 0);
+    EXPECT_EQ(world.enemies().size(), before);
 }
 
 // The hand-drawn three rooms with a walled-off pocket at (22, 12), and a spawn rule in the pack.
@@ -228,14 +228,14 @@ protected:
 
 TEST_F(SpawnPointTest, PointsMustBeOffScreenReachableRoomyAndClear) {
     auto world = spawning_world(true);
-    ASSERT_TRUE(world->spawn_director.active());
+    ASSERT_TRUE(world->spawn_director().active());
     const RaidMap& m = *map;
-    EnemySpawnDirector& director = world->spawn_director;
+    EnemySpawnDirector& director = world->spawn_director();
     // With a continuous rule only the container of the layout is placed.
-    EXPECT_TRUE(world->enemies.empty());
-    ASSERT_EQ(world->containers.size(), 1u);
+    EXPECT_TRUE(world->enemies().empty());
+    ASSERT_EQ(world->containers().size(), 1u);
 
-    const std::string enemy = world->_spawn_enemy("monster_moss", m.view->world_at({13, 2}));
+    const std::string enemy = world->spawn_enemy("monster_moss", m.view->world_at({13, 2}));
     ASSERT_FALSE(enemy.empty());
     // The camera sees x 0..960 and y 280..820 around the start (3, 10).
     const auto at = [&](int x, int y) { return m.view->world_at({x, y}); };
@@ -260,25 +260,24 @@ TEST_F(SpawnPointTest, PointsMustBeOffScreenReachableRoomyAndClear) {
 
     // The switch at (9, 10) keeps its clearance too, once off screen.
     place(*world, at(20, 12));
-    world->_camera.set_center(world->player_position);
     EXPECT_FALSE(director.point_is_valid(*world, at(9, 10) + Vector2{0.0, 64.0}));
     EXPECT_TRUE(director.point_is_valid(*world, at(5, 12)));
 }
 
 TEST_F(SpawnPointTest, WithoutARuleTheLayoutsMonstersAreSpawned) {
     auto world = spawning_world(false);
-    EXPECT_FALSE(world->spawn_director.active());
-    ASSERT_EQ(world->enemies.size(), 1u);
-    EXPECT_EQ(world->enemies[0].uid, "enemy_00_1");
-    EXPECT_EQ(world->enemies[0].position, map->view->world_at({5, 3}));
-    EXPECT_EQ(world->containers.size(), 1u);
+    EXPECT_FALSE(world->spawn_director().active());
+    ASSERT_EQ(world->enemies().size(), 1u);
+    EXPECT_EQ(world->enemies()[0].uid, "enemy_00_1");
+    EXPECT_EQ(world->enemies()[0].position, map->view->world_at({5, 3}));
+    EXPECT_EQ(world->containers().size(), 1u);
     for (int i = 0; i < 60; ++i) world->step(1.0 / 60.0);
-    EXPECT_EQ(world->spawn_director.serial, 0);
+    EXPECT_EQ(world->spawn_director().serial, 0);
 }
 
 TEST_F(SpawnPointTest, MonstersAreChosenByWeightOnTheStream) {
     auto world = spawning_world(true);
-    EnemySpawnDirector& director = world->spawn_director;
+    EnemySpawnDirector& director = world->spawn_director();
     ASSERT_EQ(director.entries.size(), 2u);
     int moss = 0;
     for (int i = 0; i < 4000; ++i) moss += director.choose_monster() == "monster_moss" ? 1 : 0;

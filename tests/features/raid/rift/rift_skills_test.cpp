@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         KindCase{"rift_shield", 4.0,
                  [](RaidWorld& w, RiftSkills& s, const std::string&, std::int64_t) {
-                     const GameSession& session = *w.session;
+                     const GameSession& session = *w.session();
                      EXPECT_EQ(session.rift_shield, std::llround(session.raid.max_hp * 0.25));
                      EXPECT_DOUBLE_EQ(session.rift_shield_remaining, 3.0);
                      ASSERT_TRUE(s.shield);
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         KindCase{"rift_pulse", 4.0,
                  [](RaidWorld& w, RiftSkills& s, const std::string&, std::int64_t hp_before) {
-                     const GameSession& session = *w.session;
+                     const GameSession& session = *w.session();
                      EXPECT_EQ(session.raid.hp, hp_before + std::llround(session.raid.max_hp * 0.2));
                      ASSERT_EQ(s.effects.size(), 1u);
                      EXPECT_EQ(s.effects[0].picture.kind, RiftPictureKind::pulse);
@@ -237,7 +237,7 @@ TEST_F(RiftSkillsTest, ADartHitsWhatCrossesItsPathAndTurnsWhenItsTargetDies) {
         skills->advance(*world, 1.0);
         ASSERT_EQ(skills->shots.size(), 1u);
         ASSERT_EQ(skills->shots[0].target, first);
-        world->_kill_enemy(*world->find_enemy(first));
+        world->kill_enemy(*world->find_enemy(first));
         skills->advance(*world, 1.0 / 60.0);
         ASSERT_EQ(skills->shots.size(), 1u);
         EXPECT_EQ(skills->shots[0].target, second) << "the nearest within the flight left";
@@ -250,7 +250,7 @@ TEST_F(RiftSkillsTest, ADartHitsWhatCrossesItsPathAndTurnsWhenItsTargetDies) {
         place(*world, {1500, 900});  // far beyond any flight; keeps the floor going
         hold("rift_bolt");
         skills->advance(*world, 1.0);
-        world->_kill_enemy(*world->find_enemy(only));
+        world->kill_enemy(*world->find_enemy(only));
         skills->advance(*world, 0.25);
         ASSERT_EQ(skills->shots.size(), 1u);
         EXPECT_TRUE(skills->shots[0].target.empty());
@@ -340,7 +340,7 @@ TEST_F(RiftSkillsTest, OverlappingAcidPoolsHurtOncePerPeriodAsTheStrongest) {
     skills->advance(*world, 0.05);
     EXPECT_EQ(hp_of(*world, enemy), 976) << "8 once a period, never 13";
 
-    world->_kill_enemy(*world->find_enemy(enemy));
+    world->kill_enemy(*world->find_enemy(enemy));
     skills->advance(*world, 0.01);
     EXPECT_TRUE(skills->acid_next_hits.empty()) << "forgotten with its enemy";
 }
@@ -429,7 +429,7 @@ TEST_F(RiftSkillsTest, NothingRunsOutsideAFoughtFloor) {
     const std::vector<Case> cases{
         {"choosing", [](RaidWorld&, FakeController& f, GameSession&) { f.floor_state = FloorState::choosing; }},
         {"cleared", [](RaidWorld&, FakeController& f, GameSession&) { f.floor_state = FloorState::cleared; }},
-        {"paused", [](RaidWorld& w, FakeController&, GameSession&) { w.paused = true; }},
+        {"paused", [](RaidWorld& w, FakeController&, GameSession&) { w.set_paused(true); }},
         {"no hit points", [](RaidWorld&, FakeController&, GameSession& s) { s.raid.hp = 0; }},
         {"settling", [](RaidWorld&, FakeController&, GameSession& s) { s.raid.settling = true; }},
     };
@@ -504,7 +504,7 @@ TEST_F(RiftSkillsTest, TheWorldStepsTheSkillsAndTheEndOfTheRaidClearsThem) {
     EXPECT_DOUBLE_EQ(skills->remaining[0].seconds, cooldowns[0].seconds);
 
     fake->floor_state = FloorState::battle;
-    world->_finish(false, RaidWorld::OUT_OF_HEALTH);
+    world->finish(false, RaidWorld::OUT_OF_HEALTH);
     EXPECT_TRUE(skills->pictures().empty());
     EXPECT_TRUE(skills->shots.empty());
 }

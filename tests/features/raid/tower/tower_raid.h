@@ -27,14 +27,14 @@ public:
         if (!raid.error.empty()) return;
         world = std::make_unique<RaidWorld>(raid.inspector);
         RaidModes::install(*world);
-        world->random_hex = [](std::size_t bytes) { return std::string(bytes * 2, '7'); };
+        world->set_random_hex([](std::size_t bytes) { return std::string(bytes * 2, '7'); });
         world->notice.connect([this](const std::string& message) { notices.push_back(message); });
         world->tower_next_requested.connect([this] { ++requests; });
         if (!world->setup(*raid.session, "map_tower", seed_text)) {
-            raid.error = "world: " + world->last_error;
+            raid.error = "world: " + world->last_error();
             return;
         }
-        tower = dynamic_cast<TowerMap*>(world->random_map.get());
+        tower = dynamic_cast<TowerMap*>(world->random_map());
         if (!tower) raid.error = "the tower map has no tower controller";
     }
 
@@ -42,16 +42,14 @@ public:
     GameSession& session() { return *raid.session; }
 
     void kill_all() {
-        for (EnemyRecord& enemy : world->enemies) {
-            if (enemy.alive && !enemy.removed) world->_kill_enemy(enemy);
+        for (EnemyRecord& enemy : world->enemies()) {
+            if (enemy.alive && !enemy.removed) world->kill_enemy(enemy);
         }
     }
 
     void stand_at(engine::Vector2 point) {
-        world->player_body.position = point;
-        world->player_body.velocity = {};
-        world->player_position = point;
-        world->move_input = {};
+        world->place_player(point);
+        world->set_move_input({});
     }
 
     // Kills every enemy as it comes until the portals open; false when they never do.
@@ -69,7 +67,7 @@ public:
 
     std::int64_t live_drops() const {
         std::int64_t count = 0;
-        for (const DropRecord& drop : world->drops) count += drop.removed ? 0 : 1;
+        for (const DropRecord& drop : world->drops()) count += drop.removed ? 0 : 1;
         return count;
     }
 

@@ -54,7 +54,7 @@ protected:
         session = departed("map_test");
         auto owned = std::make_unique<RaidWorldNode>(resources, textures);
         RaidWorldNode* node = owned.get();
-        node->world().random_hex = [](std::size_t bytes) { return std::string(bytes * 2, 'a'); };
+        node->world().set_random_hex([](std::size_t bytes) { return std::string(bytes * 2, 'a'); });
         tree.get_root()->add_child(std::move(owned));
         return node->setup(*session, "map_test") ? node : nullptr;
     }
@@ -197,15 +197,15 @@ TEST_F(EnemyAttackViewsTest, TheWorldNodeKeepsAViewForEveryWarningShotZoneAndFla
     EXPECT_EQ(node->attack_view("warning:" + shooter.uid)->get_parent(), node->enemy_attacks());
     EXPECT_EQ(node->attack_view("warning:" + caster.uid)->get_z_index(), EnemyAttackView::WARNING_LAYER);
     for (int i = 0; i < 18; ++i) tree.iteration(1.0 / 60.0);
-    ASSERT_EQ(world.projectiles.size(), 1u);
-    ASSERT_EQ(world.enemy_combat.zones.size(), 1u);
-    EnemyThemedView* shot = node->attack_view("shot:" + world.projectiles.front().uid);
+    ASSERT_EQ(world.projectiles().size(), 1u);
+    ASSERT_EQ(world.enemy_combat().zones.size(), 1u);
+    EnemyThemedView* shot = node->attack_view("shot:" + world.projectiles().front().uid);
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->get_z_index(), EnemyAttackView::SHOT_LAYER);
-    EXPECT_EQ(shot->get_position(), world.projectiles.front().view.position);
-    EXPECT_EQ(node->attack_view("zone:" + world.enemy_combat.zones.front().uid)->get_z_index(),
+    EXPECT_EQ(shot->get_position(), world.projectiles().front().view.position);
+    EXPECT_EQ(node->attack_view("zone:" + world.enemy_combat().zones.front().uid)->get_z_index(),
               EnemyAttackView::ZONE_LAYER);
-    EXPECT_EQ(node->attack_view("flash:" + world.enemy_combat.effects.front().uid)->get_z_index(),
+    EXPECT_EQ(node->attack_view("flash:" + world.enemy_combat().effects.front().uid)->get_z_index(),
               EnemyAttackView::FLASH_LAYER);
     EXPECT_EQ(node->attack_view("warning:" + shooter.uid), nullptr) << "the warning went at the release";
 
@@ -218,7 +218,7 @@ TEST_F(EnemyAttackViewsTest, TheWorldNodeKeepsAViewForEveryWarningShotZoneAndFla
     EXPECT_EQ(node->enemy_view(moss.uid)->sprite()->texture, textures.get("assets/art/moss_attack_left.png"));
 
     // Everything goes with a clear, and so do the views.
-    world.enemy_combat.clear(world);
+    world.enemy_combat().clear(world);
     tree.iteration(1.0 / 60.0);
     EXPECT_EQ(node->enemy_attacks()->get_child_count(), 0);
 }
@@ -235,7 +235,7 @@ TEST_F(EnemyAttackViewsTest, AnEliteCarriesItsMark) {
     EXPECT_EQ(mark->text, "◆");
     EXPECT_EQ(mark->get_position(), Vector2(-8, -64));
     EXPECT_EQ(mark->style.color, engine::Color::from_hex("ffd34e"));
-    EXPECT_FALSE(node->enemy_view(node->world().enemies.back().uid)->get_node("EliteMark"));
+    EXPECT_FALSE(node->enemy_view(node->world().enemies().back().uid)->get_node("EliteMark"));
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ protected:
         RaidWorldNode* node = owned.get();
         prepare_rift(node->world());
         tree.get_root()->add_child(std::move(owned));
-        EXPECT_TRUE(node->setup(*session, "map_rift")) << node->world().last_error;
+        EXPECT_TRUE(node->setup(*session, "map_rift")) << node->world().last_error();
         EXPECT_TRUE(take_skills(node->world()));
         return node;
     }
@@ -87,7 +87,7 @@ TEST_F(RiftSkillsViewTest, OffTheRiftThereIsNoSkillView) {
     auto owned = std::make_unique<RaidWorldNode>(resources, textures);
     RaidWorldNode* node = owned.get();
     tree.get_root()->add_child(std::move(owned));
-    ASSERT_TRUE(node->setup(*session, "map_test")) << node->world().last_error;
+    ASSERT_TRUE(node->setup(*session, "map_test")) << node->world().last_error();
     EXPECT_FALSE(node->rift_skills_view());
     EXPECT_FALSE(tree.get_root()->get_node("RaidWorld/RiftSkills"));
 }

@@ -118,10 +118,10 @@ TEST(TowerViewsTest, TheWorldNodeDressesEachFloorAndShowsItsPortals) {
     engine::SceneTree tree;
     auto owned = std::make_unique<RaidWorldNode>(raid.inspector, textures);
     RaidWorldNode* node = owned.get();
-    node->world().random_hex = [](std::size_t bytes) { return std::string(bytes * 2, '7'); };
+    node->world().set_random_hex([](std::size_t bytes) { return std::string(bytes * 2, '7'); });
     tree.get_root()->add_child(std::move(owned));
-    ASSERT_TRUE(node->setup(*raid.session, "map_tower", "views")) << node->world().last_error;
-    auto* tower = dynamic_cast<TowerMap*>(node->world().random_map.get());
+    ASSERT_TRUE(node->setup(*raid.session, "map_tower", "views")) << node->world().last_error();
+    auto* tower = dynamic_cast<TowerMap*>(node->world().random_map());
     ASSERT_TRUE(tower);
 
     TowerArt* first_art = node->tower_art();
@@ -136,8 +136,8 @@ TEST(TowerViewsTest, TheWorldNodeDressesEachFloorAndShowsItsPortals) {
 
     RaidWorld& world = node->world();
     for (int i = 0; i < 3000 && tower->floor_state == FloorState::battle; ++i) {
-        for (EnemyRecord& enemy : world.enemies) {
-            if (enemy.alive) world._kill_enemy(enemy);
+        for (EnemyRecord& enemy : world.enemies()) {
+            if (enemy.alive) world.kill_enemy(enemy);
         }
         tree.iteration(1.0 / 60.0);
     }

@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         WeaponWorldTest::SetUp();
         world = weapon_world("player_leiming");
-        ASSERT_TRUE(world && world->is_ready);
+        ASSERT_TRUE(world && world->is_ready());
         enemy = place(*world, {500, 500});
     }
 
@@ -124,7 +124,7 @@ TEST_F(BurnTimelineTest, NothingBurnsOnADeadOrDepartedEnemyOrForNoDamage) {
     EXPECT_TRUE(burns.entries().empty()) << "no damage, no burn";
     // Killed by something else between two ticks: dropped with no tick.
     ASSERT_TRUE(burns.apply(record(), "burn_fireball", 5, 3.0, 0.5, 0.0));
-    world->_damage_enemy(record(), 5000);
+    world->damage_enemy(record(), 5000);
     run(0.0, 1.0);
     EXPECT_TRUE(ticks.empty());
     EXPECT_TRUE(burns.entries().empty());

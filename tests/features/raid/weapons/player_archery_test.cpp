@@ -16,14 +16,14 @@ protected:
     void SetUp() override {
         WeaponWorldTest::SetUp();
         world = weapon_world("player_riftwind");
-        ASSERT_TRUE(world && world->is_ready);
-        bow = dynamic_cast<PlayerArchery*>(world->player_weapon.get());
+        ASSERT_TRUE(world && world->is_ready());
+        bow = dynamic_cast<PlayerArchery*>(world->player_weapon());
         ASSERT_NE(bow, nullptr);
         world->enemy_hit.connect([this](const std::string&, Vector2 at) { hits.push_back(at); });
     }
 
-    const SkillDef& arrow_skill() const { return *world->_basic_skill; }
-    const SkillDef& giant_skill() const { return *world->_active_skill; }
+    const SkillDef& arrow_skill() const { return *world->basic_skill(); }
+    const SkillDef& giant_skill() const { return *world->active_skill(); }
 
     void shoot(const SkillDef& skill, std::int64_t damage, double leftover = 0.0) {
         bow->begin_draw(skill, *world);
@@ -45,10 +45,10 @@ protected:
 };
 
 TEST_F(PlayerArcheryTest, TheBodyIsDressedAndTheBowRestsOnIt) {
-    ASSERT_TRUE(world->player_body.look);
-    EXPECT_EQ(world->player_body.look->texture, PlayerArchery::BODY_TEXTURE);
-    EXPECT_EQ(world->player_body.look->display_height, 64.0);
-    EXPECT_EQ(world->player_body.radius, 16.0);
+    ASSERT_TRUE(world->player_body().look);
+    EXPECT_EQ(world->player_body().look->texture, PlayerArchery::BODY_TEXTURE);
+    EXPECT_EQ(world->player_body().look->display_height, 64.0);
+    EXPECT_EQ(world->player_body().radius, 16.0);
     EXPECT_FALSE(bow->rig.nocked_visible);
     EXPECT_EQ(bow->rig.pivot, Vector2(0, -21));
     EXPECT_NEAR(bow->rig.rotation, Vector2(0, 1).angle(), 1e-12) << "aimed down at rest";
@@ -67,7 +67,7 @@ TEST_F(PlayerArcheryTest, AHomingArrowRetargetsWhenItsTargetDiesMidFlight) {
     ASSERT_EQ(bow->shots.size(), 1u);
     EXPECT_NEAR(bow->shots[0].position.y, 300 + 26 + 10 * 13.0, 1e-6);
 
-    world->_damage_enemy(*world->find_enemy(target), 5000);
+    world->damage_enemy(*world->find_enemy(target), 5000);
     ASSERT_FALSE(world->find_enemy(target)->alive);
     bow->advance(*world, STEP);
     ASSERT_EQ(bow->shots.size(), 1u);
@@ -129,7 +129,7 @@ TEST_F(PlayerArcheryTest, TheLaunchHopHitsBeforeTheArrowFliesItsLeftover) {
     };
     for (const Case& c : {Case{"standing inside the contact circle", {110, 100}, 100.0},
                           Case{"reached within the first 26 px", {140, 100}, 118.0}}) {
-        for (EnemyRecord& e : world->enemies) e.removed = true;
+        for (EnemyRecord& e : world->enemies()) e.removed = true;
         bow->clear();
         put_player(*world, {100, 100});
         const std::string uid = place(*world, c.enemy);
@@ -199,9 +199,9 @@ TEST_F(PlayerArcheryTest, DrawingPosesTheBowAndTheBodyAndAClearHidesTheNockedArr
     EXPECT_TRUE(rig.glow_visible);
     EXPECT_NEAR(rig.glow_opacity, 0.675, 1e-9);
     EXPECT_NEAR(rig.rotation, Vector2(0, 1).angle(), 1e-12);
-    EXPECT_EQ(world->player_weapon->body_pose.kind, BodyPose::Kind::bow);
-    EXPECT_EQ(world->player_weapon->body_pose.phase, BodyPose::Phase::windup);
-    EXPECT_NEAR(world->player_weapon->body_pose.progress, 0.5, 1e-9);
+    EXPECT_EQ(world->player_weapon()->body_pose.kind, BodyPose::Kind::bow);
+    EXPECT_EQ(world->player_weapon()->body_pose.phase, BodyPose::Phase::windup);
+    EXPECT_NEAR(world->player_weapon()->body_pose.progress, 0.5, 1e-9);
 
     bow->clear();
     EXPECT_FALSE(bow->rig.nocked_visible);
@@ -215,12 +215,12 @@ TEST_F(PlayerArcheryTest, DrawingPosesTheBowAndTheBodyAndAClearHidesTheNockedArr
     bow->release(*world, arrow_skill(), 10, 0.0);
     bow->advance(*world, 0.06);
     bow->pose(nullptr, 0.0, false);
-    EXPECT_EQ(world->player_weapon->body_pose.phase, BodyPose::Phase::recover);
-    EXPECT_NEAR(world->player_weapon->body_pose.progress, 0.5, 1e-9);
+    EXPECT_EQ(world->player_weapon()->body_pose.phase, BodyPose::Phase::recover);
+    EXPECT_NEAR(world->player_weapon()->body_pose.progress, 0.5, 1e-9);
     EXPECT_FALSE(bow->rig.nocked_visible);
     bow->advance(*world, 0.07);
     bow->pose(nullptr, 0.0, false);
-    EXPECT_EQ(world->player_weapon->body_pose.phase, BodyPose::Phase::none);
+    EXPECT_EQ(world->player_weapon()->body_pose.phase, BodyPose::Phase::none);
     EXPECT_NEAR(bow->rig.rotation, 0.0, 1e-12);
 }
 

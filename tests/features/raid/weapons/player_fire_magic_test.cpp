@@ -69,13 +69,13 @@ TEST_F(PlayerFireMagicTest, AFireballBurnsTheLivingEnemyItHitsAndAKillingHitSets
 }
 
 TEST_F(PlayerFireMagicTest, HeldAttackLoosesAFireballEverySecondBecauseItsCooldownCountsFromTheRelease) {
-    world->attack_held = true;
+    world->set_attack_held(true);
     std::vector<int> releases;
     bool pending = false;
     for (int step = 1; step <= 320; ++step) {
         world->step(STEP);
-        if (pending && !world->_pending_skill) releases.push_back(step);
-        pending = world->_pending_skill != nullptr;
+        if (pending && !world->attack().pending_skill) releases.push_back(step);
+        pending = world->attack().pending_skill != nullptr;
     }
     ASSERT_GE(releases.size(), 4u);
     for (std::size_t i = 1; i < releases.size(); ++i) EXPECT_EQ(releases[i] - releases[i - 1], 60) << i;
@@ -85,24 +85,24 @@ TEST_F(PlayerFireMagicTest, TheSkillKeyAimsCastsAndShowsThePreviewUntilTheReleas
     const std::string target = place(*world, {180, 330});
     world->find_enemy(target)->cooldown = 1000.0;
     world->request_skill();
-    ASSERT_EQ(world->_pending_skill, world->_active_skill);
-    EXPECT_EQ(world->ground_cast_point, Vector2(180, 330));
+    ASSERT_EQ(world->attack().pending_skill.get(), world->active_skill());
+    EXPECT_EQ(world->ground_aim().cast_point, Vector2(180, 330));
     EXPECT_TRUE(fire->preview.visible);
     EXPECT_TRUE(fire->preview.valid);
     EXPECT_EQ(fire->preview.center, Vector2(180, 330));
     EXPECT_EQ(fire->preview.radius, 96.0);
     EXPECT_EQ(fire->preview.cast_range, 320.0);
-    EXPECT_EQ(fire->preview.caster_offset, world->player_position - Vector2(180, 330));
-    EXPECT_DOUBLE_EQ(world->skill_remaining, 0.0);
+    EXPECT_EQ(fire->preview.caster_offset, world->player_position() - Vector2(180, 330));
+    EXPECT_DOUBLE_EQ(world->skill_remaining(), 0.0);
     int steps = 0;
-    while (world->_pending_skill && steps < 60) {
+    while (world->attack().pending_skill && steps < 60) {
         world->step(STEP);
         ++steps;
     }
     EXPECT_EQ(steps, 24) << "a windup of 0.4 s";
     ASSERT_EQ(fire->meteors.size(), 1u);
     EXPECT_FALSE(fire->preview.visible);
-    EXPECT_NEAR(world->skill_remaining, 6.0 - (24 * STEP - 0.4), 1e-9) << "from the release instant";
+    EXPECT_NEAR(world->skill_remaining(), 6.0 - (24 * STEP - 0.4), 1e-9) << "from the release instant";
     EXPECT_NEAR(fire->meteors[0].land, fire->meteors[0].start + 0.7, 1e-12);
     EXPECT_NEAR(fire->meteors[0].start, fire->time - (24 * STEP - 0.4), 1e-9);
     EXPECT_EQ(fire->meteors[0].warning.cast_range, 0.0) << "a warning has no cast-range ring";
@@ -123,11 +123,11 @@ TEST_F(PlayerFireMagicTest, PreviewFollowsTheAimAndTurnsInvalidBehindTheWall) {
 TEST_F(PlayerFireMagicTest, AWaitingCastKeepsThePreviewUntilItsPointTurnsInvalidAndIsDropped) {
     world->request_basic_attack();
     world->step(STEP);
-    ASSERT_EQ(world->_pending_skill, world->_basic_skill);
+    ASSERT_EQ(world->attack().pending_skill.get(), world->basic_skill());
     ASSERT_TRUE(world->begin_ground_aim());
     world->update_ground_aim({200, 380});
     ASSERT_TRUE(world->commit_ground_aim());
-    ASSERT_TRUE(world->_active_requested) << "waiting behind the fireball's windup";
+    ASSERT_TRUE(world->attack().active_requested) << "waiting behind the fireball's windup";
     EXPECT_TRUE(fire->preview.visible);
     EXPECT_EQ(fire->preview.center, Vector2(200, 380));
     EXPECT_TRUE(fire->preview.valid);
@@ -135,11 +135,11 @@ TEST_F(PlayerFireMagicTest, AWaitingCastKeepsThePreviewUntilItsPointTurnsInvalid
     put_player(*world, {700, 100});
     world->step(STEP);
     EXPECT_FALSE(fire->preview.valid);
-    for (int i = 0; i < 20 && world->_active_requested; ++i) world->step(STEP);
-    EXPECT_FALSE(world->_active_requested);
-    EXPECT_NE(world->_pending_skill, world->_active_skill);
+    for (int i = 0; i < 20 && world->attack().active_requested; ++i) world->step(STEP);
+    EXPECT_FALSE(world->attack().active_requested);
+    EXPECT_NE(world->attack().pending_skill.get(), world->active_skill());
     EXPECT_FALSE(fire->preview.visible);
-    EXPECT_DOUBLE_EQ(world->skill_remaining, 0.0);
+    EXPECT_DOUBLE_EQ(world->skill_remaining(), 0.0);
 }
 
 TEST_F(PlayerFireMagicTest, AMeteorOntoAnInvalidPointIsRefusedAndCostsNoCooldown) {
@@ -151,17 +151,17 @@ TEST_F(PlayerFireMagicTest, AMeteorOntoAnInvalidPointIsRefusedAndCostsNoCooldown
     for (const Case& c : {Case{{300, 300}, "inside the wall"}, Case{{340, 300}, "behind the wall"},
                           Case{{-5, 300}, "off the map"}, Case{{100, 10}, "off screen"},
                           Case{{std::nan(""), 300}, "not a point"}}) {
-        world->_notice_cooldown = 0.0;
+        run(*world, 21);  // the notice spacing of 0.35 s
         log.notices.clear();
         cast_meteor(c.point);
         EXPECT_EQ(log.notices, std::vector<std::string>{"落点无效，技能未消耗"}) << c.why;
         EXPECT_TRUE(fire->meteors.empty()) << c.why;
-        EXPECT_DOUBLE_EQ(world->skill_remaining, 0.0) << c.why;
+        EXPECT_DOUBLE_EQ(world->skill_remaining(), 0.0) << c.why;
         EXPECT_DOUBLE_EQ(fire->recoil, PlayerFireMagic::RECOIL_SECONDS) << "the cast was still spent: " << c.why;
     }
     cast_meteor({200, 300});
     EXPECT_EQ(fire->meteors.size(), 1u);
-    EXPECT_DOUBLE_EQ(world->skill_remaining, 6.0);
+    EXPECT_DOUBLE_EQ(world->skill_remaining(), 6.0);
 }
 
 TEST_F(FireWorldTest, OnAGeneratedMapAMeteorOntoAWallCellIsRefused) {
@@ -177,14 +177,14 @@ TEST_F(FireWorldTest, OnAGeneratedMapAMeteorOntoAWallCellIsRefused) {
     ASSERT_TRUE(session->begin_raid("map_forest")) << session->last_error();
     world = make_world();
     use_controller(*world, std::make_unique<HoledController>());
-    ASSERT_TRUE(world->setup(*session, "map_forest")) << world->last_error;
-    fire = dynamic_cast<PlayerFireMagic*>(world->player_weapon.get());
+    ASSERT_TRUE(world->setup(*session, "map_forest")) << world->last_error();
+    fire = dynamic_cast<PlayerFireMagic*>(world->player_weapon());
     ASSERT_NE(fire, nullptr);
     Listener log(*world);
     cast_meteor({5 * 64 + 32, 3 * 64 + 32});
     EXPECT_EQ(log.notices, std::vector<std::string>{"落点无效，技能未消耗"});
     EXPECT_TRUE(fire->meteors.empty());
-    EXPECT_DOUBLE_EQ(world->skill_remaining, 0.0);
+    EXPECT_DOUBLE_EQ(world->skill_remaining(), 0.0);
     cast_meteor({4 * 64 + 32, 3 * 64 + 32});
     EXPECT_EQ(fire->meteors.size(), 1u);
 }
@@ -379,7 +379,7 @@ TEST_F(PlayerFireMagicTest, BurnNumbersAndMarkersFollowTheBurningEnemiesOnScreen
     EXPECT_TRUE(fire->numbers.empty() || fire->numbers[0].uid != number.uid);
 
     // Killed by something else: its burn and marker go in the same advance.
-    world->_damage_enemy(*world->find_enemy(shown), 100000);
+    world->damage_enemy(*world->find_enemy(shown), 100000);
     fire->advance(*world, STEP);
     EXPECT_FALSE(fire->burns.contains(shown));
     ASSERT_EQ(fire->markers.size(), 1u);
@@ -433,13 +433,13 @@ TEST_F(PlayerFireMagicTest, TheBurningGroundStopsShortOfWallsAndAtTheWorldsEdge)
 TEST_F(PlayerFireMagicTest, TheStaffRestsBesideTheBodyRisesForTheMeteorAndPointsTheFireball) {
     EXPECT_EQ(fire->staff.position, Vector2(18, -13));
     EXPECT_NEAR(fire->staff.rotation, 0.2, 1e-12);
-    world->ground_cast_point = {250, 300};
+    world->ground_aim().cast_point = {250, 300};
     fire->begin_draw(meteor_skill(), *world);
     EXPECT_EQ(fire->locked_direction, Vector2(1, 0)) << "towards the cast point";
     fire->pose(&meteor_skill(), 0.0, false);
     EXPECT_EQ(fire->staff.position, Vector2(18, -25));
     EXPECT_NEAR(fire->staff.rotation, -0.3, 1e-12);
-    EXPECT_EQ(world->player_weapon->body_pose.phase, BodyPose::Phase::windup);
+    EXPECT_EQ(world->player_weapon()->body_pose.phase, BodyPose::Phase::windup);
     place(*world, {20, 300});
     fire->begin_draw(fireball_skill(), *world);
     EXPECT_EQ(fire->locked_direction, Vector2(-1, 0));
@@ -450,13 +450,13 @@ TEST_F(PlayerFireMagicTest, TheStaffRestsBesideTheBodyRisesForTheMeteorAndPoints
     // After the release the staff returns within 0.05 s of the 0.15 s recoil.
     fire->release(*world, fireball_skill(), 10, 0.0);
     fire->pose(nullptr, 0.0, false);
-    EXPECT_EQ(world->player_weapon->body_pose.phase, BodyPose::Phase::recover);
+    EXPECT_EQ(world->player_weapon()->body_pose.phase, BodyPose::Phase::recover);
     fire->advance(*world, 0.1);
     fire->pose(nullptr, 0.0, false);
     EXPECT_NEAR(fire->staff.position.x, -15, 1e-9) << "still at the cast";
     fire->advance(*world, 0.06);
     fire->pose(nullptr, 0.0, false);
-    EXPECT_EQ(world->player_weapon->body_pose.phase, BodyPose::Phase::none);
+    EXPECT_EQ(world->player_weapon()->body_pose.phase, BodyPose::Phase::none);
 }
 
 }  // namespace

@@ -22,13 +22,13 @@ protected:
 
     void start() {
         world = weapon_world("player_leiming");
-        ASSERT_TRUE(world && world->is_ready);
-        staff = dynamic_cast<PlayerStormMagic*>(world->player_weapon.get());
+        ASSERT_TRUE(world && world->is_ready());
+        staff = dynamic_cast<PlayerStormMagic*>(world->player_weapon());
         ASSERT_NE(staff, nullptr);
     }
 
-    const SkillDef& bolt_skill() const { return *world->_basic_skill; }
-    const SkillDef& sigil_skill() const { return *world->_active_skill; }
+    const SkillDef& bolt_skill() const { return *world->basic_skill(); }
+    const SkillDef& sigil_skill() const { return *world->active_skill(); }
 
     // Five enemies 100 px apart in a row from (150, 100), the sigil at (100, 100).
     std::vector<std::string> row_of_five(std::int64_t hp = 1000) {
@@ -109,7 +109,7 @@ TEST_F(PlayerStormMagicTest, ACastChainsOnlyTheEnemiesItFirstRegistered) {
     staff->field->max_targets = 3;
     staff->advance(*world, 0.4);
     EXPECT_EQ(staff->field->registered.size(), 3u);
-    world->_damage_enemy(*world->find_enemy(b), 5000);
+    world->damage_enemy(*world->find_enemy(b), 5000);
     const std::string late = place(*world, {120, 120});  // nearest of all, but new
     staff->advance(*world, 0.4);
     EXPECT_EQ(staff->field->links.endpoints, (std::vector<std::string>{a, c}));
@@ -137,8 +137,8 @@ TEST_F(PlayerStormMagicTest, ThePulseCountsWithNoEnemyInReachAndTheSigilStaysWhe
 TEST_F(PlayerStormMagicTest, ASecondCastEndsTheFirstAtOnceAndTheCooldownCountsFromTheRelease) {
     const auto uids = row_of_five();
     staff->release(*world, sigil_skill(), 90, 0.01);
-    EXPECT_NEAR(world->skill_cooldown_duration, 8.0, 1e-12);
-    EXPECT_NEAR(world->skill_remaining, 8.0 - 0.01, 1e-12);
+    EXPECT_NEAR(world->skill_cooldown_duration(), 8.0, 1e-12);
+    EXPECT_NEAR(world->skill_remaining(), 8.0 - 0.01, 1e-12);
     staff->advance(*world, 0.4);
     const std::string first = staff->field->uid;
     EXPECT_EQ(lost(*world, uids[0]), 18);
@@ -237,8 +237,8 @@ TEST_F(PlayerStormMagicTest, TheStaffIsPlantedForTheSigilAndPointsTheBolt) {
     EXPECT_EQ(staff->staff.position, Vector2(18, -6));
     EXPECT_NEAR(staff->staff.rotation, -0.2, 1e-12);
     EXPECT_NEAR(staff->staff.width_scale, 0.78, 1e-12);
-    EXPECT_EQ(world->player_weapon->body_pose.kind, BodyPose::Kind::staff);
-    EXPECT_EQ(world->player_weapon->body_pose.phase, BodyPose::Phase::windup);
+    EXPECT_EQ(world->player_weapon()->body_pose.kind, BodyPose::Kind::staff);
+    EXPECT_EQ(world->player_weapon()->body_pose.phase, BodyPose::Phase::windup);
     // Drawing a bolt at an enemy to the left: the staff points at it, the side turns.
     place(*world, {20, 100});
     staff->begin_draw(bolt_skill(), *world);

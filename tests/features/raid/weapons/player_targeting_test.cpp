@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         WeaponWorldTest::SetUp();
         world = weapon_world("player_riftwind");
-        ASSERT_TRUE(world && world->is_ready);
+        ASSERT_TRUE(world && world->is_ready());
     }
 
     std::string nearest_uid(Vector2 origin, double reach) {
@@ -77,7 +77,7 @@ TEST_F(PlayerTargetingTest, SteeringDropsALostTargetAndRetargetsWhenAsked) {
     EXPECT_EQ(shot.target, second);
     EXPECT_EQ(shot.direction, Vector2(0, -1));
     // Despawned (its record gone from the list): dropped the same way.
-    std::erase_if(world->enemies, [&](const EnemyRecord& e) { return e.uid == second; });
+    std::erase_if(world->enemies(), [&](const EnemyRecord& e) { return e.uid == second; });
     PlayerTargeting::steer(*world, shot, true);
     EXPECT_EQ(shot.target, "");
     // Nothing within the range left: flies on straight.

@@ -26,28 +26,28 @@ std::string trace(bool extra_hit = false) {
     world.enemy_hit.connect([&](const std::string& id, Vector2 at) { events += " hit " + id + "@" + point(at); });
     for (int i = 0; i < 600; ++i) {
         if (i < 150) {
-            world.move_input = {0.8, -1.0};
+            world.set_move_input({0.8, -1.0});
         } else if (i < 300) {
-            world.move_input = {1.0, 0.2};
-            world.attack_held = true;
+            world.set_move_input({1.0, 0.2});
+            world.set_attack_held(true);
         } else if (i < 450) {
-            world.attack_held = false;
-            world.move_input = {0.0, 1.0};
+            world.set_attack_held(false);
+            world.set_move_input({0.0, 1.0});
             if (i % 20 == 0) world.request_basic_attack();
             if (i % 50 == 0) world.request_interact();
         } else {
-            world.move_input = {std::cos(i * 0.05), std::sin(i * 0.05)};
+            world.set_move_input({std::cos(i * 0.05), std::sin(i * 0.05)});
         }
-        if (i == 100) world._say("测试");
+        if (i == 100) world.say("测试");
         if (i == 200 || i == 420 || (extra_hit && i == 500)) raid.session->damage_player(7);
         world.step(1.0 / 60.0);
-        const RaidActor& body = world.player_body;
-        out += std::to_string(i) + " t=" + number(raid.session->raid.elapsed) + " left=" + number(world.remaining_seconds) +
-               " p=" + point(world.player_position) + " f=" + std::string(to_string(body.facing)) +
+        const RaidActor& body = world.player_body();
+        out += std::to_string(i) + " t=" + number(raid.session->raid.elapsed) + " left=" + number(world.remaining_seconds()) +
+               " p=" + point(world.player_position()) + " f=" + std::string(to_string(body.facing)) +
                " v=" + point(body.velocity) + " hurt=" + number(body.hurt_at.value_or(-1.0)) +
-               " cam=" + point(world._camera.center()) +
-               " hp=" + std::to_string(raid.session->raid.hp) + " hint=" + world.interact_hint;
-        for (const EnemyRecord& enemy : world.enemies) {
+               " cam=" + point(world.camera().center()) +
+               " hp=" + std::to_string(raid.session->raid.hp) + " hint=" + world.interact_hint();
+        for (const EnemyRecord& enemy : world.enemies()) {
             out += " | " + enemy.uid + " " + point(enemy.position) + " " + std::to_string(enemy.hp) + " " +
                    std::string(to_string(enemy.state));
         }

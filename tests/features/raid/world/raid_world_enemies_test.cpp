@@ -126,7 +126,7 @@ TEST_F(FarEnemiesTest, AnIdleEnemyBeyondTheActiveDistanceSleeps) {
 
 TEST_F(RaidWorldEnemiesTest, AKillCountsOnceAndTheBodyDiesBeforeItLeaves) {
     auto world = started_world();
-    const std::string uid = world->_spawn_enemy("monster_melee", {600, 500});
+    const std::string uid = world->spawn_enemy("monster_melee", {600, 500});
     EXPECT_EQ(uid, "enemy_00000001");
     EnemyRecord& enemy = *world->find_enemy(uid);
     int hit_signals = 0;
@@ -134,12 +134,12 @@ TEST_F(RaidWorldEnemiesTest, AKillCountsOnceAndTheBodyDiesBeforeItLeaves) {
         EXPECT_EQ(id, "monster_melee");
         ++hit_signals;
     });
-    world->_damage_enemy(enemy, 30);
+    world->damage_enemy(enemy, 30);
     EXPECT_FALSE(enemy.alive);
     EXPECT_EQ(enemy.state, EnemyState::dying);
     EXPECT_EQ(session->raid.kills, 1);
-    world->_damage_enemy(enemy, 30);
-    world->_kill_enemy(enemy);
+    world->damage_enemy(enemy, 30);
+    world->kill_enemy(enemy);
     EXPECT_EQ(session->raid.kills, 1);
     EXPECT_EQ(hit_signals, 1);
 
@@ -152,7 +152,7 @@ TEST_F(RaidWorldEnemiesTest, AKillCountsOnceAndTheBodyDiesBeforeItLeaves) {
     ASSERT_TRUE(world->find_enemy(uid));
     run(*world, 1);
     EXPECT_EQ(world->find_enemy(uid), nullptr);
-    EXPECT_TRUE(world->enemies.empty());
+    EXPECT_TRUE(world->enemies().empty());
 }
 
 TEST_F(RaidWorldEnemiesTest, AttackDamageIsScaledMultipliedRoundedAndCapped) {
@@ -161,7 +161,7 @@ TEST_F(RaidWorldEnemiesTest, AttackDamageIsScaledMultipliedRoundedAndCapped) {
     EXPECT_EQ(world->enemy_attack_damage(enemy), 10);
     enemy.rift_attack_multiplier = 1.25;
     EXPECT_EQ(world->enemy_attack_damage(enemy), 13) << "12.5 rounds away from zero";
-    world->enemy_scaling.damage_multiplier = 1e12;
+    world->enemy_scaling().damage_multiplier = 1e12;
     EXPECT_EQ(world->enemy_attack_damage(enemy), 2147483647);
 
     enemy.rift_slow_bp = 2500;
@@ -195,7 +195,7 @@ TEST_F(RaidWorldEnemiesTest, EachMonsterGetsItsPicturesOnceAndOneWithoutAVisualR
 
     // Its attack views carry no effect pictures and nothing fails.
     boar.state = EnemyState::windup;
-    world->enemy_combat.begin(*world, boar);
+    world->enemy_combat().begin(*world, boar);
     ASSERT_TRUE(boar.attack_view);
     EXPECT_TRUE(boar.attack_view->charge_texture.empty());
 }

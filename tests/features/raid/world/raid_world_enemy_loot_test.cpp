@@ -51,18 +51,18 @@ protected:
 
 TEST_F(EnemyLootTest, AKilledEnemyDropsItsRolledLootAndCountsInTheBestiary) {
     auto world = started_world();
-    EnemyRecord& moss = world->enemies.front();
+    EnemyRecord& moss = world->enemies().front();
     ASSERT_EQ(moss.uid, "enemy_00000001");
     EXPECT_FALSE(moss.loot_rng) << "static maps roll from the world's own stream";
     const std::int64_t seen = session->bestiary_count("monster_moss");
-    engine::SeededStream expected_stream = world->rng;
+    engine::SeededStream expected_stream = world->rng();
     const auto expected = units(LootResolver::monster_loot(*catalog, "monster_moss", expected_stream,
-                                                           world->enemy_scaling.loot_multiplier));
+                                                           world->enemy_scaling().loot_multiplier));
     ASSERT_EQ(expected.at("item_herb"), 25);
 
-    world->_damage_enemy(moss, moss.hp);
+    world->damage_enemy(moss, moss.hp);
     EXPECT_EQ(ground(*world), expected);
-    EXPECT_EQ(world->rng.state_text(), expected_stream.state_text());
+    EXPECT_EQ(world->rng().state_text(), expected_stream.state_text());
     // Stacks of at most ten, each launched from where the moss stood.
     for (const DropRecord* drop : live_drops(*world)) {
         EXPECT_LE(drop->count, 10);
@@ -73,23 +73,23 @@ TEST_F(EnemyLootTest, AKilledEnemyDropsItsRolledLootAndCountsInTheBestiary) {
 
     // A second kill of the dying moss drops nothing more.
     const std::size_t drops = live_drops(*world).size();
-    world->_kill_enemy(moss);
+    world->kill_enemy(moss);
     EXPECT_EQ(live_drops(*world).size(), drops);
     EXPECT_EQ(session->bestiary_count("monster_moss"), seen + 1);
 }
 
 TEST_F(EnemyLootTest, OnAGeneratedMapEachEnemyRollsFromItsOwnSeededStream) {
     auto world = started_world("map_forest", std::make_unique<FakeController>());
-    const std::string uid = world->_spawn_enemy("monster_moss", {300, 300}, "forest_moss_1");
+    const std::string uid = world->spawn_enemy("monster_moss", {300, 300}, "forest_moss_1");
     EnemyRecord& moss = *world->find_enemy(uid);
     ASSERT_TRUE(moss.loot_rng);
-    engine::SeededStream expected_stream = SeededDraws::stream(world->seed_text, "forest_moss_1:loot");
+    engine::SeededStream expected_stream = SeededDraws::stream(world->seed_text(), "forest_moss_1:loot");
     const auto expected = units(LootResolver::monster_loot(*catalog, "monster_moss", expected_stream,
-                                                           world->enemy_scaling.loot_multiplier));
-    const std::string world_stream = world->rng.state_text();
-    world->_kill_enemy(moss);
+                                                           world->enemy_scaling().loot_multiplier));
+    const std::string world_stream = world->rng().state_text();
+    world->kill_enemy(moss);
     EXPECT_EQ(ground(*world), expected);
-    EXPECT_EQ(world->rng.state_text(), world_stream);
+    EXPECT_EQ(world->rng().state_text(), world_stream);
 }
 
 }  // namespace

@@ -15,31 +15,31 @@ using engine::Vector2;
 
 TEST_F(RaidWorldTest, StaticMapTakesItsMarkersSolidsAndSpawnPoints) {
     auto world = started_world();
-    ASSERT_TRUE(world->is_ready);
-    EXPECT_TRUE(world->last_error.empty());
-    EXPECT_EQ(world->world_size, Vector2(800, 600));
-    EXPECT_EQ(world->player_position, Vector2(100, 300));
-    EXPECT_EQ(world->player_body.position, Vector2(100, 300));
-    EXPECT_EQ(world->exit_position, Vector2(700, 300));
-    EXPECT_DOUBLE_EQ(world->remaining_seconds, 30.0);
-    EXPECT_FALSE(world->random_map);
-    EXPECT_FALSE(world->is_tower);
+    ASSERT_TRUE(world->is_ready());
+    EXPECT_TRUE(world->last_error().empty());
+    EXPECT_EQ(world->world_size(), Vector2(800, 600));
+    EXPECT_EQ(world->player_position(), Vector2(100, 300));
+    EXPECT_EQ(world->player_body().position, Vector2(100, 300));
+    EXPECT_EQ(world->exit_position(), Vector2(700, 300));
+    EXPECT_DOUBLE_EQ(world->remaining_seconds(), 30.0);
+    EXPECT_FALSE(world->random_map());
+    EXPECT_FALSE(world->is_tower());
 
     // Solids are centred on their nodes, nested ones offset by their ancestors, all on layer 1.
-    ASSERT_EQ(world->static_map.solids().size(), 2u);
-    EXPECT_TRUE(world->static_map.solids()[0].direct_child);
-    EXPECT_FALSE(world->static_map.solids()[1].direct_child);
-    EXPECT_TRUE(world->space.intersect_point({300, 300}, RaidWorld::SOLID_LAYER));
-    EXPECT_TRUE(world->space.intersect_point({281, 201}, RaidWorld::SOLID_LAYER));
-    EXPECT_FALSE(world->space.intersect_point({321, 300}, RaidWorld::SOLID_LAYER));
-    EXPECT_TRUE(world->space.intersect_point({40, 500}, RaidWorld::SOLID_LAYER));
-    EXPECT_FALSE(world->space.intersect_point({40, 500}, 2));
-    EXPECT_FALSE(world->_attack_path_clear({100, 300}, {700, 300}));
-    EXPECT_TRUE(world->_attack_path_clear({100, 100}, {700, 100}));
+    ASSERT_EQ(world->static_map().solids().size(), 2u);
+    EXPECT_TRUE(world->static_map().solids()[0].direct_child);
+    EXPECT_FALSE(world->static_map().solids()[1].direct_child);
+    EXPECT_TRUE(world->space().intersect_point({300, 300}, RaidWorld::SOLID_LAYER));
+    EXPECT_TRUE(world->space().intersect_point({281, 201}, RaidWorld::SOLID_LAYER));
+    EXPECT_FALSE(world->space().intersect_point({321, 300}, RaidWorld::SOLID_LAYER));
+    EXPECT_TRUE(world->space().intersect_point({40, 500}, RaidWorld::SOLID_LAYER));
+    EXPECT_FALSE(world->space().intersect_point({40, 500}, 2));
+    EXPECT_FALSE(world->attack_path_clear({100, 300}, {700, 300}));
+    EXPECT_TRUE(world->attack_path_clear({100, 100}, {700, 100}));
 
     // Spawn points become records with uids of their own.
-    ASSERT_EQ(world->enemies.size(), 1u);
-    const EnemyRecord& moss = world->enemies.front();
+    ASSERT_EQ(world->enemies().size(), 1u);
+    const EnemyRecord& moss = world->enemies().front();
     EXPECT_EQ(moss.uid, "enemy_00000001");
     EXPECT_EQ(moss.id, "monster_moss");
     EXPECT_EQ(moss.position, Vector2(500, 150));
@@ -54,17 +54,17 @@ TEST_F(RaidWorldTest, StaticMapTakesItsMarkersSolidsAndSpawnPoints) {
     ASSERT_TRUE(moss.body.look);
     EXPECT_EQ(moss.body.look->texture, "assets/art/moss.png");
     EXPECT_DOUBLE_EQ(moss.body.radius, 16.0);
-    ASSERT_EQ(world->containers.size(), 1u);
-    EXPECT_EQ(world->containers.front().uid, "container_00000001");
-    EXPECT_EQ(world->containers.front().id, "container_crate");
-    EXPECT_EQ(world->containers.front().position, Vector2(500, 450));
-    EXPECT_FALSE(world->containers.front().searched);
+    ASSERT_EQ(world->containers().size(), 1u);
+    EXPECT_EQ(world->containers().front().uid, "container_00000001");
+    EXPECT_EQ(world->containers().front().id, "container_crate");
+    EXPECT_EQ(world->containers().front().position, Vector2(500, 450));
+    EXPECT_FALSE(world->containers().front().searched);
 }
 
 TEST_F(RaidWorldTest, ThePlainSlimeIsDressedAndTheCameraHoldsInsideTheMap) {
     auto world = started_world();
-    const RaidActor& body = world->player_body;
-    EXPECT_FALSE(world->player_weapon);
+    const RaidActor& body = world->player_body();
+    EXPECT_FALSE(world->player_weapon());
     ASSERT_TRUE(body.look);
     const ActorLook& look = *body.look;
     EXPECT_EQ(look.texture, RaidWorld::SLIME_TEXTURE);
@@ -77,11 +77,11 @@ TEST_F(RaidWorldTest, ThePlainSlimeIsDressedAndTheCameraHoldsInsideTheMap) {
     EXPECT_TRUE(look.walk[Facing::down].empty()) << "facing down it shows its plain picture";
     EXPECT_EQ(body.facing, Facing::down);
     // An 800 x 600 map is smaller than the 960 x 540 page across: the view centres on it.
-    EXPECT_EQ(world->_camera.page_size(), Vector2(960, 540));
-    EXPECT_EQ(world->_camera.center(), Vector2(400, 300));
-    ASSERT_TRUE(world->_basic_skill);
-    EXPECT_EQ(world->_basic_skill->id(), "skill_slash");
-    ASSERT_TRUE(world->performance_rule);
+    EXPECT_EQ(world->camera().page_size(), Vector2(960, 540));
+    EXPECT_EQ(world->camera().center(), Vector2(400, 300));
+    ASSERT_TRUE(world->basic_skill());
+    EXPECT_EQ(world->basic_skill()->id(), "skill_slash");
+    ASSERT_TRUE(world->performance_rule());
 }
 
 TEST_F(RaidWorldTest, SetUpEndsWithChangedAndTheHint) {
@@ -91,7 +91,7 @@ TEST_F(RaidWorldTest, SetUpEndsWithChangedAndTheHint) {
     world->changed.connect([&] { ++changes; });
     ASSERT_TRUE(world->setup(*session, "map_test"));
     EXPECT_EQ(changes, 1);
-    EXPECT_TRUE(world->interact_hint.empty());
+    EXPECT_TRUE(world->interact_hint().empty());
 }
 
 TEST_F(RaidWorldTest, FailedSetUpsSayWhyAndNeverStep) {
@@ -131,8 +131,8 @@ TEST_F(RaidWorldTest, FailedSetUpsSayWhyAndNeverStep) {
         session = departed(c.map_id == "map_nowhere" ? "map_test" : c.map_id.c_str());
         auto world = make_world();
         EXPECT_FALSE(world->setup(*session, c.map_id));
-        EXPECT_FALSE(world->is_ready);
-        EXPECT_EQ(world->last_error, c.message);
+        EXPECT_FALSE(world->is_ready());
+        EXPECT_EQ(world->last_error(), c.message);
         EXPECT_FALSE(world->can_step());
         const double elapsed = session->raid.elapsed;
         world->step(STEP);
@@ -147,20 +147,20 @@ TEST_F(RaidWorldTest, AControllerThatFailsNamesItsReason) {
     auto world = make_world();
     use_controller(*world, std::move(controller));
     EXPECT_FALSE(world->setup(*session, "map_forest"));
-    EXPECT_EQ(world->last_error, "地图生成失败：测试地图无法生成");
+    EXPECT_EQ(world->last_error(), "地图生成失败：测试地图无法生成");
     EXPECT_FALSE(world->can_step());
 }
 
 TEST_F(RaidWorldTest, GeneratedMapsGoThroughTheController) {
     auto world = started_world("map_forest", std::make_unique<FakeController>());
-    ASSERT_TRUE(world->is_ready);
-    EXPECT_EQ(world->player_position, Vector2(200, 200));
-    EXPECT_EQ(world->player_body.position, Vector2(200, 200));
+    ASSERT_TRUE(world->is_ready());
+    EXPECT_EQ(world->player_position(), Vector2(200, 200));
+    EXPECT_EQ(world->player_body().position, Vector2(200, 200));
     EXPECT_EQ(fake->spawn_calls, 1);
     EXPECT_EQ(fake->prepare_calls, 0);
-    EXPECT_FALSE(world->is_tower);
-    EXPECT_TRUE(world->enemies.empty());
-    EXPECT_EQ(world->_camera.center(), Vector2(480, 270));
+    EXPECT_FALSE(world->is_tower());
+    EXPECT_TRUE(world->enemies().empty());
+    EXPECT_EQ(world->camera().center(), Vector2(480, 270));
 }
 
 TEST_F(RaidWorldTest, SeedTextIsKeptOrDrawnFreshFromRandomBytes) {
@@ -172,7 +172,7 @@ TEST_F(RaidWorldTest, SeedTextIsKeptOrDrawnFreshFromRandomBytes) {
         use_controller(*world, std::make_unique<FakeController>());
         ASSERT_TRUE(world->setup(*session, "map_forest", "铁杉-7"));
         EXPECT_EQ(fake->seed_seen, "铁杉-7");
-        EXPECT_EQ(world->seed_text, "铁杉-7");
+        EXPECT_EQ(world->seed_text(), "铁杉-7");
     }
     // An empty one becomes 16 lower-case hexadecimal digits of fresh random bytes, new each raid.
     std::vector<std::string> drawn;
@@ -188,25 +188,25 @@ TEST_F(RaidWorldTest, SeedTextIsKeptOrDrawnFreshFromRandomBytes) {
     // With no random bytes to be had the raid does not start on a made-up seed.
     auto world = std::make_unique<RaidWorld>(resources);
     RaidModes::install(*world);
-    world->random_hex = [](std::size_t) { return std::string(); };
-    world->controller_factory = [](std::string_view) { return std::make_unique<FakeController>(); };
+    world->set_random_hex([](std::size_t) { return std::string(); });
+    world->set_controller_factory([](std::string_view) { return std::make_unique<FakeController>(); });
     EXPECT_FALSE(world->setup(*session, "map_forest"));
-    EXPECT_EQ(world->last_error, RaidWorld::NO_RANDOMNESS);
+    EXPECT_EQ(world->last_error(), RaidWorld::NO_RANDOMNESS);
 }
 
 TEST_F(RaidWorldTest, RiftSetUpPreparesTheEntryAndTowersSkipTheSpawnDirector) {
     auto rift = started_world("map_rift", std::make_unique<FakeController>());
-    ASSERT_TRUE(rift->is_ready);
-    EXPECT_TRUE(rift->is_rift);
-    EXPECT_TRUE(rift->is_tower);
+    ASSERT_TRUE(rift->is_ready());
+    EXPECT_TRUE(rift->is_rift());
+    EXPECT_TRUE(rift->is_tower());
     EXPECT_EQ(fake->prepare_calls, 1);
     EXPECT_EQ(fake->spawn_calls, 1);
-    EXPECT_DOUBLE_EQ(rift->remaining_seconds, 0.0);
+    EXPECT_DOUBLE_EQ(rift->remaining_seconds(), 0.0);
 
     auto tower = started_world("map_tower", std::make_unique<FakeController>());
-    ASSERT_TRUE(tower->is_ready);
-    EXPECT_TRUE(tower->is_tower);
-    EXPECT_FALSE(tower->is_rift);
+    ASSERT_TRUE(tower->is_ready());
+    EXPECT_TRUE(tower->is_tower());
+    EXPECT_FALSE(tower->is_rift());
     EXPECT_EQ(fake->prepare_calls, 0);
 }
 
@@ -220,25 +220,25 @@ TEST_F(RaidWorldTest, MarkersAreFoundByNameBelowTheRoot) {
     scene["children"].insert(scene["children"].begin(), deep);
     resources.add_scene("assets/scenes/test_map.scene.json", fixture::ValidationFixture::scene(scene));
     auto world = started_world();
-    EXPECT_EQ(world->exit_position, Vector2(650, 320));
-    EXPECT_EQ(world->static_map.marker("nowhere"), Vector2(0, 0));
-    EXPECT_FALSE(world->static_map.has_marker("nowhere"));
-    EXPECT_FALSE(world->static_map.has_marker("TestMap"));
+    EXPECT_EQ(world->exit_position(), Vector2(650, 320));
+    EXPECT_EQ(world->static_map().marker("nowhere"), Vector2(0, 0));
+    EXPECT_FALSE(world->static_map().has_marker("nowhere"));
+    EXPECT_FALSE(world->static_map().has_marker("TestMap"));
 }
 
 TEST_F(RaidWorldTest, UidsAreNeverUsedTwiceInARaid) {
     auto world = started_world();
-    EXPECT_EQ(world->_spawn_enemy("monster_moss", {400, 400}, "wolf_1"), "wolf_1");
-    EXPECT_EQ(world->_spawn_enemy("monster_moss", {410, 400}, "wolf_1"), "wolf_1#2");
-    EXPECT_EQ(world->_spawn_enemy("monster_moss", {420, 400}), "enemy_00000004");
-    EXPECT_EQ(world->find_enemy("wolf_1#2"), &world->enemies[2]);
+    EXPECT_EQ(world->spawn_enemy("monster_moss", {400, 400}, "wolf_1"), "wolf_1");
+    EXPECT_EQ(world->spawn_enemy("monster_moss", {410, 400}, "wolf_1"), "wolf_1#2");
+    EXPECT_EQ(world->spawn_enemy("monster_moss", {420, 400}), "enemy_00000004");
+    EXPECT_EQ(world->find_enemy("wolf_1#2"), &world->enemies()[2]);
     // The serial counts every spawn, given uid or not, and staggers the coarse updates.
-    EXPECT_DOUBLE_EQ(world->enemies.back().far_elapsed, -4.0 / 60.0);
-    EXPECT_EQ(world->_spawn_enemy("monster_nowhere", {420, 400}), "");
-    EXPECT_EQ(world->_spawn_container("container_nowhere", {420, 400}), nullptr);
-    EXPECT_EQ(world->_spawn_enemy("monster_moss", {NAN, 400}), "");
-    EXPECT_EQ(world->enemies.size(), 4u);
-    EXPECT_EQ(world->_spawn_container("container_crate", {1, 1}, "enemy_00000004")->uid, "enemy_00000004#2");
+    EXPECT_DOUBLE_EQ(world->enemies().back().far_elapsed, -4.0 / 60.0);
+    EXPECT_EQ(world->spawn_enemy("monster_nowhere", {420, 400}), "");
+    EXPECT_EQ(world->spawn_container("container_nowhere", {420, 400}), nullptr);
+    EXPECT_EQ(world->spawn_enemy("monster_moss", {NAN, 400}), "");
+    EXPECT_EQ(world->enemies().size(), 4u);
+    EXPECT_EQ(world->spawn_container("container_crate", {1, 1}, "enemy_00000004")->uid, "enemy_00000004#2");
 }
 
 }  // namespace

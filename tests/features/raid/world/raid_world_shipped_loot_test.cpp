@@ -17,16 +17,16 @@ constexpr double STEP = 1.0 / 60.0;
 // Walks the body towards `target` step by step; true once within 4 px.
 bool walk_to(RaidWorld& world, Vector2 target, int max_steps = 1200) {
     for (int i = 0; i < max_steps && world.can_step(); ++i) {
-        const Vector2 to = target - world.player_position;
+        const Vector2 to = target - world.player_position();
         if (to.length() < 4.0) {
-            world.move_input = {};
+            world.set_move_input({});
             return true;
         }
-        world.move_input = to.normalized();
+        world.set_move_input(to.normalized());
         world.step(STEP);
     }
-    world.move_input = {};
-    return (target - world.player_position).length() < 4.0;
+    world.set_move_input({});
+    return (target - world.player_position()).length() < 4.0;
 }
 
 void run(RaidWorld& world, int steps) {
@@ -51,19 +51,19 @@ TEST(RaidWorldShippedLootTest, SearchPickUpDropAndExtractWithTheLoot) {
     GameSession& session = *raid.session;
     std::vector<std::string> notices;
     world.notice.connect([&](const std::string& message) { notices.push_back(message); });
-    for (EnemyRecord& enemy : world.enemies) enemy.removed = true;
+    for (EnemyRecord& enemy : world.enemies()) enemy.removed = true;
     run(world, 1);
 
     ASSERT_TRUE(walk_to(world, {700, 940}));
     world.step(STEP);
-    EXPECT_EQ(world.interact_hint, "搜索补给箱");
+    EXPECT_EQ(world.interact_hint(), "搜索补给箱");
     world.request_interact();
     ASSERT_TRUE(world.is_searching());
     run(world, 30);
     session.damage_player(40);
     run(world, 1);
     EXPECT_FALSE(world.is_searching()) << "a hit breaks the search off";
-    EXPECT_FALSE(world.containers[0].searched);
+    EXPECT_FALSE(world.containers()[0].searched);
 
     world.request_interact();
     ASSERT_TRUE(world.is_searching());
@@ -73,23 +73,23 @@ TEST(RaidWorldShippedLootTest, SearchPickUpDropAndExtractWithTheLoot) {
         ++steps;
     }
     EXPECT_EQ(steps, 60) << "the camp crate takes 1 s";
-    EXPECT_TRUE(world.containers[0].searched);
-    EXPECT_TRUE(world.containers[0].opened);
+    EXPECT_TRUE(world.containers()[0].searched);
+    EXPECT_TRUE(world.containers()[0].opened);
     EXPECT_EQ(notices.back(), "搜索完成，靠近战利品后点击拾取");
-    ASSERT_FALSE(world.drops.empty());
+    ASSERT_FALSE(world.drops().empty());
 
     // Every stack, once landed, into the bag.
     std::map<std::string, std::int64_t> looted;
-    for (const DropRecord& drop : world.drops) looted[drop.item_id] += drop.count;
+    for (const DropRecord& drop : world.drops()) looted[drop.item_id] += drop.count;
     std::map<std::string, std::int64_t> before;
     for (const auto& [item, count] : looted) before[item] = carried(session, item);
     run(world, 30);
-    while (!world.drops.empty()) {
-        const Vector2 at = world.drops.front().position;
+    while (!world.drops().empty()) {
+        const Vector2 at = world.drops().front().position;
         ASSERT_TRUE(walk_to(world, at));
-        const std::size_t left = world.drops.size();
+        const std::size_t left = world.drops().size();
         world.request_interact();
-        ASSERT_EQ(world.drops.size(), left - 1) << "picked up whole";
+        ASSERT_EQ(world.drops().size(), left - 1) << "picked up whole";
     }
     for (const auto& [item, count] : looted) EXPECT_EQ(carried(session, item), before[item] + count) << item;
 
@@ -98,18 +98,18 @@ TEST(RaidWorldShippedLootTest, SearchPickUpDropAndExtractWithTheLoot) {
     const std::int64_t held = carried(session, item);
     ASSERT_TRUE(world.drop_item(item, 1));
     EXPECT_EQ(carried(session, item), held - 1);
-    ASSERT_EQ(world.drops.size(), 1u);
-    EXPECT_TRUE(world.drops[0].landed);
-    EXPECT_EQ(world.drops[0].position, world.player_position);
+    ASSERT_EQ(world.drops().size(), 1u);
+    EXPECT_TRUE(world.drops()[0].landed);
+    EXPECT_EQ(world.drops()[0].position, world.player_position());
     world.request_interact();
     EXPECT_EQ(carried(session, item), held);
-    EXPECT_TRUE(world.drops.empty());
+    EXPECT_TRUE(world.drops().empty());
 
     // Around the rock in front of the exit, then wait there: it opens at 20 s and takes 3 s.
     for (const Vector2 waypoint : {Vector2{1000, 780}, Vector2{1300, 780}, Vector2{1700, 640}}) {
         ASSERT_TRUE(walk_to(world, waypoint)) << waypoint.x;
     }
-    EXPECT_TRUE(world.extraction_inside);
+    EXPECT_TRUE(world.extraction().inside);
     run(world, 60 * 60);
     ASSERT_FALSE(session.raid.active);
     EXPECT_NEAR(session.raid.elapsed, 23.0, 0.05);
@@ -133,16 +133,15 @@ TEST(RaidWorldShippedLootTest, TheSlimeSlashesWithABufferedPressAndSlamsAcrossIt
     ASSERT_TRUE(raid.error.empty()) << raid.error;
     RaidWorld& world = *raid.world;
     GameSession& session = *raid.session;
-    ASSERT_FALSE(world.player_weapon) << "the starting slime attacks with the world's slash";
+    ASSERT_FALSE(world.player_weapon()) << "the starting slime attacks with the world's slash";
     std::vector<std::string> notices;
     world.notice.connect([&](const std::string& message) { notices.push_back(message); });
     std::vector<std::string> hits;
     world.enemy_hit.connect([&](const std::string& id, Vector2) { hits.push_back(id); });
-    world.player_body.position = {850, 420};
-    world.player_position = {850, 420};
-    EnemyRecord& moss = world.enemies.front();
+    world.place_player({850, 420});
+    EnemyRecord& moss = world.enemies().front();
     ASSERT_EQ(moss.position, Vector2(900, 420));
-    const std::int64_t slash = session.player_skill_damage(*world._basic_skill, session.raid.stats.damage_bonus);
+    const std::int64_t slash = session.player_skill_damage(*world.basic_skill(), session.raid.stats.damage_bonus);
     const std::int64_t full = moss.hp;
     ASSERT_GT(full, 2 * slash) << "two slashes leave it alive";
 
@@ -152,9 +151,9 @@ TEST(RaidWorldShippedLootTest, TheSlimeSlashesWithABufferedPressAndSlamsAcrossIt
     int second = 0;
     for (int step = 1; step <= 40; ++step) {
         if (step == 7) world.request_basic_attack();
-        const bool idle = !world._pending_skill;
+        const bool idle = !world.attack().pending_skill;
         world.step(STEP);
-        if (step > 1 && idle && world._pending_skill && second == 0) second = step;
+        if (step > 1 && idle && world.attack().pending_skill && second == 0) second = step;
     }
     EXPECT_EQ(second, 27);
     EXPECT_EQ(moss.hp, full - 2 * slash);
@@ -163,18 +162,18 @@ TEST(RaidWorldShippedLootTest, TheSlimeSlashesWithABufferedPressAndSlamsAcrossIt
     // The slam hits every enemy in reach, then cools down for 6 s.
     run(world, 30);
     world.request_skill();
-    ASSERT_EQ(world._pending_skill, world._active_skill);
-    EXPECT_DOUBLE_EQ(world.skill_remaining, 6.0);
+    ASSERT_EQ(world.attack().pending_skill.get(), world.active_skill());
+    EXPECT_DOUBLE_EQ(world.skill_remaining(), 6.0);
     run(world, 20);
     EXPECT_LT(moss.hp, full - 2 * slash);
     run(world, 160);
     world.request_skill();
     EXPECT_EQ(notices.back(), "主动技能冷却中");
-    EXPECT_FALSE(world._pending_skill);
+    EXPECT_FALSE(world.attack().pending_skill);
     run(world, 180);
-    EXPECT_DOUBLE_EQ(world.skill_remaining, 0.0);
+    EXPECT_DOUBLE_EQ(world.skill_remaining(), 0.0);
     world.request_skill();
-    EXPECT_EQ(world._pending_skill, world._active_skill);
+    EXPECT_EQ(world.attack().pending_skill.get(), world.active_skill());
 }
 
 }  // namespace

@@ -21,43 +21,43 @@ TEST_F(RaidWorldTest, WalkingSlidesAlongAWallAndStopsAtTheMapEdge) {
     ASSERT_GT(speed, 0.0);
 
     // A long push cut to length 1: one step moves speed / 60.
-    world->move_input = {10.0, 0.0};
+    world->set_move_input({10.0, 0.0});
     world->step(STEP);
-    EXPECT_NEAR(world->player_position.x, 100.0 + speed * STEP, 1e-9);
-    EXPECT_EQ(world->player_position, world->player_body.position);
+    EXPECT_NEAR(world->player_position().x, 100.0 + speed * STEP, 1e-9);
+    EXPECT_EQ(world->player_position(), world->player_body().position);
 
     // Against the solid spanning x 280..320 the body stops at 280 - 16 and slides down along it.
-    world->move_input = Vector2{1.0, 0.25}.normalized();
+    world->set_move_input(Vector2{1.0, 0.25}.normalized());
     run(*world, 60);
-    EXPECT_LE(world->player_position.x, 264.0 + 1e-6);
-    EXPECT_GE(world->player_position.x, 264.0 - 1e-3);
-    EXPECT_GT(world->player_position.y, 320.0);
-    EXPECT_TRUE(world->player_position.is_finite());
+    EXPECT_LE(world->player_position().x, 264.0 + 1e-6);
+    EXPECT_GE(world->player_position().x, 264.0 - 1e-3);
+    EXPECT_GT(world->player_position().y, 320.0);
+    EXPECT_TRUE(world->player_position().is_finite());
 
     // The map's edge holds the body `actor_radius` inside.
-    world->move_input = {-1.0, 1.0};
+    world->set_move_input({-1.0, 1.0});
     run(*world, 300);
-    EXPECT_DOUBLE_EQ(world->player_position.x, 16.0);
-    EXPECT_DOUBLE_EQ(world->player_position.y, 600.0 - 16.0);
+    EXPECT_DOUBLE_EQ(world->player_position().x, 16.0);
+    EXPECT_DOUBLE_EQ(world->player_position().y, 600.0 - 16.0);
 
     // Blocked input stands still.
-    world->input_blocked = true;
-    world->move_input = {1.0, 0.0};
-    const Vector2 before = world->player_position;
+    world->set_input_blocked(true);
+    world->set_move_input({1.0, 0.0});
+    const Vector2 before = world->player_position();
     run(*world, 10);
-    EXPECT_EQ(world->player_position, before);
-    EXPECT_EQ(world->player_body.velocity, Vector2());
+    EXPECT_EQ(world->player_position(), before);
+    EXPECT_EQ(world->player_body().velocity, Vector2());
 }
 
 TEST_F(RaidWorldTest, TheCameraFollowsThePlayerWithinTheMap) {
     auto world = started_world("map_forest", std::make_unique<FakeController>());
-    world->move_input = {1.0, 1.0};
+    world->set_move_input({1.0, 1.0});
     run(*world, 120);
-    const Vector2 p = world->player_position;
-    EXPECT_EQ(world->_camera.center(), Vector2(std::max(480.0, p.x), std::max(270.0, p.y)));
+    const Vector2 p = world->player_position();
+    EXPECT_EQ(world->camera().center(), Vector2(std::max(480.0, p.x), std::max(270.0, p.y)));
     EXPECT_TRUE(world->enemy_body_visible(p));
     EXPECT_FALSE(world->enemy_body_visible({1590, 990}));
-    EXPECT_TRUE(world->effect_visual_visible({world->_camera.view_rect().end().x + 70, p.y}, 10))
+    EXPECT_TRUE(world->effect_visual_visible({world->camera().view_rect().end().x + 70, p.y}, 10))
         << "within the performance rule's margin";
 }
 
@@ -77,12 +77,12 @@ TEST_F(RaidWorldTest, TimeRunsOutBeforeAnyMovementOfThatStep) {
     auto world = started_world();
     Listener listener(*world);
     session->raid.elapsed = 30.0 - 0.01;
-    world->move_input = {1.0, 0.0};
+    world->set_move_input({1.0, 0.0});
     world->step(STEP);
     ASSERT_TRUE(session->raid.result);
     EXPECT_EQ(session->raid.result->reason, "对局超时");
-    EXPECT_EQ(world->player_position, Vector2(100, 300));
-    EXPECT_DOUBLE_EQ(world->remaining_seconds, 0.0);
+    EXPECT_EQ(world->player_position(), Vector2(100, 300));
+    EXPECT_DOUBLE_EQ(world->remaining_seconds(), 0.0);
     EXPECT_EQ(listener.changes, 0);
 }
 
@@ -95,8 +95,8 @@ TEST_F(RaidWorldTest, ARaidOfThirtySecondsLastsExactlyEighteenHundredSteps) {
 
 TEST_F(RaidWorldTest, LethalDamageAmongTheEnemiesEndsTheRaidBeforeExtraction) {
     auto controller = std::make_unique<FakeController>();
-    controller->on_begin_frame = [](RaidWorld& w) { w._damage_player(100000); };
-    controller->on_update = [](RaidWorld& w, double) { w._finish(true, "从林缘北站成功撤离"); };
+    controller->on_begin_frame = [](RaidWorld& w) { w.damage_player(100000); };
+    controller->on_update = [](RaidWorld& w, double) { w.finish(true, "从林缘北站成功撤离"); };
     auto world = started_world("map_forest", std::move(controller));
     world->step(STEP);
     ASSERT_TRUE(session->raid.result);
@@ -107,11 +107,11 @@ TEST_F(RaidWorldTest, LethalDamageAmongTheEnemiesEndsTheRaidBeforeExtraction) {
 
 TEST_F(RaidWorldTest, AFloorRaidWithoutTimeLimitNeverTimesOut) {
     auto world = started_world("map_tower", std::make_unique<FakeController>());
-    EXPECT_DOUBLE_EQ(world->remaining_seconds, 0.0);
+    EXPECT_DOUBLE_EQ(world->remaining_seconds(), 0.0);
     EXPECT_EQ(run(*world, 3 * 60 * 60), 3 * 60 * 60);
     EXPECT_TRUE(session->raid.active);
     EXPECT_NEAR(session->raid.elapsed, 180.0, 1e-6);
-    EXPECT_DOUBLE_EQ(world->remaining_seconds, 0.0);
+    EXPECT_DOUBLE_EQ(world->remaining_seconds(), 0.0);
     EXPECT_EQ(fake->update_calls, 3 * 60 * 60);
 }
 
@@ -119,16 +119,16 @@ TEST_F(RaidWorldTest, TheRiftCardChoiceStopsTheClockAndEveryTimer) {
     auto world = started_world("map_rift", std::make_unique<FakeController>());
     Listener listener(*world);
     fake->floor_state = FloorState::choosing;
-    world->_attack_remaining = 0.5;
-    world->skill_remaining = 2.0;
-    world->_notice_cooldown = 0.3;
-    world->move_input = {1.0, 0.0};
+    world->start_basic_cooldown(0.5);
+    world->start_skill_cooldown(2.0);
+    world->say("测试");
+    world->set_move_input({1.0, 0.0});
     run(*world, 30);
     EXPECT_DOUBLE_EQ(session->raid.elapsed, 0.0);
-    EXPECT_DOUBLE_EQ(world->_attack_remaining, 0.5);
-    EXPECT_DOUBLE_EQ(world->skill_remaining, 2.0);
-    EXPECT_DOUBLE_EQ(world->_notice_cooldown, 0.3);
-    EXPECT_EQ(world->player_position, Vector2(200, 200));
+    EXPECT_DOUBLE_EQ(world->attack().attack_remaining, 0.5);
+    EXPECT_DOUBLE_EQ(world->skill_remaining(), 2.0);
+    EXPECT_DOUBLE_EQ(world->notice_cooldown(), RaidWorld::NOTICE_SPACING_SECONDS);
+    EXPECT_EQ(world->player_position(), Vector2(200, 200));
     EXPECT_EQ(listener.changes, 0);
 
     // A battle with nothing left closes the floor at once; a card choice it opens ends the step
@@ -157,16 +157,16 @@ TEST_F(RaidWorldTest, TheRiftCardChoiceStopsTheClockAndEveryTimer) {
 TEST_F(RaidWorldTest, NoticesKeepTheirSpacing) {
     auto world = started_world();
     Listener listener(*world);
-    world->_say("一");
+    world->say("一");
     run(*world, 12);  // 0.2 s
-    world->_say("二");
+    world->say("二");
     // The spacing runs only in steps: a pause holds it.
-    world->paused = true;
+    world->set_paused(true);
     run(*world, 60);
-    world->_say("二");
-    world->paused = false;
+    world->say("二");
+    world->set_paused(false);
     run(*world, 12);  // 0.4 s after the first
-    world->_say("三");
+    world->say("三");
     EXPECT_EQ(listener.notices, (std::vector<std::string>{"一", "三"}));
 }
 
@@ -179,32 +179,32 @@ TEST_F(RaidWorldTest, AFailedSaveFreezesTheWorldAndTheRetrySavesTheFirstResult) 
     files->fail_step(SaveFsStep::open);
     world->step(STEP);
 
-    ASSERT_TRUE(world->_pending_settlement);
-    EXPECT_EQ(*world->_pending_settlement, (PendingSettlement{false, "对局超时"}));
-    EXPECT_EQ(world->interact_hint, "结算保存失败 · 点击重试");
+    ASSERT_TRUE(world->pending_settlement());
+    EXPECT_EQ(*world->pending_settlement(), (PendingSettlement{false, "对局超时"}));
+    EXPECT_EQ(world->interact_hint(), "结算保存失败 · 点击重试");
     ASSERT_EQ(listener.notices.size(), 1u);
     EXPECT_EQ(listener.notices[0], "结算未保存，保留本局结果。请点击交互重试：" + session->last_error());
     EXPECT_TRUE(session->raid.settling);
     EXPECT_FALSE(world->can_step());
-    EXPECT_FALSE(world->_can_act());
+    EXPECT_FALSE(world->can_act());
 
     // Frozen: steps change nothing, the hint stays.
     const double elapsed = session->raid.elapsed;
-    world->move_input = {1.0, 0.0};
+    world->set_move_input({1.0, 0.0});
     world->step(STEP);
     EXPECT_EQ(session->raid.elapsed, elapsed);
-    EXPECT_EQ(world->interact_hint, "结算保存失败 · 点击重试");
+    EXPECT_EQ(world->interact_hint(), "结算保存失败 · 点击重试");
 
     // A retry that fails again keeps the outcome; the notice is not held back by the spacing.
     files->fail_step(SaveFsStep::open);
     world->request_interact();
-    ASSERT_TRUE(world->_pending_settlement);
+    ASSERT_TRUE(world->pending_settlement());
     EXPECT_EQ(listener.notices.size(), 2u);
 
     // Meanwhile the player may be killed for all anyone can tell: the result was fixed first.
     session->raid.hp = 0;
     world->request_interact();
-    EXPECT_FALSE(world->_pending_settlement);
+    EXPECT_FALSE(world->pending_settlement());
     EXPECT_FALSE(session->raid.active);
     ASSERT_TRUE(session->raid.result);
     EXPECT_FALSE(session->raid.result->success);
@@ -218,7 +218,7 @@ TEST_F(RaidWorldTest, TheRetryAlsoSavesASettlementStartedOutsideTheWorld) {
     run(*world, 10);
     files->fail_step(SaveFsStep::open);
     ASSERT_FALSE(session->settle(false, "主动放弃远征"));
-    EXPECT_FALSE(world->_pending_settlement);
+    EXPECT_FALSE(world->pending_settlement());
     EXPECT_FALSE(world->can_step());
     world->request_interact();
     ASSERT_TRUE(session->raid.result);
@@ -230,20 +230,20 @@ TEST_F(RaidWorldTest, ASettlementStartedInsideTheStepStopsTheRestOfIt) {
     for (const bool save_fails : {false, true}) {
         SCOPED_TRACE(save_fails ? "the save fails" : "the save succeeds");
         auto controller = std::make_unique<FakeController>();
-        controller->on_update = [](RaidWorld& w, double) { w._finish(true, "从林缘北站成功撤离"); };
+        controller->on_update = [](RaidWorld& w, double) { w.finish(true, "从林缘北站成功撤离"); };
         auto world = started_world("map_forest", std::move(controller));
         Listener listener(*world);
         if (save_fails) files->fail_step(SaveFsStep::open);
-        world->attack_held = true;
-        world->move_input = {1.0, 0.0};
+        world->set_attack_held(true);
+        world->set_move_input({1.0, 0.0});
         world->step(STEP);
         EXPECT_EQ(fake->update_calls, 1);
         EXPECT_EQ(listener.changes, 0) << "the step ended at the settlement";
-        EXPECT_FALSE(world->attack_held);
-        EXPECT_EQ(world->move_input, Vector2());
+        EXPECT_FALSE(world->attack_held());
+        EXPECT_EQ(world->move_input(), Vector2());
         if (save_fails) {
-            EXPECT_EQ(world->interact_hint, "结算保存失败 · 点击重试");
-            EXPECT_TRUE(world->_pending_settlement);
+            EXPECT_EQ(world->interact_hint(), "结算保存失败 · 点击重试");
+            EXPECT_TRUE(world->pending_settlement());
             world->request_interact();
         }
         ASSERT_TRUE(session->raid.result);
@@ -262,9 +262,9 @@ TEST_F(RaidWorldTest, DeltasAndInputsThatAreNotFiniteAreRefused) {
     }
     EXPECT_DOUBLE_EQ(session->raid.elapsed, 0.0);
     for (const Vector2 input : {Vector2{std::nan(""), 1.0}, Vector2{std::numeric_limits<double>::infinity(), 0.0}}) {
-        world->move_input = input;
+        world->set_move_input(input);
         world->step(STEP);
-        EXPECT_EQ(world->player_position, Vector2(100, 300));
+        EXPECT_EQ(world->player_position(), Vector2(100, 300));
     }
     EXPECT_NEAR(session->raid.elapsed, 2 * STEP, 1e-12);
 }
@@ -272,27 +272,28 @@ TEST_F(RaidWorldTest, DeltasAndInputsThatAreNotFiniteAreRefused) {
 TEST_F(RaidWorldTest, DamageTakenHurtsTheBodyAndEndsASearch) {
     auto world = started_world("map_forest", std::make_unique<FakeController>());
     world->step(STEP);
-    world->_search_index = 0;
-    world->search_progress = 0.5;
+    ASSERT_TRUE(world->spawn_container("container_crate", world->player_position()));
+    world->request_interact();
+    ASSERT_TRUE(world->is_searching());
     session->damage_player(5);
     world->step(STEP);
-    ASSERT_TRUE(world->player_body.hurt_at);
-    EXPECT_NEAR(*world->player_body.hurt_at, 2 * STEP, 1e-12) << "hurt at the time of the step that took the hit";
+    ASSERT_TRUE(world->player_body().hurt_at);
+    EXPECT_NEAR(*world->player_body().hurt_at, 2 * STEP, 1e-12) << "hurt at the time of the step that took the hit";
     EXPECT_FALSE(world->is_searching());
-    EXPECT_DOUBLE_EQ(world->search_progress, 0.0);
+    EXPECT_DOUBLE_EQ(world->search_progress(), 0.0);
     world->step(STEP);
     EXPECT_EQ(fake->damage_seen, (std::vector<bool>{false, true, false}));
 }
 
 TEST_F(RaidWorldTest, RecordsMarkedRemovedLeaveAtTheEndOfTheStep) {
     auto world = started_world();
-    world->_spawn_enemy("monster_moss", {600, 500}, "second");
-    world->enemies.front().removed = true;
-    EXPECT_EQ(world->enemies.size(), 2u);
+    world->spawn_enemy("monster_moss", {600, 500}, "second");
+    world->enemies().front().removed = true;
+    EXPECT_EQ(world->enemies().size(), 2u);
     EXPECT_EQ(world->find_enemy("enemy_00000001"), nullptr);
     world->step(STEP);
-    ASSERT_EQ(world->enemies.size(), 1u);
-    EXPECT_EQ(world->enemies.front().uid, "second");
+    ASSERT_EQ(world->enemies().size(), 1u);
+    EXPECT_EQ(world->enemies().front().uid, "second");
     ASSERT_NE(world->find_enemy("second"), nullptr);
     ASSERT_NE(world->find_container("container_00000001"), nullptr);
 }
@@ -304,25 +305,25 @@ TEST_F(RaidWorldTest, DamageToEnemiesFlashesKillsOnceAndCreditsTheKill) {
         hits.push_back(id);
         EXPECT_EQ(at, Vector2(500, 150));
     });
-    EnemyRecord& moss = world->enemies.front();
-    world->_damage_enemy(moss, 0);
-    world->_damage_enemy(moss, -5);
+    EnemyRecord& moss = world->enemies().front();
+    world->damage_enemy(moss, 0);
+    world->damage_enemy(moss, -5);
     EXPECT_EQ(moss.hp, 30);
     EXPECT_TRUE(hits.empty());
-    world->_damage_enemy(moss, 10);
+    world->damage_enemy(moss, 10);
     EXPECT_EQ(moss.hp, 20);
     EXPECT_EQ(moss.body.hurt_at, 0.0) << "a hit before the first step";
-    world->_damage_enemy(moss, 5, false);
+    world->damage_enemy(moss, 5, false);
     EXPECT_EQ(moss.hp, 15);
     EXPECT_EQ(hits.size(), 1u);
-    world->_damage_enemy(moss, 1000);
+    world->damage_enemy(moss, 1000);
     EXPECT_EQ(moss.hp, 0);
     EXPECT_FALSE(moss.alive);
     EXPECT_EQ(moss.state, EnemyState::dying);
     EXPECT_TRUE(moss.body.dead);
     EXPECT_EQ(session->raid.kills, 1);
-    world->_damage_enemy(moss, 10);
-    world->_kill_enemy(moss);
+    world->damage_enemy(moss, 10);
+    world->kill_enemy(moss);
     EXPECT_EQ(session->raid.kills, 1);
     EXPECT_EQ(hits.size(), 2u);
 }
@@ -336,7 +337,7 @@ public:
         auto look = std::make_shared<ActorLook>();
         look->texture = "assets/art/weapon_body.png";
         look->display_height = 64;
-        body.setup(look, static_cast<double>(world._runtime->actor_radius()));
+        body.setup(look, static_cast<double>(world.runtime()->actor_radius()));
         log_.push_back("setup");
     }
     void track_movement(Vector2 displacement) override {
@@ -356,33 +357,43 @@ private:
 };
 
 TEST_F(RaidWorldTest, TheWeaponIsDrivenInTheStepsOrder) {
+    // A basic attack with a windup to cut short.
+    auto pack = world_pack();
+    for (auto& row : pack.rows("skill")) {
+        if (row["id"] == "skill_slash") row["windup_ms"] = 300;
+    }
+    load_pack(pack);
     for (const auto kind : {PlayerWeapon::Kind::archery, PlayerWeapon::Kind::fire_magic}) {
         const bool fire = kind == PlayerWeapon::Kind::fire_magic;
         SCOPED_TRACE(fire ? "fire magic" : "archery");
         std::vector<std::string> log;
         session = departed("map_test");
         auto world = make_world();
-        world->weapon_factory = [&](std::string_view) { return std::make_unique<RecordingWeapon>(kind, log); };
+        world->set_weapon_factory([&](std::string_view) { return std::make_unique<RecordingWeapon>(kind, log); });
         ASSERT_TRUE(world->setup(*session, "map_test"));
-        EXPECT_EQ(world->player_body.look->texture, "assets/art/weapon_body.png");
-        ASSERT_TRUE(world->player_weapon);
+        EXPECT_EQ(world->player_body().look->texture, "assets/art/weapon_body.png");
+        ASSERT_TRUE(world->player_weapon());
 
-        world->move_input = {1.0, 0.0};
+        world->set_move_input({1.0, 0.0});
         world->step(STEP);
-        EXPECT_EQ(world->player_weapon->aim, Vector2(1.0, 0.0));
-        // An attack with 5 ms of windup left releases inside the next step.
-        world->_pending_skill = world->_basic_skill;
-        world->_windup = 0.005;
-        world->step(STEP);
-        EXPECT_FALSE(world->_pending_skill);
+        EXPECT_EQ(world->player_weapon()->aim, Vector2(1.0, 0.0));
         const std::string full = std::to_string(STEP);
+        EXPECT_EQ(log, (std::vector<std::string>{"setup", "track", "advance " + full, "pose"}));
+        // An attack with 5 ms of windup left releases inside the next step.
+        world->set_move_input({});
+        world->request_basic_attack();
+        world->step(STEP);
+        ASSERT_EQ(world->attack().pending_skill.get(), world->basic_skill());
+        world->step(world->attack().windup - 0.005);
+        ASSERT_NEAR(world->attack().windup, 0.005, 1e-12);
+        log.clear();
+        world->step(STEP);
+        EXPECT_FALSE(world->attack().pending_skill);
         if (fire) {
-            EXPECT_EQ(log, (std::vector<std::string>{"setup", "track", "advance " + full, "pose", "track",
-                                                     "advance " + std::to_string(0.005), "release",
+            EXPECT_EQ(log, (std::vector<std::string>{"track", "advance " + std::to_string(0.005), "release",
                                                      "advance " + std::to_string(STEP - 0.005), "show_aim", "pose"}));
         } else {
-            EXPECT_EQ(log, (std::vector<std::string>{"setup", "track", "advance " + full, "pose", "track",
-                                                     "advance " + full, "release", "pose"}));
+            EXPECT_EQ(log, (std::vector<std::string>{"track", "advance " + full, "release", "pose"}));
         }
         session->raid.hp = 0;
         world->step(STEP);
