@@ -18,7 +18,7 @@ struct EnemyRecord;
 // (a hit test, shots into the world's `projectiles`, a charge, a blast or a ground zone), enemy
 // shots in flight, lingering zones and flashes. It never decides whether an enemy attacks and
 // never changes hit points itself: every hit on the player goes through the world's
-// `_damage_player`, with the amount from the world's `enemy_attack_damage`.
+// `damage_player`, with the amount from the world's `enemy_attack_damage`.
 class EnemyCombat {
 public:
     static constexpr double IMPACT_SECONDS = 0.22;

@@ -29,7 +29,7 @@ public:
     // positive number, or a duration or time that is not finite: such a burn would never end.
     bool apply(const EnemyRecord& enemy, std::string_view source, std::int64_t damage, double duration,
                double interval, double at);
-    // Deals every tick due up to clock time `until` through the world's `_damage_enemy` (without
+    // Deals every tick due up to clock time `until` through the world's `damage_enemy` (without
     // the hit sound), calling `on_tick` after each. Entries of enemies that died or left go first,
     // without a tick. False with `last_error` for a time that is not finite (nothing is dealt).
     bool advance_to(RaidWorld& world, double until, const TickHandler& on_tick = {});

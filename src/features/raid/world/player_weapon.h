@@ -36,7 +36,7 @@ public:
     virtual void pose(const SkillDef* skill, double remaining_windup, bool reduced_motion) = 0;
     // The windup ended: shots and effects, carried through `leftover` seconds of this step.
     virtual void release(RaidWorld& world, const SkillDef& skill, std::int64_t damage, double leftover) = 0;
-    // Moves shots and effects; their damage goes through the world's `_damage_enemy`.
+    // Moves shots and effects; their damage goes through the world's `damage_enemy`.
     virtual void advance(RaidWorld& world, double delta) = 0;
     // Removes every shot and effect without more damage (raid end, floor change).
     virtual void clear() = 0;

@@ -26,21 +26,21 @@ struct RiftFloorFactors {
 };
 
 // What the raid world asks of the controller of a generated map (the forest, a tower or a rift
-// floor): the world's set-up and step call these and nothing else. A controller reads and
-// writes the world's fields directly. The operations only the tower and the rift give have
-// neutral defaults here.
+// floor): the world's set-up and step call these and nothing else. A controller acts on the world
+// through its component surface. The operations only the tower and the rift give have neutral
+// defaults here.
 class RaidMapController {
 public:
     virtual ~RaidMapController();
 
     // Builds the map for the seed text (never empty): the map's solids on collision layer 1 of
-    // the world's `space`, the world's `player_position`, `exit_position` and `_exit_def`, and the
+    // the world's `space`, the player's place and the exit (`place_player`, `set_exit`), and the
     // raid record's seed and generator versions. False with `last_error` on failure.
     virtual bool setup(RaidWorld& world, std::string_view map_id, std::string_view seed_text) = 0;
     // Places the map's containers and monsters through the world's spawn operations.
     virtual void spawn_contents(RaidWorld& world) = 0;
-    // The map's extraction for one step: the world's extraction fields, and `_finish` when a
-    // channel completes. `took_damage`: the player was hurt in this step.
+    // The map's extraction for one step: the world's `extraction`, and `finish` when a channel
+    // completes. `took_damage`: the player was hurt in this step.
     virtual void update(RaidWorld& world, double delta, bool took_damage) = 0;
     // Before the enemies of a step are updated: renews the step's budget of path searches.
     virtual void begin_frame() = 0;

@@ -400,7 +400,7 @@ void RaidWorld::finish(bool success, std::string_view reason) {
     if (session_->settle(success, why)) return;
     pending_settlement_ = PendingSettlement{success, why};
     interact_hint_ = std::string(RETRY_HINT);
-    // Outside the spacing of `_say`: this message must not be lost.
+    // Outside the spacing of `say`: this message must not be lost.
     notice.emit(std::string(SETTLEMENT_NOT_SAVED) + session_->last_error());
 }
 
