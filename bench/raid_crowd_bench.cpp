@@ -107,10 +107,13 @@ struct CrowdRaid {
         const engine::Vector2 centre = world->player_position() + engine::Vector2{300, 0};
         int placed = 0;
         for (int i = 0; placed < crowd && i < 40 * crowd; ++i) {
-            const engine::Vector2 at = centre + engine::Vector2::from_angle(i * 2.399963) * (120.0 + spacing * placed);
-            const bool on_map = at.x > 24 && at.y > 24 && at.x < world->world_size().x - 24 && at.y < world->world_size().y - 24;
+            const engine::Vector2 at =
+                centre + engine::Vector2::from_angle(i * 2.399963) * (120.0 + spacing * placed);
+            const bool on_map = at.x > 24 && at.y > 24 && at.x < world->world_size().x - 24 &&
+                                at.y < world->world_size().y - 24;
             if (!on_map || world->space().intersect_circle(at, 24.0, game::RaidWorld::SOLID_LAYER)) continue;
-            const std::string uid = world->spawn_enemy(monsters[static_cast<std::size_t>(placed) % monsters.size()], at);
+            const std::string uid =
+                world->spawn_enemy(monsters[static_cast<std::size_t>(placed) % monsters.size()], at);
             if (game::EnemyRecord* enemy = world->find_enemy(uid)) {
                 enemy->state = game::EnemyState::chase;
                 enemy->max_hp = enemy->hp = 1'000'000'000;
@@ -192,7 +195,10 @@ void BM_CrowdFiring(benchmark::State& state, const char* player_id) {
     state.counters["damage_dealt"] = raid.damage_dealt();
     state.SetLabel(raid.world->map_id());
 }
-BENCHMARK_CAPTURE(BM_CrowdFiring, slash, "player_slime")->Arg(CROWD)->Arg(LARGE_CROWD)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CrowdFiring, slash, "player_slime")
+    ->Arg(CROWD)
+    ->Arg(LARGE_CROWD)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_CrowdFiring, archery, "player_riftwind")->Arg(CROWD)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_CrowdFiring, storm, "player_leiming")->Arg(CROWD)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_CrowdFiring, fire, "player_liaoxing")->Arg(CROWD)->Unit(benchmark::kMicrosecond);

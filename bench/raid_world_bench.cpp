@@ -130,8 +130,12 @@ struct ForestRaid : ShippedRaid {
                 route = map->view->path(world.player_position(), target);
                 if (route.size() >= 2) route.erase(route.begin());
             }
-            while (!route.empty() && route.front().distance_to(world.player_position()) < 10.0) route.erase(route.begin());
-            world.set_move_input(route.empty() ? engine::Vector2{} : game::RaidWorld::straight_direction(world.player_position(), route.front()));
+            while (!route.empty() && route.front().distance_to(world.player_position()) < 10.0) {
+                route.erase(route.begin());
+            }
+            world.set_move_input(
+                route.empty() ? engine::Vector2{}
+                              : game::RaidWorld::straight_direction(world.player_position(), route.front()));
         });
     }
 
@@ -162,7 +166,8 @@ void BM_ForestRaidEnemySteps(benchmark::State& state) {
         const engine::Vector2 at =
             world.player_position() + engine::Vector2::from_angle(i * 2.399963) * (200.0 + 2.0 * i);
         if (!raid.map->view->line_clear(at, at, 18.0)) continue;
-        const std::string uid = world.spawn_enemy(monsters[static_cast<std::size_t>(placed) % monsters.size()], at);
+        const std::string uid =
+            world.spawn_enemy(monsters[static_cast<std::size_t>(placed) % monsters.size()], at);
         if (game::EnemyRecord* enemy = world.find_enemy(uid)) {
             enemy->state = game::EnemyState::chase;
             enemy->reinforcement = true;
@@ -181,7 +186,8 @@ void BM_ForestGridPath(benchmark::State& state) {
     game::MapWorld& grid = *raid.map->view;
     engine::Vector2 goal = raid.map->exits[0].position;
     for (const game::RaidExit& exit : raid.map->exits) {
-        if (exit.position.distance_to(raid.world.player_position()) > goal.distance_to(raid.world.player_position())) {
+        if (exit.position.distance_to(raid.world.player_position()) >
+            goal.distance_to(raid.world.player_position())) {
             goal = exit.position;
         }
     }

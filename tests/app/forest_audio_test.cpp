@@ -240,7 +240,10 @@ TEST_F(ForestAudioTest, AThirtySecondForestRaidFollowsWallsGlowPressureAndTheExi
         if (at(3.5)) place_player(mushroom);
         if (at(THREAT_AT)) {
             place_player(map.switch_position);
-            for (int i = 0; i < 3; ++i) w.spawn_enemy("monster_moss", map.switch_position + engine::Vector2::from_angle(2.0 * i) * 100.0);
+            for (int i = 0; i < 3; ++i) {
+                w.spawn_enemy("monster_moss",
+                              map.switch_position + engine::Vector2::from_angle(2.0 * i) * 100.0);
+            }
         }
         if (at(KILL_AT)) {
             for (EnemyRecord& enemy : w.enemies()) {

@@ -112,7 +112,9 @@ ForestOutcome play_forest() {
     const Vector2 exit_at = exit->position;
     const std::string exit_name = exit->name;
     const double exit_radius = w.runtime()->exit_radius();
-    for (int i = 0; i < 120 * 60 && !run.raid_over() && w.player_position().distance_to(exit_at) > exit_radius * 2.0; ++i) {
+    for (int i = 0;
+         i < 120 * 60 && !run.raid_over() && w.player_position().distance_to(exit_at) > exit_radius * 2.0;
+         ++i) {
         if (!run.world_live()) {
             run.fly({});
             continue;
@@ -122,7 +124,8 @@ ForestOutcome play_forest() {
         if (!run.walk_step(map->guide_target)) run.fly({});
     }
     run.hold(Key::SPACE, false);
-    EXPECT_LE(w.player_position().distance_to(exit_at), exit_radius * 2.0) << "the guide did not lead to " << exit_name;
+    EXPECT_LE(w.player_position().distance_to(exit_at), exit_radius * 2.0)
+        << "the guide did not lead to " << exit_name;
     EXPECT_TRUE(run.wait_out_at(exit_at, exit_radius * 0.4, 60.0, BOW_RANGE * 0.7, BOW_RANGE)) << "no extraction";
 
     EXPECT_TRUE(run.settled_on("result"));

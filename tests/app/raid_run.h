@@ -430,9 +430,12 @@ public:
     RaidWorld& w() const { return *app->world(); }
     // The world steps and takes input.
     bool world_live() const {
-        return app->world() && app->world()->can_step() && !app->world()->input_blocked() && app->page_name() == "raid";
+        return app->world() && app->world()->can_step() && !app->world()->input_blocked() &&
+               app->page_name() == "raid";
     }
-    bool raid_over() const { return !app->world() || !app->world()->session() || !app->world()->session()->raid.active; }
+    bool raid_over() const {
+        return !app->world() || !app->world()->session() || !app->world()->session()->raid.active;
+    }
 
     // One frame with the stick towards `direction` (zero: let go).
     void fly(Vector2 direction) {
@@ -464,7 +467,10 @@ public:
         }
         return grid_;
     }
-    std::int64_t floor() const { return app->world() && app->world()->session() ? app->world()->session()->raid.tower_floor.value_or(0) : 0; }
+    std::int64_t floor() const {
+        return app->world() && app->world()->session() ? app->world()->session()->raid.tower_floor.value_or(0)
+                                                       : 0;
+    }
     void forget_grid() { grid_world_ = nullptr; }
 
     // One frame of walking along the path to `target`; replanned every half second or when the

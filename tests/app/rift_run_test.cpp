@@ -28,7 +28,9 @@ struct RiftOutcome {
     std::vector<std::string> picks;
 };
 
-RiftMap* rift_of(RaidRun& run) { return run.app->world() ? dynamic_cast<RiftMap*>(run.app->world()->random_map()) : nullptr; }
+RiftMap* rift_of(RaidRun& run) {
+    return run.app->world() ? dynamic_cast<RiftMap*>(run.app->world()->random_map()) : nullptr;
+}
 
 // Takes every card the choice window offers as a player does: the first card, then its
 // confirmation; a bonus pick rebuilds the window, which is answered the same way. The pick

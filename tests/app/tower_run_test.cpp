@@ -30,7 +30,9 @@ struct TowerOutcome {
     std::int64_t asked = 0;
 };
 
-TowerMap* tower_of(RaidRun& run) { return run.app->world() ? dynamic_cast<TowerMap*>(run.app->world()->random_map()) : nullptr; }
+TowerMap* tower_of(RaidRun& run) {
+    return run.app->world() ? dynamic_cast<TowerMap*>(run.app->world()->random_map()) : nullptr;
+}
 
 // The floors' portal reach.
 double portal_range(const RaidWorld& w) {

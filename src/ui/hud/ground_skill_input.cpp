@@ -75,7 +75,8 @@ bool GroundSkillInput::cancellable() const {
     if (pointer != NO_POINTER) return true;
     const RaidWorld* w = app ? app->world() : nullptr;
     if (!w) return false;
-    return w->ground_aim().aiming || w->attack().active_requested || (w->attack().pending_skill && w->attack().pending_skill->id() == SKILL_ID);
+    return w->ground_aim().aiming || w->attack().active_requested ||
+           (w->attack().pending_skill && w->attack().pending_skill->id() == SKILL_ID);
 }
 
 void GroundSkillInput::_end_pointer() {

@@ -382,13 +382,15 @@ void RaidHud::_refresh_channels(const RaidWorld& w) {
     Channel& search = channels_[SEARCH];
     search.panel->set_visible(w.is_searching());
     search.bar->set_value(w.search_progress());
-    search.text->set_text(format("开启补给箱  %lld%%", static_cast<long long>(std::floor(w.search_progress() * 100.0)), 0));
+    search.text->set_text(
+        format("开启补给箱  %lld%%", static_cast<long long>(std::floor(w.search_progress() * 100.0)), 0));
 
     Channel& exit = channels_[EXTRACTION];
     exit.panel->set_visible(w.extraction().inside);
     exit.bar->set_value(w.extraction().open ? w.extraction().progress : 0.0);
     exit.text->set_text(w.extraction().open
-                            ? format("正在撤离  %lld%%", static_cast<long long>(std::floor(w.extraction().progress * 100.0)), 0)
+                            ? format("正在撤离  %lld%%",
+                                     static_cast<long long>(std::floor(w.extraction().progress * 100.0)), 0)
                             : std::string("撤离点尚未开放"));
 
     Channel& medicine = channels_[MEDICINE];

@@ -170,7 +170,8 @@ TEST_F(HudTest, PlainSkillButtonLeavesTheSkillKeyToTheShell) {
     EXPECT_FALSE(app->hud_port()->has_ground_skill());
     tap_key(engine::Key::Q);
     steps(1);
-    EXPECT_TRUE(world().attack().active_requested || world().attack().pending_skill || world().skill_remaining() > 0.0);
+    EXPECT_TRUE(world().attack().active_requested || world().attack().pending_skill ||
+                world().skill_remaining() > 0.0);
 }
 
 // ---------------------------------------------------------------- attack button
@@ -360,7 +361,9 @@ TEST_F(QuickPotionTest, PickerChoosesAPotionAndClosesWhenTheHeroDies) {
 class StandInFireMagic : public PlayerWeapon {
 public:
     Kind kind() const override { return Kind::fire_magic; }
-    void setup(RaidWorld& world, RaidActor& body) override { body.setup(std::make_shared<ActorLook>(), world.actor_radius()); }
+    void setup(RaidWorld& world, RaidActor& body) override {
+        body.setup(std::make_shared<ActorLook>(), world.actor_radius());
+    }
     void begin_draw(const SkillDef&, RaidWorld&) override {}
     void pose(const SkillDef*, double, bool) override {}
     void release(RaidWorld& world, const SkillDef& skill, std::int64_t, double leftover) override {
@@ -426,7 +429,8 @@ TEST_F(GroundAimTest, LiftOverTheCancelZoneCancelsAndALiftElsewhereCasts) {
     touch(1, false, at + Vector2{aim.rule->drag_radius(), 0.0});
     EXPECT_EQ(aim.pointer, GroundSkillInput::NO_POINTER);
     EXPECT_FALSE(world().ground_aim().aiming);
-    EXPECT_TRUE(world().attack().pending_skill != nullptr || world().attack().active_requested || world().skill_remaining() > 0.0);
+    EXPECT_TRUE(world().attack().pending_skill != nullptr || world().attack().active_requested ||
+                world().skill_remaining() > 0.0);
 }
 
 TEST_F(GroundAimTest, EscapeAndAWindowCancelTheAim) {

@@ -60,7 +60,8 @@ EnemyAttackView EnemyCombat::make_view(const RaidWorld& world, const EnemyRecord
     view.reach = enemy.skill ? enemy.skill->range() : 0.0;
     if (behavior) {
         view.arc_degrees = behavior->arc_degrees();
-        view.radius = view.kind == EnemyAttackKind::charge ? actor_radius(world) : behavior->projectile_radius();
+        view.radius =
+            view.kind == EnemyAttackKind::charge ? actor_radius(world) : behavior->projectile_radius();
         view.area_radius = behavior->area_radius();
         view.spread_degrees = behavior->spread_degrees();
         view.projectile_count = volley_size(view.kind, *behavior);
@@ -73,8 +74,8 @@ EnemyAttackView EnemyCombat::make_view(const RaidWorld& world, const EnemyRecord
     return view;
 }
 
-void EnemyCombat::_flash(RaidWorld&, EnemyAttackView look, engine::Vector2 point, EnemyAttackView::Phase phase,
-                         double duration) {
+void EnemyCombat::_flash(RaidWorld&, EnemyAttackView look, engine::Vector2 point,
+                         EnemyAttackView::Phase phase, double duration) {
     AttackFlash flash;
     flash.uid = serial_uid("enemy_flash", ++flash_serial_);
     flash.view = std::move(look);
@@ -144,9 +145,9 @@ void EnemyCombat::release(RaidWorld& world, EnemyRecord& enemy) {
     }
     const std::int64_t damage = world.enemy_attack_damage(enemy);
     if (is_sector(kind)) {
-        const bool inside = AttackGeometry::sector_hits(enemy.position, enemy.attack_direction, world.player_position(),
-                                                         actor_radius(world), enemy.skill->range(),
-                                                         enemy.behavior->arc_degrees());
+        const bool inside = AttackGeometry::sector_hits(enemy.position, enemy.attack_direction,
+                                                        world.player_position(), actor_radius(world),
+                                                        enemy.skill->range(), enemy.behavior->arc_degrees());
         if (inside && world.attack_path_clear(enemy.position, world.player_position())) {
             world.damage_player(damage);
             impact(world, enemy, world.player_position());
@@ -275,7 +276,9 @@ void EnemyCombat::update_projectiles(RaidWorld& world, double delta) {
         shot.remaining -= step;
         if (!hit && wall >= 1.0 && shot.remaining > 0.0) continue;
         // Missed shots mark where they stopped: against the wall, or at the end of the flight.
-        if (!hit) _flash(world, shot.view, shot.view.position, EnemyAttackView::Phase::impact, IMPACT_SECONDS);
+        if (!hit) {
+            _flash(world, shot.view, shot.view.position, EnemyAttackView::Phase::impact, IMPACT_SECONDS);
+        }
         shot.removed = true;
     }
     walking_ = false;

@@ -54,8 +54,8 @@ public:
     // A view of the enemy's attack: its kind, aim, reach and shape and its effect pictures.
     EnemyAttackView make_view(const RaidWorld& world, const EnemyRecord& enemy) const;
     // A flash of the enemy's attack at `point`.
-    void flash(RaidWorld& world, const EnemyRecord& enemy, engine::Vector2 point, EnemyAttackView::Phase phase,
-               double duration);
+    void flash(RaidWorld& world, const EnemyRecord& enemy, engine::Vector2 point,
+               EnemyAttackView::Phase phase, double duration);
     void impact(RaidWorld& world, const EnemyRecord& enemy, engine::Vector2 point);
 
     std::deque<EnemyZone> zones;

@@ -14,7 +14,9 @@ namespace game {
 namespace {
 
 // The grid world of the map in play, or null (static maps, controllers without a grid).
-const MapWorld* grid_of(const RaidWorld& world) { return world.random_map() ? world.random_map()->grid() : nullptr; }
+const MapWorld* grid_of(const RaidWorld& world) {
+    return world.random_map() ? world.random_map()->grid() : nullptr;
+}
 
 }  // namespace
 
@@ -140,7 +142,8 @@ bool EnemySpawnDirector::point_is_valid(RaidWorld& world, engine::Vector2 point)
     if (world.camera().point_on_screen(point, rule->viewport_margin())) return false;
     const std::optional<Cell> cell = map->cell_at(point);
     if (!cell || !reachable.contains(*cell)) return false;
-    const double radius = world.runtime() ? static_cast<double>(world.runtime()->actor_radius()) : MapWorld::DEFAULT_LINE_RADIUS;
+    const double radius = world.runtime() ? static_cast<double>(world.runtime()->actor_radius())
+                                          : MapWorld::DEFAULT_LINE_RADIUS;
     if (!map->line_clear(point, point, radius)) return false;
     const double keep = rule->landmark_clearance() * rule->landmark_clearance();
     for (const engine::Vector2 landmark : world.random_map()->landmarks()) {

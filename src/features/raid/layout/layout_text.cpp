@@ -64,7 +64,8 @@ std::string LayoutText::render(const MapLayout& layout) {
                          " definition=" + (exit.definition ? exit.definition->id() : std::string()));
     }
     for (const MapSpawn& spawn : layout.spawns) {
-        line("spawn", spawn.uid + " kind=" + std::string(MapSpawn::to_string(spawn.kind)) + " id=" + spawn.id + " cell=" + cell_text(spawn.cell) +
+        line("spawn", spawn.uid + " kind=" + std::string(MapSpawn::to_string(spawn.kind)) +
+                          " id=" + spawn.id + " cell=" + cell_text(spawn.cell) +
                           " room=" + std::to_string(spawn.room));
     }
     return out;
@@ -79,7 +80,9 @@ std::string LayoutText::ascii_map(const MapLayout& layout) {
         if (cell.x >= 0 && cell.x < width && cell.y >= 0 && cell.y < height) rows[cell.y][cell.x] = c;
     };
     for (const Cell& cell : layout.walkable) mark(cell, '.');
-    for (const MapSpawn& spawn : layout.spawns) mark(spawn.cell, spawn.kind == MapSpawn::Kind::container ? 'c' : 'm');
+    for (const MapSpawn& spawn : layout.spawns) {
+        mark(spawn.cell, spawn.kind == MapSpawn::Kind::container ? 'c' : 'm');
+    }
     mark(layout.switch_cell, 'W');
     constexpr char EXIT_MARKS[3] = {'N', 'O', 'X'};
     for (std::size_t i = 0; i < layout.exits.size(); ++i) mark(layout.exits[i].cell, i < 3 ? EXIT_MARKS[i] : 'E');

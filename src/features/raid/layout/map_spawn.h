@@ -12,7 +12,9 @@ struct MapSpawn {
     enum class Kind { container, monster };
 
     // "container", "monster": the words of a layout's text.
-    static constexpr std::string_view to_string(Kind kind) { return kind == Kind::container ? "container" : "monster"; }
+    static constexpr std::string_view to_string(Kind kind) {
+        return kind == Kind::container ? "container" : "monster";
+    }
 
     // "container_07" or "enemy_07_2" (room as two digits, then the slot index).
     std::string uid;

@@ -9,7 +9,8 @@ engine::SeededStream SeededDraws::stream(std::string_view seed_text, std::string
 }
 
 std::int64_t SeededDraws::_saturating_add(std::int64_t a, std::int64_t b) {
-    return a > std::numeric_limits<std::int64_t>::max() - b ? std::numeric_limits<std::int64_t>::max() : a + b;
+    return a > std::numeric_limits<std::int64_t>::max() - b ? std::numeric_limits<std::int64_t>::max()
+                                                            : a + b;
 }
 
 }  // namespace game

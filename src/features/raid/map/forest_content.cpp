@@ -58,7 +58,8 @@ void ForestContent::place(MapLayout& layout, const std::vector<EncounterGroup>& 
         const std::string& id = heal ? rule.heal_container_id
                                 : has_landmark(room) ? rule.rare_container_id
                                                      : rule.supply_container_id;
-        layout.spawns.push_back({container_uid(room), MapSpawn::Kind::container, id, target.slots[CONTAINER_SLOT], room});
+        layout.spawns.push_back(
+            {container_uid(room), MapSpawn::Kind::container, id, target.slots[CONTAINER_SLOT], room});
     }
 
     // Encounters: never in the start room or an exit room; landmark rooms first.
@@ -88,8 +89,8 @@ void ForestContent::place(MapLayout& layout, const std::vector<EncounterGroup>& 
             for (std::int64_t k = 0; k < member.count; ++k, ++slot) {
                 // Members beyond the template's slots are left out.
                 if (slot >= target.slots.size()) continue;
-                layout.spawns.push_back({monster_uid(target.id, static_cast<int>(slot)), MapSpawn::Kind::monster, member.id,
-                                         target.slots[slot], target.id});
+                layout.spawns.push_back({monster_uid(target.id, static_cast<int>(slot)),
+                                         MapSpawn::Kind::monster, member.id, target.slots[slot], target.id});
             }
         }
     }

@@ -20,7 +20,9 @@ bool RaidMap::setup(RaidWorld& world, std::string_view map_id, std::string_view 
     last_error.clear();
     performance_rule = world.performance_rule();
     if (!world.catalog()) return _fail(std::string(MapGenerator::MISSING_PARAMETERS));
-    if (!generator.configure(*world.catalog(), world.resources(), map_id)) return _fail(generator.last_error());
+    if (!generator.configure(*world.catalog(), world.resources(), map_id)) {
+        return _fail(generator.last_error());
+    }
     MapLayout generated = generator.generate(seed_text);
     if (generated.empty()) return _fail(generator.last_error());
     return _start(world, std::make_shared<MapLayout>(std::move(generated)));
@@ -179,7 +181,8 @@ bool RaidMap::_update_exits(RaidWorld& world, double delta, bool took_damage) {
     world.set_exit(chosen->position, chosen->definition);
     world.extraction().open = !chosen->locked;
     // An exit without its row never completes (the generator refuses a map that lacks one).
-    const double channel = chosen->definition ? engine::Numbers::seconds(chosen->definition->channel_ms()) : 0.0;
+    const double channel =
+        chosen->definition ? engine::Numbers::seconds(chosen->definition->channel_ms()) : 0.0;
     world.extraction().progress = channel > 0.0 ? std::clamp(chosen->time / channel, 0.0, 1.0) : 0.0;
     if (inside >= 0 && channel > 0.0 && world.extraction().progress >= 1.0) {
         world.finish(true, std::string(EXTRACTED_PREFIX) + chosen->name + std::string(EXTRACTED_SUFFIX));
@@ -216,11 +219,13 @@ std::int64_t RaidMap::paths_per_frame() const {
 }
 
 double RaidMap::navigation_probe_seconds() const {
-    return engine::Numbers::seconds(performance_rule ? performance_rule->navigation_probe_ms() : DEFAULT_PROBE_MS);
+    return engine::Numbers::seconds(performance_rule ? performance_rule->navigation_probe_ms()
+                                                     : DEFAULT_PROBE_MS);
 }
 
 double RaidMap::path_refresh_seconds() const {
-    return engine::Numbers::seconds(performance_rule ? performance_rule->path_refresh_ms() : DEFAULT_PATH_REFRESH_MS);
+    return engine::Numbers::seconds(performance_rule ? performance_rule->path_refresh_ms()
+                                                     : DEFAULT_PATH_REFRESH_MS);
 }
 
 void RaidMap::begin_frame() { path_budget = paths_per_frame(); }

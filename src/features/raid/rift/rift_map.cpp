@@ -92,8 +92,8 @@ void RiftMap::_enable_portals(RaidWorld& world) {
 bool RiftMap::choose(RaidWorld& world, std::int64_t number, const std::string& id, std::int64_t token) {
     RiftCards* deck = _cards(world);
     GameSession* session = world.session();
-    const bool open = floor_state == FloorState::choosing && number == floor_number && session && session->raid.active &&
-                      !session->raid.settling && session->raid.hp > 0;
+    const bool open = floor_state == FloorState::choosing && number == floor_number && session &&
+                      session->raid.active && !session->raid.settling && session->raid.hp > 0;
     if (!deck || !open) {
         // Refused before the deck saw it: no earlier refusal of the deck may stand for this one.
         if (deck) deck->forget_error();

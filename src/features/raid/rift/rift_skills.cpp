@@ -41,7 +41,9 @@ void RiftSkills::setup(RaidWorld& world) {
     cards_.clear();
     if (!world.catalog()) return;
     for (const auto& rule : world.catalog()->rows<RiftAutoSkillDef>()) rules_[rule->card_id()] = rule;
-    for (const auto& row : world.catalog()->rows<RiftCardLevelDef>()) level_rows_[level_key(row->card_id(), row->level())] = row;
+    for (const auto& row : world.catalog()->rows<RiftCardLevelDef>()) {
+        level_rows_[level_key(row->card_id(), row->level())] = row;
+    }
     for (const auto& card : world.catalog()->rows<RiftCardDef>()) cards_[card->id()] = card;
 }
 
@@ -113,7 +115,8 @@ std::int64_t RiftSkills::_damage(const RaidWorld& world, const RiftCardLevelDef&
 
 bool RiftSkills::_running(const RaidWorld& world) const {
     return world.is_rift() && !world.paused() && world.session() && world.session()->raid_available() &&
-           world.session()->raid.hp > 0 && world.random_map() && world.random_map()->state() == FloorState::battle;
+           world.session()->raid.hp > 0 && world.random_map() &&
+           world.random_map()->state() == FloorState::battle;
 }
 
 bool RiftSkills::_floor_won(const RaidWorld& world) {
@@ -202,7 +205,8 @@ void RiftSkills::_cast_bolt(RaidWorld& world, const RiftAutoSkillDef& rule, cons
         shot.speed = speed;
         shot.radius = static_cast<double>(rule.radius());
         shot.damage = damage;
-        shot.picture = _picture(world, RiftPictureKind::bolt, origin - engine::Vector2{0.0, PICTURE_LIFT}, 24.0, true);
+        shot.picture =
+            _picture(world, RiftPictureKind::bolt, origin - engine::Vector2{0.0, PICTURE_LIFT}, 24.0, true);
         shot.picture.rotation = shot.direction.angle();
         shots.push_back(std::move(shot));
     }
@@ -239,12 +243,13 @@ void RiftSkills::_cast_area(RaidWorld& world, RiftPictureKind kind, const RiftAu
     if (!(period > 0.0) || !(lifetime > 0.0)) return;
     engine::Vector2 centre = world.player_position();
     if (kind != RiftPictureKind::blade) {
-        const EnemyRecord* target = _nearest(world, world.player_position(), static_cast<double>(rule.range()), {});
+        const EnemyRecord* target =
+            _nearest(world, world.player_position(), static_cast<double>(rule.range()), {});
         if (!target) return;
         centre = target->position;
     }
-    const double radius =
-        static_cast<double>(rule.radius()) * (world.session() ? world.session()->rift_radius_multiplier() : 1.0);
+    const double radius = static_cast<double>(rule.radius()) *
+                          (world.session() ? world.session()->rift_radius_multiplier() : 1.0);
     RiftArea area;
     area.kind = kind;
     area.point = centre;
@@ -261,8 +266,8 @@ void RiftSkills::_cast_area(RaidWorld& world, RiftPictureKind kind, const RiftAu
 
 void RiftSkills::_cast_frost(RaidWorld& world, const RiftAutoSkillDef& rule, const RiftCardLevelDef& level) {
     const engine::Vector2 centre = world.player_position();
-    const double radius =
-        static_cast<double>(rule.radius()) * (world.session() ? world.session()->rift_radius_multiplier() : 1.0);
+    const double radius = static_cast<double>(rule.radius()) *
+                          (world.session() ? world.session()->rift_radius_multiplier() : 1.0);
     std::vector<std::string> inside;
     for (const EnemyRecord& enemy : world.enemies()) {
         if (_in_area(world, enemy, centre, radius)) inside.push_back(enemy.uid);
@@ -300,7 +305,8 @@ void RiftSkills::_cast_pulse(RaidWorld& world, const RiftCardLevelDef& level) {
         session->raid.hp = std::min(session->raid.max_hp, SaturatingMath::add(session->raid.hp, heal));
     }
     session->changed.emit();
-    _show_effect(_picture(world, RiftPictureKind::pulse, world.player_position(), PULSE_RADIUS, false), PULSE_SECONDS);
+    _show_effect(_picture(world, RiftPictureKind::pulse, world.player_position(), PULSE_RADIUS, false),
+                 PULSE_SECONDS);
 }
 
 // ---------------------------------------------------------------- sub-steps
@@ -346,7 +352,8 @@ void RiftSkills::_advance_attacks(RaidWorld& world, double sub) {
             } else {
                 _area_damage(world, area.point, area.radius, area.damage);
                 if (area.kind == RiftPictureKind::meteor) {
-                    _show_effect(_picture(world, RiftPictureKind::impact, area.point, area.radius, false), IMPACT_SECONDS);
+                    _show_effect(_picture(world, RiftPictureKind::impact, area.point, area.radius, false),
+                                 IMPACT_SECONDS);
                 }
             }
         }
@@ -361,7 +368,8 @@ bool RiftSkills::_fly(RaidWorld& world, RiftShot& shot, double sub) {
     const engine::Vector2 motion = shot.direction * distance;
     const engine::Vector2 end = shot.position + motion;
     const double wall = ProjectileSweep::wall_fraction(world.space(), shot.position, motion, shot.radius);
-    const double reach = shot.radius + (world.runtime() ? static_cast<double>(world.runtime()->actor_radius()) : 0.0);
+    const double reach =
+        shot.radius + (world.runtime() ? static_cast<double>(world.runtime()->actor_radius()) : 0.0);
     EnemyRecord* hit = nullptr;
     double best = 0.0;
     for (EnemyRecord& enemy : world.enemies()) {

@@ -128,8 +128,8 @@ private:
     // The outline of a disc cut short by the walls, relative to its centre.
     static std::vector<engine::Vector2> _clip(const RaidWorld& world, engine::Vector2 centre, double radius);
 
-    RiftPicture _picture(const RaidWorld& world, RiftPictureKind kind, engine::Vector2 position, double radius,
-                         bool over_actors);
+    RiftPicture _picture(const RaidWorld& world, RiftPictureKind kind, engine::Vector2 position,
+                         double radius, bool over_actors);
     void _show_effect(RiftPicture picture, double seconds);
     double _interval(const RaidWorld& world, const RiftAutoSkillDef& rule) const;
     std::int64_t _level(const RaidWorld& world, const std::string& card_id) const;

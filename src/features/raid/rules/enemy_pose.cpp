@@ -12,14 +12,16 @@ double EnemyPose::progress(const EnemyRecord& enemy) {
     if (enemy.skill && enemy.state == EnemyState::windup) {
         progress = 1.0 - enemy.windup / std::max(0.001, engine::Numbers::seconds(enemy.skill->windup_ms()));
     } else if (enemy.skill && enemy.state == EnemyState::recover) {
-        progress = 1.0 - enemy.recovery / std::max(0.001, engine::Numbers::seconds(enemy.skill->recovery_ms()));
+        progress =
+            1.0 - enemy.recovery / std::max(0.001, engine::Numbers::seconds(enemy.skill->recovery_ms()));
     }
     return std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0;
 }
 
 BodyPose EnemyPose::of(const EnemyRecord& enemy) {
     BodyPose pose;
-    pose.kind = enemy.attack_kind == EnemyAttackKind::hammer_sector ? BodyPose::Kind::hammer : BodyPose::Kind::strike;
+    pose.kind =
+        enemy.attack_kind == EnemyAttackKind::hammer_sector ? BodyPose::Kind::hammer : BodyPose::Kind::strike;
     switch (enemy.state) {
         case EnemyState::windup: pose.phase = BodyPose::Phase::windup; break;
         case EnemyState::charge: pose.phase = BodyPose::Phase::charge; break;

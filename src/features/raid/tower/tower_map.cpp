@@ -56,7 +56,8 @@ bool TowerMap::_apply_room(RaidWorld& world, const TowerFloor& data) {
     total_count = data.enemy_total;
     pending_enemies = data.enemy_total;
 
-    spawn_rng = SeededDraws::stream(data.seed, std::string(SPAWNS_PURPOSE_PREFIX) + std::to_string(floor_number));
+    spawn_rng =
+        SeededDraws::stream(data.seed, std::string(SPAWNS_PURPOSE_PREFIX) + std::to_string(floor_number));
     spawn_cells = data.walkable.cells();
     SeededDraws::shuffle(spawn_cells, spawn_rng);
     spawn_cursor = 0;
@@ -66,7 +67,8 @@ bool TowerMap::_apply_room(RaidWorld& world, const TowerFloor& data) {
     exits.clear();
     portals.clear();
     const double portal_size = _rule() ? _rule()->portal_size() : 0.0;
-    const auto add_portal = [&](TowerPortal::Kind kind, Cell cell, std::string_view name, std::string_view marker) {
+    const auto add_portal = [&](TowerPortal::Kind kind, Cell cell, std::string_view name,
+                                std::string_view marker) {
         TowerPortal portal;
         portal.setup(world.catalog(), kind, view->world_at(cell), portal_size);
         RaidExit exit;
@@ -149,7 +151,9 @@ void TowerMap::_fill_wave(RaidWorld& world, std::int64_t budget) {
         ++spawn_serial;
         const std::string uid = "tower_" + std::to_string(floor_number) + "_enemy_" + std::to_string(spawn_serial);
         const std::string made = world.spawn_enemy(species->monster_id, *point, uid);
-        if (EnemyRecord* enemy = made.empty() ? nullptr : world.find_enemy(made)) enemy->state = EnemyState::chase;
+        if (EnemyRecord* enemy = made.empty() ? nullptr : world.find_enemy(made)) {
+            enemy->state = EnemyState::chase;
+        }
         // An enemy that cannot be made still leaves the plan, so the floor can be cleared.
         --species->count;
         --pending_enemies;
@@ -160,7 +164,8 @@ void TowerMap::_fill_wave(RaidWorld& world, std::int64_t budget) {
 std::optional<engine::Vector2> TowerMap::_spawn_point(RaidWorld& world) {
     if (spawn_cells.empty() || !_rule() || !view) return std::nullopt;
     const TowerRuleDef& rule = *_rule();
-    const double margin = (world.runtime() ? static_cast<double>(world.runtime()->actor_radius()) : 0.0) + SPAWN_EDGE_MARGIN;
+    const double margin =
+        (world.runtime() ? static_cast<double>(world.runtime()->actor_radius()) : 0.0) + SPAWN_EDGE_MARGIN;
     const auto count = static_cast<std::int64_t>(spawn_cells.size());
     for (std::int64_t attempt = 0; attempt < count; ++attempt) {
         const Cell cell = spawn_cells[static_cast<std::size_t>(spawn_cursor % count)];
@@ -169,9 +174,11 @@ std::optional<engine::Vector2> TowerMap::_spawn_point(RaidWorld& world) {
         if (centre.distance_to(world.player_position()) < rule.spawn_clearance()) continue;
         // The centre and its four diagonal probes: a body of the actor radius fits.
         if (!view->line_clear(centre, centre, margin)) continue;
-        const bool crowded = std::any_of(world.enemies().begin(), world.enemies().end(), [&](const EnemyRecord& enemy) {
-            return !enemy.removed && enemy.alive && enemy.position.distance_to(centre) < rule.enemy_spacing();
-        });
+        const bool crowded =
+            std::any_of(world.enemies().begin(), world.enemies().end(), [&](const EnemyRecord& enemy) {
+                return !enemy.removed && enemy.alive &&
+                       enemy.position.distance_to(centre) < rule.enemy_spacing();
+            });
         if (crowded) continue;
         return centre;
     }
@@ -267,8 +274,8 @@ bool TowerMap::interact(RaidWorld& world) {
         world.finish(true, SessionMessages::filled(RETURN_REASON, floor_number));
         return true;
     }
-    const bool drops_remain =
-        std::any_of(world.drops().begin(), world.drops().end(), [](const DropRecord& drop) { return !drop.removed; });
+    const bool drops_remain = std::any_of(world.drops().begin(), world.drops().end(),
+                                          [](const DropRecord& drop) { return !drop.removed; });
     if (drops_remain) {
         confirmation_pending = true;
         world.release_inputs();
@@ -287,7 +294,8 @@ bool TowerMap::advance_floor(RaidWorld& world) {
     world.release_inputs();
 
     const std::int64_t next_number = floor_number + 1;
-    TowerFloor next = tower_generator->generate_floor(floor_layout ? floor_layout->seed : world.seed_text(), next_number);
+    TowerFloor next =
+        tower_generator->generate_floor(floor_layout ? floor_layout->seed : world.seed_text(), next_number);
     if (next.empty()) {
         floor_state = FloorState::cleared;
         last_error = tower_generator->last_error;

@@ -27,7 +27,8 @@ const ActorLook& look_of(const RaidActor& body) {
 }  // namespace
 
 const BodyAnimation::Frame& BodyAnimation::update(const RaidActor& body, const BodyPose& pose, double now,
-                                                  double elapsed, bool reduced_motion, bool paced, bool fresh) {
+                                                  double elapsed, bool reduced_motion, bool paced,
+                                                  bool fresh) {
     if (body.dead) {
         gathered_ = 0.0;
         _dead(body, reduced_motion);

@@ -112,7 +112,8 @@ void EnemyThemedView::_draw(engine::Canvas& canvas) {
             if (v.kind == EnemyAttackKind::radial) {
                 _stamp(canvas, release_, {}, 2.0 * v.area_radius, fade, false);
             } else {
-                _stamp(canvas, release_, v.direction * (0.55 * v.reach), std::max(40.0, 1.1 * v.reach), fade, true);
+                _stamp(canvas, release_, v.direction * (0.55 * v.reach), std::max(40.0, 1.1 * v.reach), fade,
+                       true);
             }
             break;
         case EnemyAttackView::Phase::windup:

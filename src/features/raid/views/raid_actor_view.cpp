@@ -43,13 +43,15 @@ RaidActorView::RaidActorView(std::string name, engine::TextureSource& textures)
     sprite_ = add<WorldSprite>("Sprite");
 }
 
-void RaidActorView::sync(const RaidActor& body, const BodyPose& pose, double now, bool reduced_motion, bool paced) {
+void RaidActorView::sync(const RaidActor& body, const BodyPose& pose, double now, bool reduced_motion,
+                         bool paced) {
     const double elapsed = synced_at_ && body.visible ? now - *synced_at_ : 0.0;
     // The first sight of a body, or its return to the screen, shows at once.
     const bool fresh = !synced_at_ || (body.visible && !was_visible_);
     synced_at_ = now;
     was_visible_ = body.visible;
-    const BodyAnimation::Frame& frame = animation_.update(body, pose, now, elapsed, reduced_motion, paced, fresh);
+    const BodyAnimation::Frame& frame =
+        animation_.update(body, pose, now, elapsed, reduced_motion, paced, fresh);
     const double height = body.look ? body.look->display_height : 0.0;
     display_height_ = std::isfinite(height) ? std::max(0.0, height) : 0.0;
     shadow_width_ = body.radius * 1.35;
@@ -76,7 +78,8 @@ void RaidActorView::sync(const RaidActor& body, const BodyPose& pose, double now
 
 void RaidActorView::_draw(engine::Canvas& canvas) {
     const engine::Vector2 shadow_frame{4.0, 3.0};
-    canvas.draw_polygon(squashed_circle(shadow_frame, 0.3, {}, shadow_width_), SHADOW_COLOR.with_alpha(0.24f));
+    canvas.draw_polygon(squashed_circle(shadow_frame, 0.3, {}, shadow_width_),
+                        SHADOW_COLOR.with_alpha(0.24f));
     canvas.draw_polygon(squashed_circle(shadow_frame, 0.3, {-3.0, -2.0}, shadow_width_ * 0.67),
                         SHADOW_COLOR.with_alpha(0.22f));
     const double hurt = animation_.frame().hurt;
@@ -90,8 +93,8 @@ void RaidActorView::_draw(engine::Canvas& canvas) {
         const double t = death_age_ / BodyAnimation::DEATH_BURST_SECONDS;
         std::array<double, 5> angles{};
         for (std::size_t k = 0; k < angles.size(); ++k) angles[k] = std::numbers::pi + k * std::numbers::pi / 4.0;
-        rays(canvas, {0.0, -0.25 * display_height_}, angles.data(), angles.size(), 12.0 + 15.0 * t, 17.0 + 20.0 * t,
-             SPARK_COLOR.with_alpha(static_cast<float>(1.0 - t)));
+        rays(canvas, {0.0, -0.25 * display_height_}, angles.data(), angles.size(), 12.0 + 15.0 * t,
+             17.0 + 20.0 * t, SPARK_COLOR.with_alpha(static_cast<float>(1.0 - t)));
     }
 }
 

@@ -34,7 +34,8 @@ public:
     // The body at simulation time `now` in its attack `pose`. The crawl and the lean move on by
     // the simulated time since the last sync while the body is on screen; `paced`: an enemy's
     // (see BodyAnimation).
-    void sync(const RaidActor& body, const BodyPose& pose, double now, bool reduced_motion, bool paced = false);
+    void sync(const RaidActor& body, const BodyPose& pose, double now, bool reduced_motion,
+              bool paced = false);
     const BodyAnimation& animation() const { return animation_; }
     // The shadow's half-width: 1.35 times the body's radius.
     double shadow_width() const { return shadow_width_; }

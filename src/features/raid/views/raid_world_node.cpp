@@ -104,7 +104,9 @@ namespace {
 // The forest controller of the world, when the map is a forest drawn with the forest art.
 const RaidMap* forest_map(const RaidWorld& world) {
     const auto* map = dynamic_cast<const RaidMap*>(world.random_map());
-    if (!map || world.is_tower() || !map->view || map->view->layout->kind != MapLayout::Kind::forest) return nullptr;
+    if (!map || world.is_tower() || !map->view || map->view->layout->kind != MapLayout::Kind::forest) {
+        return nullptr;
+    }
     return map;
 }
 
@@ -148,7 +150,8 @@ void RaidWorldNode::_sync_bodies() {
     const double now = w.time();
     const bool reduced = w.reduced_motion();
     if (RaidActorView* player = player_view_.get()) {
-        player->sync(w.player_body(), w.player_weapon() ? w.player_weapon()->body_pose : BodyPose{}, now, reduced);
+        player->sync(w.player_body(), w.player_weapon() ? w.player_weapon()->body_pose : BodyPose{}, now,
+                     reduced);
     }
     std::set<std::string, std::less<>> present;
     for (const EnemyRecord& enemy : w.enemies()) {
@@ -238,7 +241,8 @@ void RaidWorldNode::_sync_tower() {
         }
         const std::shared_ptr<engine::Texture> atlas = _texture(TowerPortal::ATLAS);
         for (const TowerPortal& portal : tower->portals) {
-            TowerPortalView* view = add<TowerPortalView>(UidViews::node_name("Portal_", TowerPortal::to_string(portal.kind)));
+            TowerPortalView* view =
+                add<TowerPortalView>(UidViews::node_name("Portal_", TowerPortal::to_string(portal.kind)));
             if (view) view->setup(atlas);
             portal_views_.emplace_back(view);
         }

@@ -91,8 +91,8 @@ void PlayerArchery::release(RaidWorld& world, const SkillDef& skill, std::int64_
     const auto homing = world.catalog()->get<ProjectileHomingDef>(skill.id());
 
     ArcheryArrow arrow;
-    ShotFlight::launch(arrow, world, world.claim_uid({}, giant ? "giant_arrow" : "arrow", ++serial_), skill, damage,
-                       locked_direction, enemy, *projectile);
+    ShotFlight::launch(arrow, world, world.claim_uid({}, giant ? "giant_arrow" : "arrow", ++serial_), skill,
+                       damage, locked_direction, enemy, *projectile);
     // Only a homing skill steers; any other mode flies straight like the giant arrow, and only
     // "directional_pierce" passes through enemies.
     arrow.homing = skill.target_mode() == HOMING_FIRST;

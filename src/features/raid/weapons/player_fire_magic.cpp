@@ -86,7 +86,8 @@ void PlayerFireMagic::begin_draw(const SkillDef& skill, RaidWorld& world) {
         PlayerTargeting::face_nearest(world, world.player_position(), skill.range(), locked_direction);
         return;
     }
-    const engine::Vector2 toward = RaidWorld::straight_direction(world.player_position(), world.ground_aim().cast_point);
+    const engine::Vector2 toward =
+        RaidWorld::straight_direction(world.player_position(), world.ground_aim().cast_point);
     if (toward.length_squared() > 0.0) locked_direction = toward;
 }
 
@@ -113,11 +114,13 @@ void PlayerFireMagic::pose(const SkillDef* skill, double remaining_windup, bool)
 void PlayerFireMagic::show_aim(RaidWorld& world) {
     if (meteor_rule_) preview.radius = meteor_rule_->radius() * radius_multiplier(world);
     if (world.active_skill()) preview.cast_range = world.active_skill()->range();
-    const bool meteor_windup = world.attack().pending_skill && world.attack().pending_skill->target_mode() == METEOR_GROUND;
+    const bool meteor_windup =
+        world.attack().pending_skill && world.attack().pending_skill->target_mode() == METEOR_GROUND;
     preview.visible = world.ground_aim().aiming || world.attack().active_requested || meteor_windup;
     preview.center = world.ground_aim().aiming ? world.ground_aim().point : world.ground_aim().cast_point;
     preview.caster_offset = world.player_position() - preview.center;
-    preview.valid = world.ground_aim().aiming ? world.ground_aim().valid : world.valid_ground_point(world.ground_aim().cast_point);
+    preview.valid = world.ground_aim().aiming ? world.ground_aim().valid
+                                              : world.valid_ground_point(world.ground_aim().cast_point);
 }
 
 void PlayerFireMagic::release(RaidWorld& world, const SkillDef& skill, std::int64_t damage, double leftover) {
@@ -360,8 +363,9 @@ std::vector<engine::Vector2> PlayerFireMagic::ground_outline(const RaidWorld& wo
         if (world.space().intersect_ray(center, center + offset, RaidWorld::SOLID_LAYER, hit)) {
             offset = (hit.point - center) * WALL_SHORTENING;
         }
-        const engine::Vector2 point{std::clamp(center.x + offset.x, 0.0, std::max(0.0, world.world_size().x)),
-                                    std::clamp(center.y + offset.y, 0.0, std::max(0.0, world.world_size().y))};
+        const engine::Vector2 point{
+            std::clamp(center.x + offset.x, 0.0, std::max(0.0, world.world_size().x)),
+            std::clamp(center.y + offset.y, 0.0, std::max(0.0, world.world_size().y))};
         outline.push_back(point - center);
     }
     return outline;
@@ -380,7 +384,8 @@ std::int64_t PlayerFireMagic::snapshot(const RaidWorld& world, std::int64_t amou
 void PlayerFireMagic::_apply_burn(const EnemyRecord& enemy, const std::shared_ptr<const BurnRuleDef>& rule,
                                   std::int64_t damage) {
     if (!rule) return;
-    if (!burns.apply(enemy, rule->id(), damage, engine::Numbers::seconds(rule->duration_ms()), engine::Numbers::seconds(rule->tick_ms()), time)) {
+    if (!burns.apply(enemy, rule->id(), damage, engine::Numbers::seconds(rule->duration_ms()),
+                     engine::Numbers::seconds(rule->tick_ms()), time)) {
         last_error = burns.last_error;
     }
 }

@@ -68,7 +68,9 @@ void PlayerStormMagic::setup(RaidWorld& world, RaidActor& body) {
             homing_ = world.catalog()->get<ProjectileHomingDef>(id);
             splash_ = world.catalog()->get<ProjectileSplashDef>(id);
         }
-        if (world.active_skill()) chain_rule_ = world.catalog()->get<ChainSigilDef>(world.active_skill()->id());
+        if (world.active_skill()) {
+            chain_rule_ = world.catalog()->get<ChainSigilDef>(world.active_skill()->id());
+        }
     }
     pose(nullptr, 0.0, world.reduced_motion());
 }
@@ -148,8 +150,8 @@ void PlayerStormMagic::_release_bolt(RaidWorld& world, const SkillDef& skill, st
     // A skill without its flight row casts nothing; the pack requires one for every bolt.
     if (!projectile_) return;
     StormBolt bolt;
-    ShotFlight::launch(bolt, world, world.claim_uid({}, "storm_bolt", ++serial_), skill, damage, locked_direction,
-                       enemy, *projectile_);
+    ShotFlight::launch(bolt, world, world.claim_uid({}, "storm_bolt", ++serial_), skill, damage,
+                       locked_direction, enemy, *projectile_);
     bolt.retarget = homing_ && homing_->retarget_on_loss();
     bolt.splash_radius = splash_ ? splash_->radius() * radius_multiplier(world) : 0.0;
     bolt.texture = std::string(BOLT_TEXTURE);

@@ -41,7 +41,8 @@ ShotFlight::Travel ShotFlight::single_hit(RaidWorld& world, PlayerShot& shot, do
     const engine::Vector2 motion = shot.direction * distance;
     const engine::Vector2 end = shot.position + motion;
     const double wall = ProjectileSweep::wall_fraction(world.space(), shot.position, motion, shot.radius);
-    const double contact_radius = shot.radius + (world.runtime() ? static_cast<double>(world.runtime()->actor_radius()) : 0.0);
+    const double contact_radius =
+        shot.radius + (world.runtime() ? static_cast<double>(world.runtime()->actor_radius()) : 0.0);
 
     Travel result;
     double best = 0.0;

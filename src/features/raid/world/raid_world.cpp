@@ -50,7 +50,8 @@ std::string json_text(const nlohmann::json& value) {
 
 }  // namespace
 
-RaidWorld::RaidWorld(ResourceInspector& resources) : resources_(resources), random_hex_(&engine::RandomBytes::hex) {}
+RaidWorld::RaidWorld(ResourceInspector& resources)
+    : resources_(resources), random_hex_(&engine::RandomBytes::hex) {}
 
 RaidWorld::~RaidWorld() = default;
 
@@ -160,7 +161,9 @@ bool RaidWorld::_setup_generated(std::string_view requested_seed) {
         if (seed_text_.size() != 16) return _fail_setup(std::string(NO_RANDOMNESS));
     }
     random_map_ = controller_factory_ ? controller_factory_(generation_mode_) : nullptr;
-    if (!random_map_) return _fail_setup(std::string(GENERATION_FAILED) + std::string(MODE_UNAVAILABLE) + generation_mode_);
+    if (!random_map_) {
+        return _fail_setup(std::string(GENERATION_FAILED) + std::string(MODE_UNAVAILABLE) + generation_mode_);
+    }
     if (rift_) session_->rift_cards().setup(*catalog_, seed_text_);
     if (!random_map_->setup(*this, map_id_, seed_text_)) {
         return _fail_setup(std::string(GENERATION_FAILED) + random_map_->last_error);
@@ -219,7 +222,9 @@ bool RaidWorld::can_step() const {
            !pending_settlement_;
 }
 
-bool RaidWorld::_rift_choosing() const { return rift_ && random_map_ && random_map_->state() == FloorState::choosing; }
+bool RaidWorld::_rift_choosing() const {
+    return rift_ && random_map_ && random_map_->state() == FloorState::choosing;
+}
 
 bool RaidWorld::_step_interrupted() const { return !can_step() || _rift_choosing(); }
 
@@ -352,7 +357,8 @@ void RaidWorld::_advance_rift_skills(double delta) {
 
 bool RaidWorld::_close_rift_battle() {
     if (!rift_ || !random_map_) return false;
-    if (random_map_->state() != FloorState::battle || random_map_->pending_count() != 0 || random_map_->alive_count(*this) != 0) {
+    if (random_map_->state() != FloorState::battle || random_map_->pending_count() != 0 ||
+        random_map_->alive_count(*this) != 0) {
         return false;
     }
     random_map_->update(*this, 0.0, false);
@@ -499,7 +505,9 @@ bool RaidWorld::reduced_motion() const {
     return flag != settings->end() && flag->is_boolean() && flag->get<bool>();
 }
 
-double RaidWorld::actor_radius() const { return runtime_ ? static_cast<double>(runtime_->actor_radius()) : 0.0; }
+double RaidWorld::actor_radius() const {
+    return runtime_ ? static_cast<double>(runtime_->actor_radius()) : 0.0;
+}
 
 double RaidWorld::time_limit_seconds() const {
     return rule_ ? engine::Numbers::seconds(rule_->time_limit_ms()) : 0.0;

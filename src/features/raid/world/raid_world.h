@@ -120,7 +120,8 @@ public:
     // count in the pack cannot flood the ground (or the step).
     static constexpr std::int64_t BURST_STACK_LIMIT = 256;
 
-    using ControllerFactory = std::function<std::unique_ptr<RaidMapController>(std::string_view generation_mode)>;
+    using ControllerFactory =
+        std::function<std::unique_ptr<RaidMapController>(std::string_view generation_mode)>;
     using WeaponFactory = std::function<std::unique_ptr<PlayerWeapon>(std::string_view player_id)>;
     using RiftSkillsFactory = std::function<std::unique_ptr<RiftAutoSkillRunner>()>;
     using RandomHex = std::function<std::string(std::size_t bytes)>;

@@ -29,8 +29,8 @@ bool cooldown_at_release(const SkillDef& skill) {
 }  // namespace
 
 bool RaidWorld::can_act() const {
-    return ready_ && !paused_ && !input_blocked_ && session_ && session_->raid.active && !session_->raid.settling &&
-           !pending_settlement_;
+    return ready_ && !paused_ && !input_blocked_ && session_ && session_->raid.active &&
+           !session_->raid.settling && !pending_settlement_;
 }
 
 bool RaidWorld::_fire_magic() const {
@@ -55,7 +55,8 @@ void RaidWorld::request_basic_attack() {
     // A press while busy stays valid for one whole attack, so that it starts the next one as soon
     // as one may start.
     if ((attack_.pending_skill || attack_.recovery_remaining > 0.0) && basic_skill_) {
-        attack_.basic_buffer = engine::Numbers::seconds(basic_skill_->windup_ms() + basic_skill_->recovery_ms());
+        attack_.basic_buffer =
+            engine::Numbers::seconds(basic_skill_->windup_ms() + basic_skill_->recovery_ms());
     }
 }
 
@@ -100,8 +101,9 @@ void RaidWorld::_resolve_player_attack(const SkillDef& skill, double leftover) {
         if (!(d2 <= radius * radius) || !attack_path_clear(player_position_, enemy.position)) continue;
         targets.push_back({enemy.uid, d2});
     }
-    std::stable_sort(targets.begin(), targets.end(),
-                     [](const Target& a, const Target& b) { return a.distance_squared < b.distance_squared; });
+    std::stable_sort(targets.begin(), targets.end(), [](const Target& a, const Target& b) {
+        return a.distance_squared < b.distance_squared;
+    });
 
     OneShotVisual slash;
     slash.texture = std::string(SLASH_TEXTURE);
@@ -131,7 +133,8 @@ void RaidWorld::start_skill_cooldown(double seconds, double elapsed) {
 void RaidWorld::start_basic_cooldown(double seconds, double elapsed) {
     if (!std::isfinite(seconds)) seconds = 0.0;
     if (!std::isfinite(elapsed)) elapsed = 0.0;
-    attack_.attack_remaining = std::max(0.0, (session_ ? session_->rift_cooldown(seconds, true) : seconds) - elapsed);
+    attack_.attack_remaining =
+        std::max(0.0, (session_ ? session_->rift_cooldown(seconds, true) : seconds) - elapsed);
 }
 
 void RaidWorld::ready_cooldowns() {

@@ -148,7 +148,8 @@ void RaidWorld::burst_loot(const std::vector<LootRow>& rows, engine::Vector2 ori
 engine::Vector2 RaidWorld::_landing_point(std::int64_t stack_index, engine::Vector2 origin) {
     _sync_drop_index();
     const auto on_map = [this](engine::Vector2 p) {
-        return engine::Vector2{inside(p.x, LANDING_EDGE, world_size_.x), inside(p.y, LANDING_EDGE, world_size_.y)};
+        return engine::Vector2{inside(p.x, LANDING_EDGE, world_size_.x),
+                               inside(p.y, LANDING_EDGE, world_size_.y)};
     };
     const double start = static_cast<double>(stack_index) * GOLDEN_ANGLE;
     for (int attempt = 0; attempt < LANDING_ATTEMPTS; ++attempt) {
@@ -167,7 +168,8 @@ engine::Vector2 RaidWorld::_landing_point(std::int64_t stack_index, engine::Vect
 }
 
 bool RaidWorld::_landing_clear(engine::Vector2 origin, engine::Vector2 candidate) const {
-    return !space_.intersect_circle(candidate, LANDING_CLEARANCE, SOLID_LAYER) && attack_path_clear(origin, candidate);
+    return !space_.intersect_circle(candidate, LANDING_CLEARANCE, SOLID_LAYER) &&
+           attack_path_clear(origin, candidate);
 }
 
 void RaidWorld::clear_ground_drops() {
@@ -200,7 +202,8 @@ void RaidWorld::_update_drops(double delta) {
         drop.offscreen_age = on_screen ? 0.0 : drop.offscreen_age + delta;
         const double remaining = engine::Numbers::seconds(drop.rule->lifetime_ms()) - drop.age;
         if (remaining <= engine::Numbers::TIME_EPSILON ||
-            drop.offscreen_age + engine::Numbers::TIME_EPSILON >= engine::Numbers::seconds(drop.rule->offscreen_lifetime_ms())) {
+            drop.offscreen_age + engine::Numbers::TIME_EPSILON >=
+                engine::Numbers::seconds(drop.rule->offscreen_lifetime_ms())) {
             _remove_drop(drop);
             continue;
         }
@@ -229,7 +232,8 @@ int RaidWorld::_nearest_drop() const {
 
 // ---------------------------------------------------------------- containers and search
 
-ContainerRecord* RaidWorld::spawn_container(std::string_view id, engine::Vector2 point, std::string_view uid) {
+ContainerRecord* RaidWorld::spawn_container(std::string_view id, engine::Vector2 point,
+                                            std::string_view uid) {
     if (!catalog_) return nullptr;
     const auto definition = catalog_->get<LootContainerDef>(id);
     if (!definition || !point.is_finite()) return nullptr;
@@ -322,8 +326,8 @@ void RaidWorld::_update_search(double delta) {
 
     container->searched = true;
     _open_container(*container);
-    const std::vector<LootRow> rows =
-        LootResolver::container_loot(*catalog_, *container->definition, container->loot_rng ? *container->loot_rng : rng_);
+    const std::vector<LootRow> rows = LootResolver::container_loot(
+        *catalog_, *container->definition, container->loot_rng ? *container->loot_rng : rng_);
     const engine::Vector2 origin = container->position;
     cancel_search();
     burst_loot(rows, origin);
@@ -335,8 +339,10 @@ void RaidWorld::_update_search(double delta) {
 void RaidWorld::_update_static_extraction(double delta, bool took_damage) {
     if (!exit_def_ || !runtime_ || !session_) return;
     const ExtractionPointDef& exit = *exit_def_;
-    const bool inside_exit = player_position_.distance_to(exit_position_) <= static_cast<double>(runtime_->exit_radius());
-    const bool open = engine::Numbers::time_reached(session_->raid.elapsed, engine::Numbers::seconds(exit.open_after_ms()));
+    const bool inside_exit =
+        player_position_.distance_to(exit_position_) <= static_cast<double>(runtime_->exit_radius());
+    const bool open =
+        engine::Numbers::time_reached(session_->raid.elapsed, engine::Numbers::seconds(exit.open_after_ms()));
     extraction_.inside = inside_exit;
     extraction_.open = open;
     if (took_damage && exit.reset_on_damage()) {
@@ -364,7 +370,8 @@ void RaidWorld::update_hint() {
         const auto item = catalog_->get_item(drop.item_id);
         const std::string rarity_name = drop.rarity ? catalog_->text(drop.rarity->name_key()) : std::string();
         interact_hint_ = std::string(PICKUP_HINT) + rarity_name + "\n" +
-                        (item ? catalog_->text(item->name_key()) : drop.item_id) + " ×" + std::to_string(drop.count);
+                         (item ? catalog_->text(item->name_key()) : drop.item_id) + " ×" +
+                         std::to_string(drop.count);
         return;
     }
     if (_nearest_container() >= 0) {

@@ -123,7 +123,8 @@ void RaidWorld::kill_enemy(EnemyRecord& enemy) {
     if (!catalog_) return;
     // Generated maps roll from the enemy's own stream, so its loot follows from the seed.
     engine::SeededStream& stream = enemy.loot_rng ? *enemy.loot_rng : rng_;
-    burst_loot(LootResolver::monster_loot(*catalog_, enemy.id, stream, enemy_scaling_.loot_multiplier), enemy.position);
+    burst_loot(LootResolver::monster_loot(*catalog_, enemy.id, stream, enemy_scaling_.loot_multiplier),
+               enemy.position);
 }
 
 std::int64_t RaidWorld::enemy_attack_damage(const EnemyRecord& enemy) const {
@@ -172,12 +173,15 @@ void RaidWorld::_update_enemies(double delta) {
         // Only the forest lets far idle enemies sleep; floors and static maps wake them all.
         if (random_map_ && !tower_ && catalog_) {
             for (const auto& rule : catalog_->rows<MapGenerationDef>()) {
-                if (rule->map_id() == map_id_) dormant_distance_ = static_cast<double>(rule->active_distance());
+                if (rule->map_id() == map_id_) {
+                    dormant_distance_ = static_cast<double>(rule->active_distance());
+                }
             }
         }
     }
     const double full_distance = performance_rule_ ? performance_rule_->full_update_distance() : 0.0;
-    const double far_pace = performance_rule_ ? engine::Numbers::seconds(performance_rule_->far_update_ms()) : 0.0;
+    const double far_pace =
+        performance_rule_ ? engine::Numbers::seconds(performance_rule_->far_update_ms()) : 0.0;
     // By index: nothing spawned here, and a reference into the deque stays valid meanwhile.
     for (std::size_t i = 0; i < enemies_.size(); ++i) {
         EnemyRecord& enemy = enemies_[i];

@@ -22,7 +22,9 @@ protected:
     static int impacts_at(const RaidWorld& world, Vector2 point) {
         int count = 0;
         for (const AttackFlash& flash : world.enemy_combat().effects) {
-            if (!flash.removed && flash.view.phase == EnemyAttackView::Phase::impact && flash.view.position.distance_to(point) < 0.5) ++count;
+            if (!flash.removed && flash.view.phase == EnemyAttackView::Phase::impact &&
+                flash.view.position.distance_to(point) < 0.5)
+                ++count;
         }
         return count;
     }

@@ -81,7 +81,8 @@ TEST(EnemySpawnDirectorForest, ReinforcementsNeverAppearOnScreenOrOutOfReach) {
             EXPECT_EQ(enemy.uid, uid_of(spawned));
             EXPECT_TRUE(enemy.reinforcement);
             const Vector2 at = enemy.home;
-            EXPECT_FALSE(world.camera().point_on_screen(at, margin)) << enemy.uid << " on screen at step " << step;
+            EXPECT_FALSE(world.camera().point_on_screen(at, margin))
+                << enemy.uid << " on screen at step " << step;
             const std::optional<Cell> cell = map.view->cell_at(at);
             ASSERT_TRUE(cell);
             EXPECT_TRUE(director.reachable.contains(*cell)) << enemy.uid;

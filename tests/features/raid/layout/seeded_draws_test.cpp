@@ -30,7 +30,8 @@ TEST(SeededDrawsTest, StreamHashesSeedColonPurposeAsBytes) {
     EXPECT_FALSE(same_draws(SeededDraws::stream("abc", "layout"), SeededDraws::stream("abc", "content")));
     // Any bytes, as given: an inner NUL and bytes that are not UTF-8 are part of the seed.
     const std::string odd("a\0b\xff", 4);
-    EXPECT_TRUE(same_draws(SeededDraws::stream(odd, "p"), SeededStream(engine::TextHash::hash32(odd + ":p"))));
+    EXPECT_TRUE(
+        same_draws(SeededDraws::stream(odd, "p"), SeededStream(engine::TextHash::hash32(odd + ":p"))));
     EXPECT_FALSE(same_draws(SeededDraws::stream(odd, "p"), SeededDraws::stream("a", "p")));
 }
 
@@ -81,8 +82,10 @@ TEST(SeededDrawsTest, PickWalksTheWeightsWithOneDraw) {
 
 TEST(SeededDrawsTest, PickReadsTheWeightOfConfigurationRecords) {
     std::vector<std::shared_ptr<const MapChunkDef>> rows;
-    for (const auto& [id, weight] : std::vector<std::pair<std::string, int>>{{"chunk_a", 1}, {"chunk_b", 100}}) {
-        const engine::Json row = {{"id", id}, {"map_id", "map_forest"}, {"scene_asset_id", "asset_x"}, {"weight", weight}};
+    for (const auto& [id, weight] :
+         std::vector<std::pair<std::string, int>>{{"chunk_a", 1}, {"chunk_b", 100}}) {
+        const engine::Json row = {
+            {"id", id}, {"map_id", "map_forest"}, {"scene_asset_id", "asset_x"}, {"weight", weight}};
         rows.push_back(std::static_pointer_cast<const MapChunkDef>(ConfigTypes::decode("map_chunk", row)));
         ASSERT_TRUE(rows.back());
     }

@@ -51,7 +51,8 @@ TEST(ForestContentTest, ContentStreamIsDrawnInTheFixedOrder) {
             const std::string id = i == 0 || i == 8          ? rule.heal_container_id
                                    : !room.landmark.empty() ? rule.rare_container_id
                                                             : rule.supply_container_id;
-            expected.push_back({ForestContent::container_uid(room.id), MapSpawn::Kind::container, id, room.slots[1], room.id});
+            expected.push_back({ForestContent::container_uid(room.id), MapSpawn::Kind::container, id,
+                                room.slots[1], room.id});
         }
 
         std::vector<int> encounter;
@@ -75,8 +76,8 @@ TEST(ForestContentTest, ContentStreamIsDrawnInTheFixedOrder) {
             int slot = 2;
             for (const EncounterMember& member : group.entries) {
                 for (int k = 0; k < member.count; ++k, ++slot) {
-                    expected.push_back({ForestContent::monster_uid(room.id, slot), MapSpawn::Kind::monster, member.id,
-                                        room.slots[slot], room.id});
+                    expected.push_back({ForestContent::monster_uid(room.id, slot), MapSpawn::Kind::monster,
+                                        member.id, room.slots[slot], room.id});
                 }
             }
         }
@@ -206,7 +207,8 @@ TEST(ForestContentTest, ShelterKeepsTwoCellsFromOtherSpawns) {
     for (const Case& c : cases) {
         for (int s = 0; s < 6; ++s) {
             const std::string seed = std::string(c.name) + std::to_string(s);
-            MapLayout layout = one_room({{"enemy_00_2", MapSpawn::Kind::monster, "monster_moss", c.monster, 0}});
+            MapLayout layout =
+                one_room({{"enemy_00_2", MapSpawn::Kind::monster, "monster_moss", c.monster, 0}});
             ForestContent::shelter(layout, seed);
             SeededStream p = SeededDraws::stream(seed, "container-placement");
             EXPECT_EQ(layout.spawns[0].cell, c.allowed[p.range_int(0, static_cast<std::int64_t>(c.allowed.size()) - 1)])

@@ -42,10 +42,13 @@ std::string trace_hash(const std::string& seed) {
                " explored=" + std::to_string(map.explored_count()) + " budget=" + std::to_string(map.path_budget) +
                " t=" + number(map.exits[0].time) + "/" + number(map.exits[1].time);
         for (const EnemyRecord& enemy : world.enemies()) {
-            out += " | " + enemy.uid + " " + enemy.id + " " + point(enemy.position) + " " + std::string(to_string(enemy.state)) + " " +
-                   std::to_string(enemy.hp) + " " + std::to_string(enemy.path.size());
+            out += " | " + enemy.uid + " " + enemy.id + " " + point(enemy.position) + " " +
+                   std::string(to_string(enemy.state)) + " " + std::to_string(enemy.hp) + " " +
+                   std::to_string(enemy.path.size());
         }
-        for (const DropRecord& drop : world.drops()) out += " d " + drop.item_id + "x" + std::to_string(drop.count);
+        for (const DropRecord& drop : world.drops()) {
+            out += " d " + drop.item_id + "x" + std::to_string(drop.count);
+        }
     }
     out += "\nkills=" + std::to_string(forest.session().raid.kills) +
            " spawned=" + std::to_string(world.spawn_director().serial);

@@ -53,7 +53,9 @@ public:
             // The first point is the centre of the cell the player stands in: never walk back.
             if (route_.size() >= 2) route_.erase(route_.begin());
         }
-        while (!route_.empty() && route_.front().distance_to(world->player_position()) < 10.0) route_.erase(route_.begin());
+        while (!route_.empty() && route_.front().distance_to(world->player_position()) < 10.0) {
+            route_.erase(route_.begin());
+        }
         const engine::Vector2 next = route_.empty() ? target : route_.front();
         world->set_move_input(RaidWorld::straight_direction(world->player_position(), next));
         world->step(1.0 / 60.0);

@@ -401,7 +401,9 @@ TEST(MapGeneratorTest, ABudgetBeyondTheRoomsIsRejectedNotOverrun) {
     rule.landmark_count = 99;
     MapGenerator generator = fixture::generator(rule);
     const MapLayout built = generator.build("budget");
-    EXPECT_EQ(std::count_if(built.spawns.begin(), built.spawns.end(), [](const MapSpawn& s) { return s.kind == MapSpawn::Kind::container; }), 30);
+    EXPECT_EQ(std::count_if(built.spawns.begin(), built.spawns.end(),
+                            [](const MapSpawn& s) { return s.kind == MapSpawn::Kind::container; }),
+              30);
     EXPECT_TRUE(generator.generate("budget").empty());
     EXPECT_EQ(generator.last_error(), MapValidator::BUDGET_MISMATCH);
 }

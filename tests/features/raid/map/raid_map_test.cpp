@@ -60,7 +60,9 @@ TEST(RaidMapSetup, BuildsTheForestAndWritesTheSeedIntoTheRaidRecord) {
     ASSERT_TRUE(world.spawn_director().rule);
     EXPECT_TRUE(world.enemies().empty());
     std::size_t containers = 0;
-    for (const MapSpawn& spawn : map.layout->spawns) containers += spawn.kind == MapSpawn::Kind::container ? 1 : 0;
+    for (const MapSpawn& spawn : map.layout->spawns) {
+        containers += spawn.kind == MapSpawn::Kind::container ? 1 : 0;
+    }
     ASSERT_EQ(world.containers().size(), containers);
     EXPECT_EQ(world.containers().front().uid, map.layout->spawns.front().uid);
     EXPECT_EQ(world.containers().front().position, map.view->world_at(map.layout->spawns.front().cell));
@@ -80,7 +82,8 @@ TEST(RaidMapSetup, TheSameSeedGivesTheSameMapAndContents) {
         EXPECT_EQ(a.world->containers()[i].position, b.world->containers()[i].position);
         // Equal loot streams.
         ASSERT_TRUE(a.world->containers()[i].loot_rng && b.world->containers()[i].loot_rng);
-        EXPECT_EQ(a.world->containers()[i].loot_rng->state_text(), b.world->containers()[i].loot_rng->state_text());
+        EXPECT_EQ(a.world->containers()[i].loot_rng->state_text(),
+                  b.world->containers()[i].loot_rng->state_text());
     }
 }
 

@@ -65,9 +65,9 @@ public:
             world().step(STEP);
         }
         const RiftMap& m = map();
-        trace << "floor " << m.floor_number << " total " << m.total_count << " state " << to_string(m.state()) << " hp "
-              << session().raid.hp << "/" << session().raid.max_hp << " kills " << session().raid.kills
-              << " selected " << m.selected;
+        trace << "floor " << m.floor_number << " total " << m.total_count << " state " << to_string(m.state())
+              << " hp " << session().raid.hp << "/" << session().raid.max_hp << " kills "
+              << session().raid.kills << " selected " << m.selected;
         for (const RaidExit& exit : m.exits) trace << (exit.locked ? " locked" : " open");
         trace << " drops " << world().drops().size() << " plan";
         for (const SpeciesCount& entry : m.floor_layout->enemy_counts) trace << " " << entry.monster_id << "x" << entry.count;

@@ -427,7 +427,8 @@ TEST_F(RiftSkillsTest, NothingRunsOutsideAFoughtFloor) {
         std::function<void(RaidWorld&, FakeController&, GameSession&)> make;
     };
     const std::vector<Case> cases{
-        {"choosing", [](RaidWorld&, FakeController& f, GameSession&) { f.floor_state = FloorState::choosing; }},
+        {"choosing",
+         [](RaidWorld&, FakeController& f, GameSession&) { f.floor_state = FloorState::choosing; }},
         {"cleared", [](RaidWorld&, FakeController& f, GameSession&) { f.floor_state = FloorState::cleared; }},
         {"paused", [](RaidWorld& w, FakeController&, GameSession&) { w.set_paused(true); }},
         {"no hit points", [](RaidWorld&, FakeController&, GameSession& s) { s.raid.hp = 0; }},

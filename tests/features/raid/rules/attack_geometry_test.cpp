@@ -45,7 +45,8 @@ TEST(AttackGeometryTest, ACircleTouchingTheFanIsHit) {
         {{1, 0}, {NAN, 0}, 10, 90, false, "not a point"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(AttackGeometry::sector_hits({}, c.facing, c.target, c.radius, 100, c.angle), c.hit) << c.why;
+        EXPECT_EQ(AttackGeometry::sector_hits({}, c.facing, c.target, c.radius, 100, c.angle), c.hit)
+            << c.why;
     }
     // The same test away from the origin.
     EXPECT_TRUE(AttackGeometry::sector_hits({300, 200}, {-1, 0}, {195, 200}, 10, 100, 90));
@@ -57,7 +58,8 @@ TEST(AttackGeometryTest, CullingSquaresFitWhatEachPhaseDraws) {
     view.reach = 300;
     view.area_radius = 50;
     view.target_offset = {300, 400};
-    EXPECT_DOUBLE_EQ(AttackGeometry::extent(view), 480.0 + 500.0) << "a zone warning reaches to its target point";
+    EXPECT_DOUBLE_EQ(AttackGeometry::extent(view), 480.0 + 500.0)
+        << "a zone warning reaches to its target point";
     view.kind = EnemyAttackKind::melee_sector;
     view.reach = 20;
     view.area_radius = 0;

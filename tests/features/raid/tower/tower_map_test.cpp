@@ -334,7 +334,8 @@ TEST(TowerMapTest, AdvancingLeavesNothingOfTheOldFloor) {
     const TowerFloor& floor = *tower.floor_layout;
     for (int y = 0; y < floor.grid_size.y; ++y) {
         for (int x = 0; x < floor.grid_size.x; ++x) {
-            const bool solid = run.world->space().intersect_point(centre(tower, {x, y}), RaidWorld::SOLID_LAYER);
+            const bool solid =
+                run.world->space().intersect_point(centre(tower, {x, y}), RaidWorld::SOLID_LAYER);
             ASSERT_EQ(solid, !floor.walkable.contains({x, y})) << x << "," << y;
         }
     }

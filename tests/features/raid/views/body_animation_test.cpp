@@ -40,7 +40,8 @@ BodyPose pose(BodyPose::Kind kind, BodyPose::Phase phase, double progress, Vecto
 TEST(BodyAnimationTest, PicturesFollowTheFacingAndTheAttack) {
     RaidActor body = body_with(true);
     BodyAnimation animation;
-    EXPECT_EQ(animation.update(body, {}, 0.0, 0.0, false).picture, "base.png") << "facing down shows the base";
+    EXPECT_EQ(animation.update(body, {}, 0.0, 0.0, false).picture, "base.png")
+        << "facing down shows the base";
     body.facing = Facing::left;
     EXPECT_EQ(animation.update(body, {}, 0.0, 0.01, false).picture, "left.png");
     auto look = std::make_shared<ActorLook>(*body.look);
@@ -95,18 +96,18 @@ TEST(BodyAnimationTest, MotionSquashesLeansAndPosesUnlessReduced) {
     EXPECT_NEAR(crawling.scale.y, 1.0 - c, 1e-12);
     EXPECT_NEAR(crawling.rotation, 0.07 * (1.0 - std::exp(-18.0 * 0.05)), 1e-12);
 
-    const BodyAnimation::Frame& windup =
-        animation.update(body, pose(BodyPose::Kind::hammer, BodyPose::Phase::windup, 0.5, {1, 0}), 0.05, 0.0, false);
+    const BodyAnimation::Frame& windup = animation.update(
+        body, pose(BodyPose::Kind::hammer, BodyPose::Phase::windup, 0.5, {1, 0}), 0.05, 0.0, false);
     EXPECT_NEAR(windup.scale.x, 1.06, 1e-12);
     EXPECT_NEAR(windup.rotation, -0.06, 1e-12);
-    const BodyAnimation::Frame& recover =
-        animation.update(body, pose(BodyPose::Kind::strike, BodyPose::Phase::recover, 0.5, {1, 0}), 0.05, 0.0, false);
+    const BodyAnimation::Frame& recover = animation.update(
+        body, pose(BodyPose::Kind::strike, BodyPose::Phase::recover, 0.5, {1, 0}), 0.05, 0.0, false);
     EXPECT_NEAR(recover.scale.y, 1.07, 1e-12);
     EXPECT_DOUBLE_EQ(recover.rotation, 0.0);
 
     body.hurt(0.05);
-    const BodyAnimation::Frame& reduced =
-        animation.update(body, pose(BodyPose::Kind::hammer, BodyPose::Phase::windup, 1.0, {1, 0}), 0.1, 0.05, true);
+    const BodyAnimation::Frame& reduced = animation.update(
+        body, pose(BodyPose::Kind::hammer, BodyPose::Phase::windup, 1.0, {1, 0}), 0.1, 0.05, true);
     EXPECT_EQ(reduced.scale, Vector2(1, 1));
     EXPECT_DOUBLE_EQ(reduced.rotation, 0.0);
 }

@@ -31,8 +31,9 @@ TEST(DropBurstCaptureTest, BurstStacksLandOnFreeSpotsApart) {
     const std::size_t from_crate = world.drops().size();
     ASSERT_GT(from_crate, 0u);
 
-    world.burst_loot({{"item_gel", 250}, {"item_moss_fiber", 150}, {"item_heal_small", 25}, {"item_regen_basic", 2}},
-                      {1420, 1000});
+    world.burst_loot(
+        {{"item_gel", 250}, {"item_moss_fiber", 150}, {"item_heal_small", 25}, {"item_regen_basic", 2}},
+        {1420, 1000});
     EXPECT_GT(world.drops().size(), from_crate + 7);
     world.place_player({1080, 1000});
     capture.frames(45);

@@ -29,7 +29,9 @@ public:
     bool setup(RaidWorld& world, std::string_view, std::string_view) override {
         world.place_player(PLAYER);
         world.set_exit({1400, 500}, nullptr);
-        for (const Rect2& block : BLOCKS) world.space().add_static_body(std::span<const Rect2>(&block, 1), RaidWorld::SOLID_LAYER);
+        for (const Rect2& block : BLOCKS) {
+            world.space().add_static_body(std::span<const Rect2>(&block, 1), RaidWorld::SOLID_LAYER);
+        }
         return true;
     }
     void spawn_contents(RaidWorld&) override {}

@@ -26,13 +26,15 @@ TEST(PlayerWeaponTest, TheAttackPoseIsTheWindupThenTheRecoilThenNone) {
         {false, 0.9, 0.0, BodyPose::Phase::none, 0.0},
     };
     for (const Case& c : cases) {
-        const BodyPose pose = PlayerWeapon::attack_pose(BodyPose::Kind::bow, c.drawing, c.progress, c.recoil, 0.12, {0, -1});
+        const BodyPose pose =
+            PlayerWeapon::attack_pose(BodyPose::Kind::bow, c.drawing, c.progress, c.recoil, 0.12, {0, -1});
         EXPECT_EQ(pose.phase, c.phase) << c.progress;
         EXPECT_NEAR(pose.progress, c.expected, 1e-12) << c.progress;
         EXPECT_EQ(pose.kind, c.phase == BodyPose::Phase::none ? BodyPose::Kind::none : BodyPose::Kind::bow);
         EXPECT_EQ(pose.direction, Vector2(0, -1));
     }
-    const BodyPose kept = PlayerWeapon::attack_pose(BodyPose::Kind::staff, true, 0.5, 0.0, 0.12, {std::nan(""), 0});
+    const BodyPose kept =
+        PlayerWeapon::attack_pose(BodyPose::Kind::staff, true, 0.5, 0.0, 0.12, {std::nan(""), 0});
     EXPECT_EQ(kept.direction, Vector2(1, 0)) << "a direction that is not a number is not taken";
 }
 

@@ -34,7 +34,9 @@ std::vector<int> basic_starts(RaidWorld& world, int steps, const std::vector<int
         }
         world.step(1.0 / 60.0);
         // An attack starts when the recovery jumps up to windup + recovery.
-        if (world.attack().recovery_remaining > recovery_before + 1e-9 && world.attack().last_was_basic) starts.push_back(step);
+        if (world.attack().recovery_remaining > recovery_before + 1e-9 && world.attack().last_was_basic) {
+            starts.push_back(step);
+        }
         recovery_before = world.attack().recovery_remaining;
     }
     return starts;
@@ -84,8 +86,10 @@ TEST_F(LootWorldTest, TheSlashHitsTheNearestEnemyAndTheSlamEveryEnemyInSight) {
     world->spawn_enemy("monster_moss", {250, 200}, "wide");    // 100 px, in sight
     const auto hp = [&](const char* uid) { return world->find_enemy(uid) ? world->find_enemy(uid)->hp : -1; };
 
-    const std::int64_t slash = session->player_skill_damage(*world->basic_skill(), session->raid.stats.damage_bonus);
-    const std::int64_t slam = session->player_skill_damage(*world->active_skill(), session->raid.stats.damage_bonus);
+    const std::int64_t slash =
+        session->player_skill_damage(*world->basic_skill(), session->raid.stats.damage_bonus);
+    const std::int64_t slam =
+        session->player_skill_damage(*world->active_skill(), session->raid.stats.damage_bonus);
     ASSERT_GT(slash, 0);
     world->request_basic_attack();
     run(*world, 10);

@@ -42,10 +42,10 @@ std::string trace(bool extra_hit = false) {
         if (i == 200 || i == 420 || (extra_hit && i == 500)) raid.session->damage_player(7);
         world.step(1.0 / 60.0);
         const RaidActor& body = world.player_body();
-        out += std::to_string(i) + " t=" + number(raid.session->raid.elapsed) + " left=" + number(world.remaining_seconds()) +
-               " p=" + point(world.player_position()) + " f=" + std::string(to_string(body.facing)) +
-               " v=" + point(body.velocity) + " hurt=" + number(body.hurt_at.value_or(-1.0)) +
-               " cam=" + point(world.camera().center()) +
+        out += std::to_string(i) + " t=" + number(raid.session->raid.elapsed) +
+               " left=" + number(world.remaining_seconds()) + " p=" + point(world.player_position()) +
+               " f=" + std::string(to_string(body.facing)) + " v=" + point(body.velocity) +
+               " hurt=" + number(body.hurt_at.value_or(-1.0)) + " cam=" + point(world.camera().center()) +
                " hp=" + std::to_string(raid.session->raid.hp) + " hint=" + world.interact_hint();
         for (const EnemyRecord& enemy : world.enemies()) {
             out += " | " + enemy.uid + " " + point(enemy.position) + " " + std::to_string(enemy.hp) + " " +

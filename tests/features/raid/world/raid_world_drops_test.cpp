@@ -463,8 +463,8 @@ TEST_F(LootWorldTest, ContainersOfGeneratedMapsDrawFromTheLayoutsSeed) {
     auto world = started_world("map_forest", std::move(controller));
     ContainerRecord* crate = world->spawn_container("container_crate", {300, 300}, "forest_crate_3");
     ASSERT_TRUE(crate && crate->loot_rng);
-    EXPECT_EQ(crate->loot_rng->next_u32(), SeededDraws::stream("seed-after-retry", "forest_crate_3:loot").next_u32());
-
+    EXPECT_EQ(crate->loot_rng->next_u32(),
+              SeededDraws::stream("seed-after-retry", "forest_crate_3:loot").next_u32());
 }
 
 TEST_F(LootWorldTest, WithoutALayoutContainersDrawFromTheRaidsSeed) {

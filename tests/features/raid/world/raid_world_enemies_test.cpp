@@ -67,7 +67,8 @@ TEST_F(RaidWorldEnemiesTest, AReinforcementChasesWithoutLimitAndAttacksOnItsCool
     ASSERT_GE(windup_starts.size(), 2u);
     EXPECT_FALSE(moved_while_cooling);
     EXPECT_NEAR(windup_starts[1] - windup_starts[0], 10.0, 1.0 / 60.0 + 1e-9);
-    EXPECT_EQ(hits(), static_cast<std::int64_t>(windup_starts.size()) - (enemy.state == EnemyState::windup ? 1 : 0));
+    EXPECT_EQ(hits(),
+              static_cast<std::int64_t>(windup_starts.size()) - (enemy.state == EnemyState::windup ? 1 : 0));
 }
 
 // The forest map through a fake controller: 1600 x 1000 with the player at (200, 200), so the

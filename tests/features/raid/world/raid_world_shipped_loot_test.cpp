@@ -141,7 +141,8 @@ TEST(RaidWorldShippedLootTest, TheSlimeSlashesWithABufferedPressAndSlamsAcrossIt
     world.place_player({850, 420});
     EnemyRecord& moss = world.enemies().front();
     ASSERT_EQ(moss.position, Vector2(900, 420));
-    const std::int64_t slash = session.player_skill_damage(*world.basic_skill(), session.raid.stats.damage_bonus);
+    const std::int64_t slash =
+        session.player_skill_damage(*world.basic_skill(), session.raid.stats.damage_bonus);
     const std::int64_t full = moss.hp;
     ASSERT_GT(full, 2 * slash) << "two slashes leave it alive";
 

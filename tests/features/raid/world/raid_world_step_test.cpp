@@ -278,7 +278,8 @@ TEST_F(RaidWorldTest, DamageTakenHurtsTheBodyAndEndsASearch) {
     session->damage_player(5);
     world->step(STEP);
     ASSERT_TRUE(world->player_body().hurt_at);
-    EXPECT_NEAR(*world->player_body().hurt_at, 2 * STEP, 1e-12) << "hurt at the time of the step that took the hit";
+    EXPECT_NEAR(*world->player_body().hurt_at, 2 * STEP, 1e-12)
+        << "hurt at the time of the step that took the hit";
     EXPECT_FALSE(world->is_searching());
     EXPECT_DOUBLE_EQ(world->search_progress(), 0.0);
     world->step(STEP);
@@ -369,7 +370,8 @@ TEST_F(RaidWorldTest, TheWeaponIsDrivenInTheStepsOrder) {
         std::vector<std::string> log;
         session = departed("map_test");
         auto world = make_world();
-        world->set_weapon_factory([&](std::string_view) { return std::make_unique<RecordingWeapon>(kind, log); });
+        world->set_weapon_factory(
+            [&](std::string_view) { return std::make_unique<RecordingWeapon>(kind, log); });
         ASSERT_TRUE(world->setup(*session, "map_test"));
         EXPECT_EQ(world->player_body().look->texture, "assets/art/weapon_body.png");
         ASSERT_TRUE(world->player_weapon());
