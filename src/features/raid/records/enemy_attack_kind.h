@@ -1,8 +1,8 @@
 #pragma once
 
-#include <array>
 #include <string_view>
-#include <utility>
+
+#include "features/raid/records/enum_names.h"
 
 namespace game {
 
@@ -20,7 +20,7 @@ enum class EnemyAttackKind {
     ground_zone,
 };
 
-inline constexpr std::array<std::pair<EnemyAttackKind, std::string_view>, 8> ENEMY_ATTACK_KIND_NAMES = {{
+inline constexpr EnumNames<EnemyAttackKind, 8> ENEMY_ATTACK_KIND_NAMES = {{
     {EnemyAttackKind::hammer_sector, "hammer_sector"},
     {EnemyAttackKind::melee_sector, "melee_sector"},
     {EnemyAttackKind::crystal_bolt, "crystal_bolt"},
@@ -33,19 +33,11 @@ inline constexpr std::array<std::pair<EnemyAttackKind, std::string_view>, 8> ENE
 
 // The kind the pack's text names; `unknown` for any other text.
 constexpr EnemyAttackKind enemy_attack_kind(std::string_view text) {
-    for (const auto& [kind, name] : ENEMY_ATTACK_KIND_NAMES) {
-        if (name == text) return kind;
-    }
-    return EnemyAttackKind::unknown;
+    return enum_named(ENEMY_ATTACK_KIND_NAMES, text).value_or(EnemyAttackKind::unknown);
 }
 
 // The pack's text of the kind; empty for `unknown`.
-constexpr std::string_view to_string(EnemyAttackKind kind) {
-    for (const auto& [known, name] : ENEMY_ATTACK_KIND_NAMES) {
-        if (known == kind) return name;
-    }
-    return {};
-}
+constexpr std::string_view to_string(EnemyAttackKind kind) { return enum_name(ENEMY_ATTACK_KIND_NAMES, kind); }
 
 // A fan struck in front of the enemy.
 constexpr bool is_sector(EnemyAttackKind kind) {

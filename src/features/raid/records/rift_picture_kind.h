@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string_view>
-#include <utility>
+
+#include "features/raid/records/enum_names.h"
 
 namespace game {
 
@@ -12,7 +12,7 @@ namespace game {
 // first ones by text (`rift_card.effect`).
 enum class RiftPictureKind { bolt, blade, chain, meteor, impact, acid, frost, shield, pulse };
 
-inline constexpr std::array<std::pair<RiftPictureKind, std::string_view>, 9> RIFT_PICTURE_KIND_NAMES = {{
+inline constexpr EnumNames<RiftPictureKind, 9> RIFT_PICTURE_KIND_NAMES = {{
     {RiftPictureKind::bolt, "bolt"},
     {RiftPictureKind::blade, "blade"},
     {RiftPictureKind::chain, "chain"},
@@ -26,17 +26,9 @@ inline constexpr std::array<std::pair<RiftPictureKind, std::string_view>, 9> RIF
 
 // The kind the text names; none for any other text.
 constexpr std::optional<RiftPictureKind> rift_picture_kind(std::string_view text) {
-    for (const auto& [kind, name] : RIFT_PICTURE_KIND_NAMES) {
-        if (name == text) return kind;
-    }
-    return std::nullopt;
+    return enum_named(RIFT_PICTURE_KIND_NAMES, text);
 }
 
-constexpr std::string_view to_string(RiftPictureKind kind) {
-    for (const auto& [known, name] : RIFT_PICTURE_KIND_NAMES) {
-        if (known == kind) return name;
-    }
-    return {};
-}
+constexpr std::string_view to_string(RiftPictureKind kind) { return enum_name(RIFT_PICTURE_KIND_NAMES, kind); }
 
 }  // namespace game
