@@ -1,11 +1,14 @@
 // A crowd fight: 150 tough enemies of every shipped monster chasing and attacking the player,
 // who holds the attack and casts the active skill every second, once with each weapon. One
 // benchmark iteration is one fixed step of the raid (goal: at most 1 ms in Release), and the same
-// scene drawn by the software renderer at 960 x 540 (a frame: the step and the drawing).
+// scene drawn by the software renderer at 960 x 540 (a frame: the step and the drawing). The
+// plain slime's step also runs with a crowd of 1,200, packed closer, where the cost of each
+// enemy shows.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -23,15 +26,17 @@
 #include "engine/sdl/sdl_image_decoder.h"
 #include "engine/sdl/text_renderer.h"
 #include "engine/sdl/texture_cache.h"
-#include "features/raid/raid_mode_factory.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/modes/raid_mode_factory.h"
+#include "features/raid/modes/raid_modes.h"
 #include "features/raid/views/raid_world_node.h"
+#include "features/raid/world/raid_world.h"
 #include "features/session/game_session.h"
 #include "features/session/memory_save_file_system.h"
 
 namespace {
 
 constexpr int CROWD = 150;
+constexpr int LARGE_CROWD = 1200;
 constexpr double STEP = 1.0 / 60.0;
 constexpr const char* STATIC_MAP = "map_test";
 constexpr const char* SEED = "crowd-bench";
@@ -46,7 +51,7 @@ public:
 // The shipped pack, a new profile in memory playing `player_id` (no weapon worn), departed for
 // the map and a world on it: a bare simulation, or a world node in a tree drawn offscreen.
 struct CrowdRaid {
-    CrowdRaid(const std::string& player_id, const std::string& map_id, bool drawn) {
+    CrowdRaid(const std::string& player_id, const std::string& map_id, bool drawn, int crowd = CROWD) {
         if (catalog.load_pack() != game::ConfigCatalog::LoadStatus::ok) {
             error = catalog.last_error();
             return;
@@ -79,32 +84,38 @@ struct CrowdRaid {
             tree.get_root()->add_child(std::move(owned));
         } else {
             bare = std::make_unique<game::RaidWorld>(inspector);
+            game::RaidModes::install(*bare);
             world = bare.get();
         }
-        world->random_hex = [](std::size_t bytes) { return std::string(bytes * 2, '7'); };
+        world->set_random_hex([](std::size_t bytes) { return std::string(bytes * 2, '7'); });
         const bool ready = node ? node->setup(session, map_id, SEED) : world->setup(session, map_id, SEED);
         if (!ready) {
-            error = world->last_error;
+            error = world->last_error();
             return;
         }
-        spawn_crowd();
+        spawn_crowd(crowd);
     }
 
     // Spread by the golden angle over rings out to about 700 units from a point beside the
-    // player, on open ground (a point in a wall or off the map is passed over), every one
+    // player (a larger crowd packed closer, so it covers about as much ground per enemy
+    // squared), on open ground (a point in a wall or off the map is passed over), every one
     // chasing, with a life that outlasts the run.
-    void spawn_crowd() {
+    void spawn_crowd(int crowd) {
+        const double spacing = 4.0 * std::sqrt(static_cast<double>(CROWD) / crowd);
         std::vector<std::string> monsters;
         for (const auto& monster : catalog.rows<game::MonsterDef>()) monsters.push_back(monster->id());
-        const engine::Vector2 centre = world->player_position + engine::Vector2{300, 0};
+        const engine::Vector2 centre = world->player_position() + engine::Vector2{300, 0};
         int placed = 0;
-        for (int i = 0; placed < CROWD && i < 40 * CROWD; ++i) {
-            const engine::Vector2 at = centre + engine::Vector2::from_angle(i * 2.399963) * (120.0 + 4.0 * placed);
-            const bool on_map = at.x > 24 && at.y > 24 && at.x < world->world_size.x - 24 && at.y < world->world_size.y - 24;
-            if (!on_map || world->space.intersect_circle(at, 24.0, game::RaidWorld::SOLID_LAYER)) continue;
-            const std::string uid = world->_spawn_enemy(monsters[static_cast<std::size_t>(placed) % monsters.size()], at);
+        for (int i = 0; placed < crowd && i < 40 * crowd; ++i) {
+            const engine::Vector2 at =
+                centre + engine::Vector2::from_angle(i * 2.399963) * (120.0 + spacing * placed);
+            const bool on_map = at.x > 24 && at.y > 24 && at.x < world->world_size().x - 24 &&
+                                at.y < world->world_size().y - 24;
+            if (!on_map || world->space().intersect_circle(at, 24.0, game::RaidWorld::SOLID_LAYER)) continue;
+            const std::string uid =
+                world->spawn_enemy(monsters[static_cast<std::size_t>(placed) % monsters.size()], at);
             if (game::EnemyRecord* enemy = world->find_enemy(uid)) {
-                enemy->state = "chase";
+                enemy->state = game::EnemyState::chase;
                 enemy->max_hp = enemy->hp = 1'000'000'000;
                 ++placed;
             }
@@ -116,8 +127,8 @@ struct CrowdRaid {
     void fight_step() {
         session.raid.hp = session.raid.max_hp;
         if (session.raid.elapsed > 60.0) session.raid.elapsed = 0.0;
-        world->move_input = engine::Vector2::from_angle(step_count * 0.02) * 0.5;
-        world->attack_held = true;
+        world->set_move_input(engine::Vector2::from_angle(step_count * 0.02) * 0.5);
+        world->set_attack_held(true);
         if (step_count % 60 == 0) world->request_skill();
         ++step_count;
     }
@@ -132,13 +143,13 @@ struct CrowdRaid {
     // Hit points the crowd has lost: the player's weapon kept firing into it.
     double damage_dealt() const {
         double total = 0.0;
-        for (const game::EnemyRecord& e : world->enemies) total += static_cast<double>(e.max_hp - e.hp);
+        for (const game::EnemyRecord& e : world->enemies()) total += static_cast<double>(e.max_hp - e.hp);
         return total;
     }
 
     std::int64_t living() const {
         std::int64_t n = 0;
-        for (const game::EnemyRecord& e : world->enemies) n += e.alive ? 1 : 0;
+        for (const game::EnemyRecord& e : world->enemies()) n += e.alive ? 1 : 0;
         return n;
     }
 
@@ -164,7 +175,7 @@ struct CrowdRaid {
 std::string crowd_map() { return game::RaidModeFactory::controller("forest_v1") ? "map_forest" : STATIC_MAP; }
 
 void BM_CrowdFiring(benchmark::State& state, const char* player_id) {
-    CrowdRaid raid(player_id, crowd_map(), false);
+    CrowdRaid raid(player_id, crowd_map(), false, static_cast<int>(state.range(0)));
     if (!raid.error.empty()) return state.SkipWithError(raid.error.c_str());
     // Into the thick of it first: the crowd closes in and the weapon's shots fill the air.
     for (int i = 0; i < 120; ++i) {
@@ -182,12 +193,15 @@ void BM_CrowdFiring(benchmark::State& state, const char* player_id) {
     state.counters["enemies"] = static_cast<double>(raid.living());
     state.counters["hits_taken"] = static_cast<double>(raid.session.raid.damage_events);
     state.counters["damage_dealt"] = raid.damage_dealt();
-    state.SetLabel(raid.world->map_id);
+    state.SetLabel(raid.world->map_id());
 }
-BENCHMARK_CAPTURE(BM_CrowdFiring, slash, "player_slime")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_CrowdFiring, archery, "player_riftwind")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_CrowdFiring, storm, "player_leiming")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_CrowdFiring, fire, "player_liaoxing")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CrowdFiring, slash, "player_slime")
+    ->Arg(CROWD)
+    ->Arg(LARGE_CROWD)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CrowdFiring, archery, "player_riftwind")->Arg(CROWD)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CrowdFiring, storm, "player_leiming")->Arg(CROWD)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CrowdFiring, fire, "player_liaoxing")->Arg(CROWD)->Unit(benchmark::kMicrosecond);
 
 // The same fight as frames: the tree's step (the world and its views) and the software drawing.
 void BM_CrowdFrame(benchmark::State& state, const char* player_id) {
@@ -205,7 +219,7 @@ void BM_CrowdFrame(benchmark::State& state, const char* player_id) {
     }
     state.counters["enemies"] = static_cast<double>(raid.living());
     state.counters["draw_calls"] = raid.canvas->stats().draw_calls;
-    state.SetLabel(raid.world->map_id);
+    state.SetLabel(raid.world->map_id());
 }
 BENCHMARK_CAPTURE(BM_CrowdFrame, slash, "player_slime")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CrowdFrame, archery, "player_riftwind")->Unit(benchmark::kMillisecond);

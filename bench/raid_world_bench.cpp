@@ -18,7 +18,8 @@
 #include "engine/core/package_files.h"
 #include "engine/sdl/sdl_image_decoder.h"
 #include "features/raid/map/raid_map.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/modes/raid_modes.h"
+#include "features/raid/world/raid_world.h"
 #include "features/session/game_session.h"
 #include "features/session/memory_save_file_system.h"
 
@@ -31,12 +32,13 @@ constexpr int CROWD = 150;
 // generated map); `error` says what failed.
 struct ShippedRaid {
     ShippedRaid(std::string_view map_id, std::string_view seed = {}) {
+        game::RaidModes::install(world);
         if (catalog.load_pack() != game::ConfigCatalog::LoadStatus::ok) {
             error = catalog.last_error();
         } else if (!session.setup(catalog, "/saves/profile.json") || !session.begin_raid(map_id)) {
             error = session.last_error();
         } else if (!world.setup(session, map_id, seed)) {
-            error = world.last_error;
+            error = world.last_error();
         }
     }
 
@@ -55,7 +57,7 @@ struct ShippedRaid {
                 state.SkipWithError("the raid ended during the run");
                 break;
             }
-            benchmark::DoNotOptimize(world.player_position);
+            benchmark::DoNotOptimize(world.player_position());
         }
         state.SetItemsProcessed(state.iterations() * STEPS);
     }
@@ -76,7 +78,7 @@ struct StaticRaid : ShippedRaid {
     void run(benchmark::State& state, bool immortal) {
         ShippedRaid::run(state, [&](int step) {
             if (immortal) session.raid.hp = session.raid.max_hp;
-            world.move_input = {std::cos(step * 0.01), std::sin(step * 0.013)};
+            world.set_move_input({std::cos(step * 0.01), std::sin(step * 0.013)});
         });
     }
 };
@@ -97,11 +99,11 @@ void BM_StaticRaidEnemySteps(benchmark::State& state) {
     std::vector<std::string> monsters;
     for (const auto& monster : raid.catalog.rows<game::MonsterDef>()) monsters.push_back(monster->id());
     // Spread evenly by the golden angle over rings out to about 700 units.
-    const engine::Vector2 centre = world.player_position + engine::Vector2{500, 0};
+    const engine::Vector2 centre = world.player_position() + engine::Vector2{500, 0};
     for (int i = 0; i < CROWD; ++i) {
         const engine::Vector2 at = centre + engine::Vector2::from_angle(i * 2.399963) * (120.0 + 4.0 * i);
-        const std::string uid = world._spawn_enemy(monsters[i % monsters.size()], at);
-        if (game::EnemyRecord* enemy = world.find_enemy(uid)) enemy->state = "chase";
+        const std::string uid = world.spawn_enemy(monsters[i % monsters.size()], at);
+        if (game::EnemyRecord* enemy = world.find_enemy(uid)) enemy->state = game::EnemyState::chase;
     }
     raid.run(state, true);
     state.counters["hits_taken"] = static_cast<double>(raid.session.raid.damage_events);
@@ -112,7 +114,7 @@ BENCHMARK(BM_StaticRaidEnemySteps)->Unit(benchmark::kMicrosecond);
 // other, its life kept full.
 struct ForestRaid : ShippedRaid {
     ForestRaid() : ShippedRaid("map_forest", "bench_forest") {
-        if (error.empty() && !(map = dynamic_cast<game::RaidMap*>(world.random_map.get()))) {
+        if (error.empty() && !(map = dynamic_cast<game::RaidMap*>(world.random_map()))) {
             error = "the forest has no RaidMap";
         }
     }
@@ -123,13 +125,17 @@ struct ForestRaid : ShippedRaid {
         ShippedRaid::run(state, [&](int step) {
             session.raid.hp = session.raid.max_hp;
             const engine::Vector2 target = map->exits[static_cast<std::size_t>(leg)].position;
-            if (world.player_position.distance_to(target) < 150.0) leg = 1 - leg;
+            if (world.player_position().distance_to(target) < 150.0) leg = 1 - leg;
             if (step % 20 == 0 || route.empty()) {
-                route = map->view->path(world.player_position, target);
+                route = map->view->path(world.player_position(), target);
                 if (route.size() >= 2) route.erase(route.begin());
             }
-            while (!route.empty() && route.front().distance_to(world.player_position) < 10.0) route.erase(route.begin());
-            world.move_input = route.empty() ? engine::Vector2{} : game::RaidWorld::straight_direction(world.player_position, route.front());
+            while (!route.empty() && route.front().distance_to(world.player_position()) < 10.0) {
+                route.erase(route.begin());
+            }
+            world.set_move_input(
+                route.empty() ? engine::Vector2{}
+                              : game::RaidWorld::straight_direction(world.player_position(), route.front()));
         });
     }
 
@@ -141,9 +147,9 @@ struct ForestRaid : ShippedRaid {
 void BM_ForestRaidSteps(benchmark::State& state) {
     ForestRaid raid;
     if (!raid.error.empty()) return state.SkipWithError(raid.error.c_str());
-    raid.world.spawn_director.timer = 0.0;
+    raid.world.spawn_director().timer = 0.0;
     raid.run(state);
-    state.counters["spawned"] = static_cast<double>(raid.world.spawn_director.serial);
+    state.counters["spawned"] = static_cast<double>(raid.world.spawn_director().serial);
 }
 BENCHMARK(BM_ForestRaidSteps)->Unit(benchmark::kMicrosecond);
 
@@ -158,11 +164,12 @@ void BM_ForestRaidEnemySteps(benchmark::State& state) {
     int placed = 0;
     for (int i = 0; placed < CROWD && i < CROWD * 40; ++i) {
         const engine::Vector2 at =
-            world.player_position + engine::Vector2::from_angle(i * 2.399963) * (200.0 + 2.0 * i);
+            world.player_position() + engine::Vector2::from_angle(i * 2.399963) * (200.0 + 2.0 * i);
         if (!raid.map->view->line_clear(at, at, 18.0)) continue;
-        const std::string uid = world._spawn_enemy(monsters[static_cast<std::size_t>(placed) % monsters.size()], at);
+        const std::string uid =
+            world.spawn_enemy(monsters[static_cast<std::size_t>(placed) % monsters.size()], at);
         if (game::EnemyRecord* enemy = world.find_enemy(uid)) {
-            enemy->state = "chase";
+            enemy->state = game::EnemyState::chase;
             enemy->reinforcement = true;
             ++placed;
         }
@@ -179,13 +186,14 @@ void BM_ForestGridPath(benchmark::State& state) {
     game::MapWorld& grid = *raid.map->view;
     engine::Vector2 goal = raid.map->exits[0].position;
     for (const game::RaidExit& exit : raid.map->exits) {
-        if (exit.position.distance_to(raid.world.player_position) > goal.distance_to(raid.world.player_position)) {
+        if (exit.position.distance_to(raid.world.player_position()) >
+            goal.distance_to(raid.world.player_position())) {
             goal = exit.position;
         }
     }
     std::size_t length = 0;
     for (auto _ : state) {
-        const std::vector<engine::Vector2> path = grid.path(raid.world.player_position, goal);
+        const std::vector<engine::Vector2> path = grid.path(raid.world.player_position(), goal);
         length = path.size();
         benchmark::DoNotOptimize(path.data());
     }

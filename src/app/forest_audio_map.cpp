@@ -1,7 +1,7 @@
 #include "app/forest_audio_map.h"
 
 #include "features/raid/map/raid_map.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 #include "features/raid/views/forest_art.h"
 #include "features/raid/views/map_view.h"
 #include "features/raid/views/raid_world_node.h"
@@ -9,8 +9,8 @@
 namespace game {
 
 std::unique_ptr<ForestAudioMap> ForestAudioMap::read(const RaidWorld& world, const ForestArt* art) {
-    const auto* map = dynamic_cast<const RaidMap*>(world.random_map.get());
-    if (!map || world.is_tower || !map->view || !map->layout) return nullptr;
+    const auto* map = dynamic_cast<const RaidMap*>(world.random_map());
+    if (!map || world.is_tower() || !map->view || !map->layout) return nullptr;
     auto heard = std::make_unique<ForestAudioMap>();
     // A copy of the record, not a share: the controller keeps writing its rooms' flags.
     if (!heard->grid_.setup(std::make_shared<MapLayout>(*map->layout))) return nullptr;

@@ -8,7 +8,7 @@
 #include "audio/raid_audio_probe.h"
 #include "engine/core/node_ref.h"
 #include "engine/core/vector2.h"
-#include "features/raid/map/map_world.h"
+#include "features/raid/layout/map_world.h"
 
 namespace game {
 

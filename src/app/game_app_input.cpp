@@ -65,8 +65,8 @@ void GameApp::_map_inputs() {
     } else if (length > 1.0) {
         move = move / length;
     }
-    w->move_input = move;
-    w->attack_held = is_key_held(Key::SPACE) || port->attack_held();
+    w->set_move_input(move);
+    w->set_attack_held(is_key_held(Key::SPACE) || port->attack_held());
     if (port->consume_attack_press()) w->request_basic_attack();
 }
 
@@ -128,9 +128,9 @@ void GameApp::_sync_input_lock() {
     RaidWorld* w = world();
     if (!w) return;
     const bool blocked = transitioning_ || !overlays_.empty();
-    w->input_blocked = blocked;
+    w->set_input_blocked(blocked);
     // The bag only blocks input: the fight goes on while it is open.
-    w->paused = _window_open({WindowKind::RIFT_CHOICE, WindowKind::RIFT_DECK, WindowKind::SETTINGS, WindowKind::CONTROL_LAYOUT});
+    w->set_paused(_window_open({WindowKind::RIFT_CHOICE, WindowKind::RIFT_DECK, WindowKind::SETTINGS, WindowKind::CONTROL_LAYOUT}));
     const bool silence = _window_open({WindowKind::SETTINGS, WindowKind::CONTROL_LAYOUT});
     if (audio_) audio_->set_raid_paused(silence);
     if (RaidHudPort* port = hud_port()) port->set_locked(blocked);
@@ -151,12 +151,12 @@ void GameApp::_on_focus_lost() {
     if (transitioning_) {
         // Taken up when the switch ends.
         pause_after_transition_ = true;
-        if (w) w->paused = true;
+        if (w) w->set_paused(true);
         return;
     }
     if (has_window(WindowKind::SETTINGS)) return;
     open_window(WindowKind::SETTINGS);
-    if (w) w->paused = true;
+    if (w) w->set_paused(true);
 }
 
 void GameApp::_on_focus_regained() {

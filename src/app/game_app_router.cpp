@@ -104,7 +104,7 @@ void GameApp::_finish_switch() {
     const bool raid = page_kind_ == PageKind::RAID;
     if (raid && world_) {
         RaidWorld& w = world_node()->world();
-        if (w.is_rift && w.random_map && w.random_map->state() == "choosing") _open_rift_choice();
+        if (w.is_rift() && w.random_map() && w.random_map()->state() == FloorState::choosing) _open_rift_choice();
     }
     // Only the raid page takes up a focus loss from its own switch; anywhere else it is stale.
     const bool reopen_settings = pause_after_transition_ && raid;
@@ -292,8 +292,8 @@ void GameApp::start_raid(const std::string& map_id) {
     w.rift_choice_requested.connect(sigc::mem_fun(*this, &GameApp::_open_rift_choice));
     w.tower_next_requested.connect(sigc::mem_fun(*this, &GameApp::_confirm_tower_next));
     node->setup(*session_, map, seed);
-    if (!w.is_ready) {
-        std::string message = w.last_error;
+    if (!w.is_ready()) {
+        std::string message = w.last_error();
         _free_world();
         if (!session_->cancel_preparing()) {
             preparing_refund_pending_ = true;
@@ -321,14 +321,14 @@ void GameApp::_free_world() {
 void GameApp::_on_world_notice(const std::string& message) { toast(message); }
 
 void GameApp::_open_rift_choice() {
-    if (!world_ || !world_node()->world().is_rift || has_window(WindowKind::RIFT_CHOICE)) return;
+    if (!world_ || !world_node()->world().is_rift() || has_window(WindowKind::RIFT_CHOICE)) return;
     open_window(WindowKind::RIFT_CHOICE);
 }
 
 void GameApp::_confirm_tower_next() {
     RaidWorldNode* node = world_node();
-    if (!node || !node->world().is_tower) return;
-    auto* tower = dynamic_cast<TowerMap*>(node->world().random_map.get());
+    if (!node || !node->world().is_tower()) return;
+    auto* tower = dynamic_cast<TowerMap*>(node->world().random_map());
     if (!tower) return;
     // The window answers later: it holds the world by a weak handle and the floor it was asked
     // on, and does nothing once either has changed.
@@ -337,7 +337,7 @@ void GameApp::_confirm_tower_next() {
     const auto same_floor = [asked, floor]() -> TowerMap* {
         RaidWorldNode* held = asked.get();
         if (!held) return nullptr;
-        auto* map = dynamic_cast<TowerMap*>(held->world().random_map.get());
+        auto* map = dynamic_cast<TowerMap*>(held->world().random_map());
         return map && map->floor_number == floor ? map : nullptr;
     };
     if (!overlays_.empty()) {
@@ -364,13 +364,13 @@ bool GameApp::choose_rift_card(std::int64_t floor_number, const std::string& id,
     RaidWorldNode* node = world_node();
     if (!node || overlays_.empty() || overlays_.back().kind != WindowKind::RIFT_CHOICE) return false;
     RaidWorld& w = node->world();
-    if (!w.is_rift || !w.random_map) return false;
-    if (!w.random_map->choose(w, floor_number, id, token)) {
+    if (!w.is_rift() || !w.random_map()) return false;
+    if (!w.random_map()->choose(w, floor_number, id, token)) {
         const std::string why = session_ ? session_->rift_cards().last_error() : std::string();
         toast(why.empty() ? std::string(RIFT_CHOICE_EXPIRED) : why);
         return false;
     }
-    if (w.random_map->state() != "choosing") {
+    if (w.random_map()->state() != FloorState::choosing) {
         close_overlay(true);
         return true;
     }

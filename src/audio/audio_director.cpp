@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/core/random_bytes.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game {
 
@@ -235,7 +235,7 @@ void AudioDirector::_process(double delta) {
     music_elapsed_ += delta;
     if (_raid_running()) {
         RaidWorld& raid_world = *world();
-        if (device_) device_->set_listener(raid_world._camera.center());
+        if (device_) device_->set_listener(raid_world.camera().center());
         _poll_remaining -= delta;
         if (_poll_remaining <= EPSILON) {
             _snapshot = probe_.sample(raid_world, *rule_);

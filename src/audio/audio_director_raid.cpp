@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "audio/audio_director.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game {
 
@@ -32,8 +32,8 @@ void AudioDirector::_begin_raid(RaidWorld* raid_world) {
 bool AudioDirector::_raid_running() const {
     if (scene_ != Scene::RAID) return false;
     const RaidWorld* raid_world = world();
-    return raid_world && raid_world->is_ready && !raid_world->paused && raid_world->session &&
-           raid_world->session->raid.active;
+    return raid_world && raid_world->is_ready() && !raid_world->paused() && raid_world->session() &&
+           raid_world->session()->raid.active;
 }
 
 void AudioDirector::advance_raid(double delta, const AudioSnapshot& snapshot) {
@@ -116,8 +116,8 @@ void AudioDirector::_play_spot(const AudioSnapshot& snapshot) {
 void AudioDirector::_on_enemy_hit(const std::string& monster_id, engine::Vector2 at) {
     if (scene_ != Scene::RAID || is_suspended() || !hit_audio_) return;
     const RaidWorld* raid_world = world();
-    if (!raid_world || raid_world->paused || !raid_world->session || !raid_world->session->raid.active) return;
-    hit_audio_->play_hit(monster_id, at, raid_world->player_position);
+    if (!raid_world || raid_world->paused() || !raid_world->session() || !raid_world->session()->raid.active) return;
+    hit_audio_->play_hit(monster_id, at, raid_world->player_position());
 }
 
 }  // namespace game

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/vector2.h"
-#include "features/raid/map/cell.h"
+#include "features/raid/layout/cell.h"
 
 namespace game {
 

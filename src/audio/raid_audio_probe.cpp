@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game {
 
@@ -10,7 +10,7 @@ RaidAudioProbe::RaidAudioProbe() : map_reader([](const RaidWorld&) { return std:
 
 void RaidAudioProbe::bind_world(const RaidWorld& world) {
     unbind();
-    if (!world.random_map || world.is_tower || !map_reader) return;
+    if (!world.random_map() || world.is_tower() || !map_reader) return;
     map_ = map_reader(world);
     if (!map_) return;
     spore_points_.push_back(map_->switch_position());
@@ -25,9 +25,9 @@ void RaidAudioProbe::unbind() {
 }
 
 AudioSnapshot RaidAudioProbe::sample(const RaidWorld& world, const AudioRuleDef& rule) const {
-    const engine::Vector2 p = world.player_position;
+    const engine::Vector2 p = world.player_position();
     std::int64_t threats = 0;
-    for (const EnemyRecord& enemy : world.enemies) {
+    for (const EnemyRecord& enemy : world.enemies()) {
         if (enemy.alive && !enemy.removed && enemy.position.distance_to(p) <= rule.threat_radius()) ++threats;
     }
 
@@ -43,8 +43,8 @@ AudioSnapshot RaidAudioProbe::sample(const RaidWorld& world, const AudioRuleDef&
 
     AudioSnapshot snapshot;
     snapshot.threat = threats >= rule.threat_count();
-    snapshot.extract = world.extraction_progress > 0.0 ||
-                       (!world.is_tower && world.remaining_seconds <= rule.extract_seconds());
+    snapshot.extract = world.extraction().progress > 0.0 ||
+                       (!world.is_tower() && world.remaining_seconds() <= rule.extract_seconds());
     snapshot.canopy = map_ ? _canopy(p) : 0.0;
     snapshot.spore = rule.local_radius() > 0.0 ? std::clamp(1.0 - nearest / rule.local_radius(), 0.0, 1.0) : 0.0;
     snapshot.position = p;

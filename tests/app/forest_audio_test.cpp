@@ -53,7 +53,7 @@ protected:
         return shell;
     }
 
-    RaidMap& forest() const { return *dynamic_cast<RaidMap*>(app->world()->random_map.get()); }
+    RaidMap& forest() const { return *dynamic_cast<RaidMap*>(app->world()->random_map()); }
     const ForestArt& art() const { return *app->world_node()->map_view()->art(); }
     std::vector<engine::Vector2> glowing() const {
         std::vector<engine::Vector2> feet;
@@ -63,8 +63,7 @@ protected:
         return feet;
     }
     void place_player(engine::Vector2 point) const {
-        app->world()->player_body.position = point;
-        app->world()->player_position = point;
+        app->world()->place_player(point);
     }
     double target(std::string_view id) const { return app->audio()->voice(id)->target; }
     double gain(std::string_view id) const { return app->audio()->voice(id)->gain; }
@@ -96,7 +95,7 @@ TEST_F(ForestAudioTest, TheHeardMapIsTheRaidsGridAndArtAndOutlivesThem) {
         engine::Vector2 centre;
     };
     std::vector<Probe> cells;
-    const Cell start = *map.view->cell_at(shell.world()->player_position);
+    const Cell start = *map.view->cell_at(shell.world()->player_position());
     for (int dy = -6; dy <= 6; ++dy) {
         for (int dx = -6; dx <= 6; ++dx) {
             const Cell cell{start.x + dx, start.y + dy};
@@ -184,7 +183,7 @@ TEST_F(ForestAudioTest, AThirtySecondForestRaidFollowsWallsGlowPressureAndTheExi
 
     // The open cell nearest the start with a wall beside it (one cell from its centre: canopy
     // 1 - 1/3) and no glow in reach.
-    const engine::Vector2 start = w.player_position;
+    const engine::Vector2 start = w.player_position();
     engine::Vector2 by_wall = start;
     double best = std::numeric_limits<double>::infinity();
     for (const Cell& cell : map.layout->walkable) {
@@ -210,7 +209,7 @@ TEST_F(ForestAudioTest, AThirtySecondForestRaidFollowsWallsGlowPressureAndTheExi
     // Neither stretch of exploration (to the moss, from the calm to the exit) reaches the hand-over
     // to the other loop.
     ASSERT_GT(audio.voice("mus_forest_a")->length - rule.fade_seconds(), std::max(THREAT_AT, EXIT_AT - calm_at));
-    ASSERT_GT(w.remaining_seconds, rule.extract_seconds() + 30.0) << "only the exit brings the extraction music";
+    ASSERT_GT(w.remaining_seconds(), rule.extract_seconds() + 30.0) << "only the exit brings the extraction music";
 
     struct Change {
         double at;
@@ -241,11 +240,14 @@ TEST_F(ForestAudioTest, AThirtySecondForestRaidFollowsWallsGlowPressureAndTheExi
         if (at(3.5)) place_player(mushroom);
         if (at(THREAT_AT)) {
             place_player(map.switch_position);
-            for (int i = 0; i < 3; ++i) w._spawn_enemy("monster_moss", map.switch_position + engine::Vector2::from_angle(2.0 * i) * 100.0);
+            for (int i = 0; i < 3; ++i) {
+                w.spawn_enemy("monster_moss",
+                              map.switch_position + engine::Vector2::from_angle(2.0 * i) * 100.0);
+            }
         }
         if (at(KILL_AT)) {
-            for (EnemyRecord& enemy : w.enemies) {
-                if (enemy.alive) w._kill_enemy(enemy);
+            for (EnemyRecord& enemy : w.enemies()) {
+                if (enemy.alive) w.kill_enemy(enemy);
             }
         }
         if (at(EXIT_AT)) place_player(north.position);

@@ -36,8 +36,8 @@ struct ForestOutcome {
 struct ReinforcementKills {
     std::set<std::string> uids;
     void count(const RaidWorld& w) {
-        for (const EnemyRecord& e : w.enemies) {
-            if (e.reinforcement && (e.state == "dying" || e.state == "dead")) uids.insert(e.uid);
+        for (const EnemyRecord& e : w.enemies()) {
+            if (e.reinforcement && (e.state == EnemyState::dying || e.state == EnemyState::dead)) uids.insert(e.uid);
         }
     }
 };
@@ -55,13 +55,13 @@ ForestOutcome play_forest() {
         return outcome;
     }
     RaidWorld& w = run.w();
-    auto* map = dynamic_cast<RaidMap*>(w.random_map.get());
+    auto* map = dynamic_cast<RaidMap*>(w.random_map());
     if (!map) {
-        ADD_FAILURE() << "no forest controller on " << w.map_id;
+        ADD_FAILURE() << "no forest controller on " << w.map_id();
         return outcome;
     }
-    EXPECT_EQ(w.map_id, "map_forest");
-    EXPECT_EQ(w.seed_text, SEED);
+    EXPECT_EQ(w.map_id(), "map_forest");
+    EXPECT_EQ(w.seed_text(), SEED);
     EXPECT_EQ(shell.session()->raid.map_seed, std::optional<std::string>(SEED));
     const engine::Json departed = run.saved();
     EXPECT_TRUE(departed["active_raid"].get<bool>());
@@ -69,7 +69,7 @@ ForestOutcome play_forest() {
     const ItemList departed_with = shell.session()->raid.inventory;
 
     // The shipped first wave waits a minute; this run calls it at once.
-    w.spawn_director.timer = 0.0;
+    w.spawn_director().timer = 0.0;
     ReinforcementKills reinforcements;
     EXPECT_TRUE(run.fight(BOW_RANGE * 0.8, 90.0,
                           [&] {
@@ -86,9 +86,9 @@ ForestOutcome play_forest() {
     // The nearest container by the length of the walk there.
     std::string crate;
     std::size_t shortest = SIZE_MAX;
-    for (const ContainerRecord& c : w.containers) {
+    for (const ContainerRecord& c : w.containers()) {
         if (c.searched) continue;
-        const std::size_t walk = run.grid().path(w.player_position, c.position).size();
+        const std::size_t walk = run.grid().path(w.player_position(), c.position).size();
         if (walk > 0 && walk < shortest) {
             shortest = walk;
             crate = c.uid;
@@ -111,8 +111,10 @@ ForestOutcome play_forest() {
     }
     const Vector2 exit_at = exit->position;
     const std::string exit_name = exit->name;
-    const double exit_radius = w._runtime->exit_radius();
-    for (int i = 0; i < 120 * 60 && !run.raid_over() && w.player_position.distance_to(exit_at) > exit_radius * 2.0; ++i) {
+    const double exit_radius = w.runtime()->exit_radius();
+    for (int i = 0;
+         i < 120 * 60 && !run.raid_over() && w.player_position().distance_to(exit_at) > exit_radius * 2.0;
+         ++i) {
         if (!run.world_live()) {
             run.fly({});
             continue;
@@ -122,7 +124,8 @@ ForestOutcome play_forest() {
         if (!run.walk_step(map->guide_target)) run.fly({});
     }
     run.hold(Key::SPACE, false);
-    EXPECT_LE(w.player_position.distance_to(exit_at), exit_radius * 2.0) << "the guide did not lead to " << exit_name;
+    EXPECT_LE(w.player_position().distance_to(exit_at), exit_radius * 2.0)
+        << "the guide did not lead to " << exit_name;
     EXPECT_TRUE(run.wait_out_at(exit_at, exit_radius * 0.4, 60.0, BOW_RANGE * 0.7, BOW_RANGE)) << "no extraction";
 
     EXPECT_TRUE(run.settled_on(PageKind::RESULT));

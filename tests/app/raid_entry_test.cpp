@@ -88,7 +88,7 @@ protected:
     // shell's new worlds.
     static std::string map_refused(GameApp& shell) {
         shell.configure_world = [](RaidWorld& world) {
-            world.controller_factory = [](std::string_view) { return std::unique_ptr<RaidMapController>(); };
+            world.set_controller_factory([](std::string_view) { return std::unique_ptr<RaidMapController>(); });
         };
         return "map_rift";
     }
@@ -115,7 +115,7 @@ TEST_F(RaidEntryTest, TheDepartureConfirmationStartsOneRaidOnTheOverriddenMap) {
     accept();
     accept();
     ASSERT_NE(shell.world(), nullptr);
-    EXPECT_EQ(shell.world()->map_id, "map_test");
+    EXPECT_EQ(shell.world()->map_id(), "map_test");
     EXPECT_EQ(shell.session()->raid.map_id, "map_test");
     int worlds = 0;
     for (engine::Node* child : shell.get_children()) worlds += child->get_name().rfind("RaidWorld", 0) == 0;
@@ -132,7 +132,7 @@ TEST_F(RaidEntryTest, TheRaidPageShowsTheWorldBeneathTheHudAndWindows) {
     EXPECT_EQ(shell.world_node()->get_name(), RaidWorldNode::NODE_NAME);
     EXPECT_EQ(shell.world_node()->get_parent(), &shell);
     EXPECT_NE(shell.world_node()->find_child("Player"), nullptr);
-    EXPECT_TRUE(w().input_blocked) << "no input while the page switches";
+    EXPECT_TRUE(w().input_blocked()) << "no input while the page switches";
     frames(12);
     ASSERT_EQ(shell.page_kind(), PageKind::RAID);
     ASSERT_NE(shell.hud(), nullptr);
@@ -145,8 +145,8 @@ TEST_F(RaidEntryTest, TheRaidPageShowsTheWorldBeneathTheHudAndWindows) {
     EXPECT_EQ(shell.audio()->scene(), AudioDirector::Scene::RAID);
     EXPECT_EQ(shell.audio()->world(), shell.world());
     seconds(0.3);
-    EXPECT_FALSE(w().input_blocked);
-    EXPECT_FALSE(w().paused);
+    EXPECT_FALSE(w().input_blocked());
+    EXPECT_FALSE(w().paused());
     EXPECT_FALSE(hud().locked);
 }
 
@@ -170,17 +170,17 @@ TEST_F(RaidEntryTest, KeysAndTheStickMoveThePlayerOnceEveryKeyWasReleased) {
         for (Key k : c.keys) key(k, true);
         hud().stick = c.stick;
         frames(1);
-        EXPECT_TRUE(near(w().move_input, c.move)) << w().move_input.x << ", " << w().move_input.y;
+        EXPECT_TRUE(near(w().move_input(), c.move)) << w().move_input().x << ", " << w().move_input().y;
         for (Key k : c.keys) key(k, false);
     }
     hud().stick = {};
     key(Key::SPACE, true);
     frames(1);
-    EXPECT_TRUE(w().attack_held);
+    EXPECT_TRUE(w().attack_held());
     key(Key::SPACE, false);
     hud().attack = true;
     frames(1);
-    EXPECT_TRUE(w().attack_held);
+    EXPECT_TRUE(w().attack_held());
     hud().attack = false;
 
     // Holding D while a window closes: still until every key has been let go once.
@@ -188,23 +188,23 @@ TEST_F(RaidEntryTest, KeysAndTheStickMoveThePlayerOnceEveryKeyWasReleased) {
     frames(1);
     tap_key(Key::B);
     ASSERT_EQ(shell.top_window_kind(), WindowKind::BAG);
-    EXPECT_TRUE(w().input_blocked);
-    EXPECT_TRUE(near(w().move_input, {}));
+    EXPECT_TRUE(w().input_blocked());
+    EXPECT_TRUE(near(w().move_input(), {}));
     shell.close_overlay(true);
-    EXPECT_FALSE(w().input_blocked);
+    EXPECT_FALSE(w().input_blocked());
     frames(5);
-    EXPECT_TRUE(near(w().move_input, {}));
+    EXPECT_TRUE(near(w().move_input(), {}));
     EXPECT_TRUE(shell.key_release_gate());
     key(Key::SPACE, true);
     frames(1);
-    EXPECT_FALSE(w().attack_held) << "Space while the gate is up";
+    EXPECT_FALSE(w().attack_held()) << "Space while the gate is up";
     key(Key::D, false);
     key(Key::SPACE, false);
     frames(1);
     EXPECT_FALSE(shell.key_release_gate());
     key(Key::D, true);
     frames(1);
-    EXPECT_TRUE(near(w().move_input, {1, 0}));
+    EXPECT_TRUE(near(w().move_input(), {1, 0}));
 }
 
 TEST_F(RaidEntryTest, WindowsBlockPauseAndSilenceTheRaidAsTheyRequire) {
@@ -219,24 +219,24 @@ TEST_F(RaidEntryTest, WindowsBlockPauseAndSilenceTheRaidAsTheyRequire) {
                  {WindowKind::RIFT_DECK, true, false},  {WindowKind::RIFT_CHOICE, true, false}};
     for (const auto& c : cases) {
         shell.open_window(c.kind);
-        EXPECT_TRUE(w().input_blocked) << to_string(c.kind);
+        EXPECT_TRUE(w().input_blocked()) << to_string(c.kind);
         EXPECT_TRUE(hud().locked) << to_string(c.kind);
-        EXPECT_EQ(w().paused, c.paused) << to_string(c.kind);
+        EXPECT_EQ(w().paused(), c.paused) << to_string(c.kind);
         EXPECT_EQ(shell.audio()->raid_paused(), c.silenced) << to_string(c.kind);
         shell.close_overlay(true);
-        EXPECT_FALSE(w().input_blocked) << to_string(c.kind);
-        EXPECT_FALSE(w().paused) << to_string(c.kind);
+        EXPECT_FALSE(w().input_blocked()) << to_string(c.kind);
+        EXPECT_FALSE(w().paused()) << to_string(c.kind);
         EXPECT_FALSE(shell.audio()->raid_paused()) << to_string(c.kind);
         EXPECT_FALSE(hud().locked);
     }
     // The lock follows what remains once the top window has gone with its fade.
     shell.open_window(WindowKind::BAG);
     shell.open_window(WindowKind::SETTINGS);
-    EXPECT_TRUE(w().paused);
+    EXPECT_TRUE(w().paused());
     shell.close_overlay();
     seconds(0.2);
-    EXPECT_FALSE(w().paused);
-    EXPECT_TRUE(w().input_blocked);
+    EXPECT_FALSE(w().paused());
+    EXPECT_TRUE(w().input_blocked());
 }
 
 TEST_F(RaidEntryTest, RaidKeysOpenTheirWindowsAndEscapeGoesBack) {
@@ -249,12 +249,12 @@ TEST_F(RaidEntryTest, RaidKeysOpenTheirWindowsAndEscapeGoesBack) {
     EXPECT_TRUE(shell.overlays().empty());
     tap_key(Key::ESCAPE);
     EXPECT_EQ(shell.top_window_kind(), WindowKind::SETTINGS);
-    EXPECT_TRUE(w().paused);
+    EXPECT_TRUE(w().paused());
     seconds(0.2);
     tap_key(Key::ESCAPE);
     seconds(0.2);
     EXPECT_TRUE(shell.overlays().empty());
-    EXPECT_FALSE(w().paused);
+    EXPECT_FALSE(w().paused());
     EXPECT_EQ(shell.page_kind(), PageKind::RAID);
 }
 
@@ -264,10 +264,10 @@ TEST_F(RaidEntryTest, LosingFocusInARaidOpensOneSettingsWindow) {
     tree.notify_focus_out();
     ASSERT_EQ(shell.overlays().size(), 1u);
     EXPECT_EQ(shell.top_window_kind(), WindowKind::SETTINGS);
-    EXPECT_TRUE(w().paused);
+    EXPECT_TRUE(w().paused());
     EXPECT_TRUE(shell.audio()->is_suspended());
     tree.notify_focus_in();
-    EXPECT_TRUE(w().paused) << "the settings window keeps it paused";
+    EXPECT_TRUE(w().paused()) << "the settings window keeps it paused";
 }
 
 TEST_F(RaidEntryTest, FocusLostDuringTheSwitchIntoARaidPausesItOnceShown) {
@@ -277,11 +277,11 @@ TEST_F(RaidEntryTest, FocusLostDuringTheSwitchIntoARaidPausesItOnceShown) {
     ASSERT_EQ(shell.page_kind(), PageKind::LOBBY) << "still fading the lobby out";
     tree.notify_focus_out();
     EXPECT_TRUE(shell.pause_after_transition());
-    EXPECT_TRUE(w().paused);
+    EXPECT_TRUE(w().paused());
     seconds(0.4);
     EXPECT_EQ(shell.page_kind(), PageKind::RAID);
     EXPECT_EQ(shell.top_window_kind(), WindowKind::SETTINGS);
-    EXPECT_TRUE(w().paused);
+    EXPECT_TRUE(w().paused());
     EXPECT_FALSE(shell.pause_after_transition());
 }
 

@@ -28,10 +28,10 @@
 #include "app/shell_fixture.h"
 #include "engine/core/seeded_stream.h"
 #include "engine/core/sha256.h"
-#include "features/raid/player_archery.h"
-#include "features/raid/player_fire_magic.h"
-#include "features/raid/player_storm_magic.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/weapons/player_archery.h"
+#include "features/raid/weapons/player_fire_magic.h"
+#include "features/raid/weapons/player_storm_magic.h"
+#include "features/raid/world/raid_world.h"
 #include "features/raid/rift/rift_skills.h"
 #include "features/raid/views/raid_world_node.h"
 #include "ui/kit/base_button.h"
@@ -59,10 +59,10 @@ public:
         std::string line;
         line.reserve(1024);
         put(line, "#", static_cast<std::int64_t>(lines_));
-        put(line, "map", w.map_id);
-        put(line, "p", w.player_position);
-        put(line, "in", w.move_input);
-        if (const GameSession* s = w.session) {
+        put(line, "map", w.map_id());
+        put(line, "p", w.player_position());
+        put(line, "in", w.move_input());
+        if (const GameSession* s = w.session()) {
             const RaidRecord& r = s->raid;
             put(line, "hp", r.hp);
             put(line, "max", r.max_hp);
@@ -79,29 +79,29 @@ public:
             }
             line += ';';
         }
-        put(line, "left", w.remaining_seconds);
-        put(line, "search", w.search_progress);
-        put(line, "exit", w.extraction_progress);
-        put(line, "open", static_cast<std::int64_t>(w.extraction_open));
-        put(line, "skill", w.skill_remaining);
-        put(line, "windup", w._windup);
-        for (const EnemyRecord& e : w.enemies) {
-            line += "E " + e.uid + " " + e.id + " " + e.state;
+        put(line, "left", w.remaining_seconds());
+        put(line, "search", w.search_progress());
+        put(line, "exit", w.extraction().progress);
+        put(line, "open", static_cast<std::int64_t>(w.extraction().open));
+        put(line, "skill", w.skill_remaining());
+        put(line, "windup", w.attack().windup);
+        for (const EnemyRecord& e : w.enemies()) {
+            line += "E " + e.uid + " " + e.id + " " + std::string(to_string(e.state));
             put(line, "", e.position);
             put(line, "hp", e.hp);
             put(line, "cd", e.cooldown);
         }
-        for (const DropRecord& d : w.drops) {
+        for (const DropRecord& d : w.drops()) {
             line += "D " + d.uid + " " + d.item_id;
             put(line, "x", d.count);
             put(line, "", d.position);
             put(line, "landed", static_cast<std::int64_t>(d.landed));
         }
-        for (const ContainerRecord& c : w.containers) {
+        for (const ContainerRecord& c : w.containers()) {
             line += "C " + c.uid;
             put(line, "searched", static_cast<std::int64_t>(c.searched));
         }
-        for (const EnemyShot& shot : w.projectiles) {
+        for (const EnemyShot& shot : w.projectiles()) {
             line += "S " + shot.uid;
             put(line, "", shot.view.position);
             put(line, "r", shot.remaining);
@@ -111,12 +111,12 @@ public:
             put(line, "", shot.position);
             put(line, "r", shot.remaining);
         };
-        if (const auto* bow = dynamic_cast<const PlayerArchery*>(w.player_weapon.get())) {
+        if (const auto* bow = dynamic_cast<const PlayerArchery*>(w.player_weapon())) {
             for (const ArcheryArrow& arrow : bow->shots) player_shot(arrow);
-        } else if (const auto* storm = dynamic_cast<const PlayerStormMagic*>(w.player_weapon.get())) {
+        } else if (const auto* storm = dynamic_cast<const PlayerStormMagic*>(w.player_weapon())) {
             for (const StormBolt& bolt : storm->shots) player_shot(bolt);
             put(line, "lightning", static_cast<std::int64_t>(storm->lightning.size()));
-        } else if (const auto* fire = dynamic_cast<const PlayerFireMagic*>(w.player_weapon.get())) {
+        } else if (const auto* fire = dynamic_cast<const PlayerFireMagic*>(w.player_weapon())) {
             for (const Fireball& ball : fire->shots) player_shot(ball);
             for (const MeteorRecord& meteor : fire->meteors) {
                 line += "M " + meteor.uid;
@@ -127,13 +127,13 @@ public:
                 put(line, "", field.point);
             }
         }
-        if (const auto* skills = dynamic_cast<const RiftSkills*>(w.rift_skills.get())) {
+        if (const auto* skills = dynamic_cast<const RiftSkills*>(w.rift_skills())) {
             for (const RiftShot& dart : skills->shots) {
                 line += "R " + dart.target;
                 put(line, "", dart.position);
             }
             for (const RiftArea& area : skills->areas) {
-                line += "A " + area.kind;
+                line += "A " + std::string(to_string(area.kind));
                 put(line, "", area.point);
                 put(line, "pulses", area.pulses);
             }
@@ -207,10 +207,10 @@ public:
     static constexpr double CELL = 24.0;
 
     void build(const RaidWorld& w) {
-        size_ = w.world_size;
+        size_ = w.world_size();
         columns_ = std::max(1, static_cast<int>(std::ceil(size_.x / CELL)));
         rows_ = std::max(1, static_cast<int>(std::ceil(size_.y / CELL)));
-        clearance_ = w.player_body.radius + 3.0;
+        clearance_ = w.player_body().radius + 3.0;
         open_.assign(static_cast<std::size_t>(columns_ * rows_), 0);
         for (int r = 0; r < rows_; ++r) {
             for (int c = 0; c < columns_; ++c) {
@@ -218,7 +218,7 @@ public:
                 const bool inside = p.x > clearance_ && p.y > clearance_ && p.x < size_.x - clearance_ &&
                                     p.y < size_.y - clearance_;
                 open_[static_cast<std::size_t>(r * columns_ + c)] =
-                    inside && !w.space.intersect_circle(p, clearance_, RaidWorld::SOLID_LAYER);
+                    inside && !w.space().intersect_circle(p, clearance_, RaidWorld::SOLID_LAYER);
             }
         }
     }
@@ -406,7 +406,7 @@ public:
         seconds(0.3);
         if (!tap("ConfirmAccept") || !app->world()) return fail("no raid after the confirmation: " + app->session()->last_error());
         RaidWorld& w = *app->world();
-        if (w.generation_mode == "static") w.rng = engine::SeededStream(static_loot_seed);
+        if (w.generation_mode() == "static") w.set_rng(engine::SeededStream(static_loot_seed));
         trace.attach(w);
         if (!settled_on(PageKind::RAID)) return fail("the raid page did not come");
         // A rift opens its first card choice at once.
@@ -430,9 +430,11 @@ public:
     RaidWorld& w() const { return *app->world(); }
     // The world steps and takes input.
     bool world_live() const {
-        return app->world() && app->world()->can_step() && !app->world()->input_blocked && app->page_kind() == PageKind::RAID;
+        return app->world() && app->world()->can_step() && !app->world()->input_blocked() && app->page_kind() == PageKind::RAID;
     }
-    bool raid_over() const { return !app->world() || !app->world()->session || !app->world()->session->raid.active; }
+    bool raid_over() const {
+        return !app->world() || !app->world()->session() || !app->world()->session()->raid.active;
+    }
 
     // One frame with the stick towards `direction` (zero: let go).
     void fly(Vector2 direction) {
@@ -457,27 +459,30 @@ public:
     void press(Key k) { tap_key(k); }
 
     const WalkGrid& grid() {
-        if (!grid_.built_for(w().world_size) || grid_world_ != app->world() || grid_floor_ != floor()) {
+        if (!grid_.built_for(w().world_size()) || grid_world_ != app->world() || grid_floor_ != floor()) {
             grid_.build(w());
             grid_world_ = app->world();
             grid_floor_ = floor();
         }
         return grid_;
     }
-    std::int64_t floor() const { return app->world() && app->world()->session ? app->world()->session->raid.tower_floor.value_or(0) : 0; }
+    std::int64_t floor() const {
+        return app->world() && app->world()->session() ? app->world()->session()->raid.tower_floor.value_or(0)
+                                                       : 0;
+    }
     void forget_grid() { grid_world_ = nullptr; }
 
     // One frame of walking along the path to `target`; replanned every half second or when the
     // target moved. False when no path is known.
     bool walk_step(Vector2 target) {
         if (route_.empty() || replan_in_ <= 0 || route_target_.distance_squared_to(target) > 24.0 * 24.0) {
-            route_ = grid().path(w().player_position, target);
+            route_ = grid().path(w().player_position(), target);
             route_target_ = target;
             replan_in_ = 30;
             if (route_.empty()) return false;
         }
         --replan_in_;
-        const Vector2 p = w().player_position;
+        const Vector2 p = w().player_position();
         while (route_.size() > 1 && p.distance_squared_to(route_.front()) < 14.0 * 14.0) route_.erase(route_.begin());
         const Vector2 to = route_.front() - p;
         const double length = to.length();
@@ -497,7 +502,7 @@ public:
                 fly({});
                 continue;
             }
-            if (w().player_position.distance_to(target) <= within) {
+            if (w().player_position().distance_to(target) <= within) {
                 stop_walking();
                 return true;
             }
@@ -507,16 +512,16 @@ public:
             }
         }
         stop_walking();
-        return !raid_over() && w().player_position.distance_to(target) <= within;
+        return !raid_over() && w().player_position().distance_to(target) <= within;
     }
 
     // The nearest living enemy that a path reaches, or null.
     const EnemyRecord* nearest_enemy(double reach = std::numeric_limits<double>::infinity()) {
         const EnemyRecord* best = nullptr;
         double best_d = reach * reach;
-        for (const EnemyRecord& e : w().enemies) {
+        for (const EnemyRecord& e : w().enemies()) {
             if (!e.alive || e.removed) continue;
-            const double d = e.position.distance_squared_to(w().player_position);
+            const double d = e.position.distance_squared_to(w().player_position());
             if (d < best_d) {
                 best_d = d;
                 best = &e;
@@ -554,11 +559,11 @@ public:
                 break;
             }
             const Vector2 at = enemy->position;
-            const double d = at.distance_to(w().player_position);
+            const double d = at.distance_to(w().player_position());
             hold(Key::SPACE, d <= range);
-            if (d <= range && w().skill_remaining <= 0.0 && w()._active_skill) press(Key::Q);
+            if (d <= range && w().skill_remaining() <= 0.0 && w().active_skill()) press(Key::Q);
             if (d > range * 0.75) {
-                if (!walk_step(at)) fly((at - w().player_position).normalized());
+                if (!walk_step(at)) fly((at - w().player_position()).normalized());
             } else {
                 stop_walking();
             }
@@ -573,7 +578,7 @@ public:
         const ContainerRecord* c = w().find_container(uid);
         if (!c) return fail("no container " + std::string(uid));
         const Vector2 at = c->position;
-        const double reach = w()._runtime ? w()._runtime->interaction_range() * 0.6 : 40.0;
+        const double reach = w().runtime() ? w().runtime()->interaction_range() * 0.6 : 40.0;
         for (int attempt = 0; attempt < 4; ++attempt) {
             if (!walk_to(at, reach)) return fail("could not reach the container " + std::string(uid));
             press(Key::E);
@@ -591,10 +596,10 @@ public:
         for (int i = 0; i < frames_limit && !raid_over(); ++i) {
             const DropRecord* best = nullptr;
             double best_d = std::numeric_limits<double>::infinity();
-            for (const DropRecord& d : w().drops) {
+            for (const DropRecord& d : w().drops()) {
                 if (d.removed || d.position.distance_to(around) > radius) continue;
                 if (std::find(skipped_drops_.begin(), skipped_drops_.end(), d.uid) != skipped_drops_.end()) continue;
-                const double dd = d.position.distance_squared_to(w().player_position);
+                const double dd = d.position.distance_squared_to(w().player_position());
                 if (dd < best_d) {
                     best_d = dd;
                     best = &d;
@@ -625,18 +630,18 @@ public:
             for (int i = 0; i < (r == 0.0 ? 1 : 12); ++i) {
                 const Vector2 at = centre + Vector2::from_angle(i * 0.5235988) * r;
                 bool covered = false;
-                for (const DropRecord& d : w().drops) {
+                for (const DropRecord& d : w().drops()) {
                     const double reach = d.rule ? d.rule->interact_range() + 8.0 : 72.0;
                     covered = covered || (!d.removed && d.position.distance_to(at) <= reach);
                 }
-                if (!covered && grid().reachable(w().player_position, at)) return at;
+                if (!covered && grid().reachable(w().player_position(), at)) return at;
             }
         }
         return std::nullopt;
     }
     std::int64_t bag_total() const {
         std::int64_t total = 0;
-        for (const ItemStack& s : w().session->raid.inventory) total += s.count;
+        for (const ItemStack& s : w().session()->raid.inventory) total += s.count;
         return total;
     }
 
@@ -650,9 +655,9 @@ public:
                 continue;
             }
             const EnemyRecord* enemy = nearest_enemy(guard);
-            const bool strike = enemy && enemy->position.distance_to(w().player_position) <= range;
+            const bool strike = enemy && enemy->position.distance_to(w().player_position()) <= range;
             hold(Key::SPACE, strike);
-            if (w().player_position.distance_to(target) > within) {
+            if (w().player_position().distance_to(target) > within) {
                 walk_step(target);
             } else {
                 stop_walking();

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 #include "features/raid/rift/rift_cards.h"
 #include "features/raid/rift/rift_map.h"
 #include "ui/camp_fixture.h"
@@ -22,13 +22,13 @@ protected:
         ASSERT_NE(app->world(), nullptr);
     }
     RaidWorld& world() const { return *app->world(); }
-    RiftMap& map() const { return *dynamic_cast<RiftMap*>(app->world()->random_map.get()); }
+    RiftMap& map() const { return *dynamic_cast<RiftMap*>(app->world()->random_map()); }
     RiftCards& deck() const { return *RiftCards::of(app->session()); }
     // Kills every enemy of the floor as it appears, a frame at a time, until it is no longer fought.
     void clear_floor() {
-        for (int i = 0; i < 3600 && map().state() == "battle"; ++i) {
-            for (EnemyRecord& enemy : world().enemies) {
-                if (enemy.alive && !enemy.removed) world()._kill_enemy(enemy);
+        for (int i = 0; i < 3600 && map().state() == FloorState::battle; ++i) {
+            for (EnemyRecord& enemy : world().enemies()) {
+                if (enemy.alive && !enemy.removed) world().kill_enemy(enemy);
             }
             frames(1);
         }
@@ -37,9 +37,9 @@ protected:
 
 TEST_F(RiftCardPickTest, TheStarterChoiceOpensOnEntryPausesTheWorldAndCannotBeClosed) {
     enter_rift();
-    EXPECT_EQ(map().state(), "choosing");
+    EXPECT_EQ(map().state(), FloorState::choosing);
     EXPECT_EQ(window_kinds(), (std::vector<std::string>{"rift_choice"}));
-    EXPECT_TRUE(world().paused);
+    EXPECT_TRUE(world().paused());
     EXPECT_EQ(text("Title"), "入场准备 · 选择攻击技能");
     tap("Shade");
     app->close_overlay(true);
@@ -59,10 +59,10 @@ TEST_F(RiftCardPickTest, ConfirmingTwiceSendsThePickOnceAndTheWindowCloses) {
     EXPECT_EQ(deck().level(offer[1]), 1);
     EXPECT_EQ(deck().held().size(), 1u);
     EXPECT_EQ(notice(), "") << "a second send would have been refused with a notice";
-    EXPECT_EQ(map().state(), "battle");
+    EXPECT_EQ(map().state(), FloorState::battle);
     settle_down();
     EXPECT_TRUE(window_kinds().empty());
-    EXPECT_FALSE(world().paused);
+    EXPECT_FALSE(world().paused());
 }
 
 TEST_F(RiftCardPickTest, AStaleWindowIsRefusedWithItsNoticeAndKeepsItsSelection) {
@@ -87,12 +87,12 @@ TEST_F(RiftCardPickTest, ABonusFloorRebuildsTheChoiceInPlaceForTheSecondPick) {
     ASSERT_TRUE(window_kinds().empty());
     // Straight to floor 15, the first bonus floor of the shipped rule.
     while (map().floor_number < 15) {
-        map().floor_state = std::string(TowerMap::CLEARED);
+        map().floor_state = FloorState::cleared;
         ASSERT_TRUE(map().advance_floor(world()));
     }
     clear_floor();
     settle_down();
-    ASSERT_EQ(map().state(), "choosing");
+    ASSERT_EQ(map().state(), FloorState::choosing);
     EXPECT_EQ(window_kinds(), (std::vector<std::string>{"rift_choice"}));
     EXPECT_EQ(text("Title"), "第15层 · 选择强化 1/2");
     const std::int64_t first_token = deck().pending_token();
@@ -101,7 +101,7 @@ TEST_F(RiftCardPickTest, ABonusFloorRebuildsTheChoiceInPlaceForTheSecondPick) {
     tap("RiftChoice_0");
     tap("ConfirmRiftCard");
     EXPECT_EQ(window_kinds(), (std::vector<std::string>{"rift_choice"})) << "one entry, rebuilt";
-    EXPECT_EQ(map().state(), "choosing");
+    EXPECT_EQ(map().state(), FloorState::choosing);
     EXPECT_EQ(deck().pending_round(), 2);
     EXPECT_GT(deck().pending_token(), first_token);
     frames(1);
@@ -112,7 +112,7 @@ TEST_F(RiftCardPickTest, ABonusFloorRebuildsTheChoiceInPlaceForTheSecondPick) {
     tap("ConfirmRiftCard");
     settle_down();
     EXPECT_TRUE(window_kinds().empty());
-    EXPECT_EQ(map().state(), "cleared");
+    EXPECT_EQ(map().state(), FloorState::cleared);
     EXPECT_FALSE(map().exits[0].locked) << "15 is a card floor: the return portal opens";
 }
 

@@ -28,7 +28,9 @@ struct RiftOutcome {
     std::vector<std::string> picks;
 };
 
-RiftMap* rift_of(RaidRun& run) { return run.app->world() ? dynamic_cast<RiftMap*>(run.app->world()->random_map.get()) : nullptr; }
+RiftMap* rift_of(RaidRun& run) {
+    return run.app->world() ? dynamic_cast<RiftMap*>(run.app->world()->random_map()) : nullptr;
+}
 
 // Takes every card the choice window offers as a player does: the first card, then its
 // confirmation; a bonus pick rebuilds the window, which is answered the same way. The pick
@@ -83,7 +85,7 @@ RiftOutcome play_rift() {
     }
     RiftMap* rift = rift_of(run);
     if (!rift) {
-        ADD_FAILURE() << "no rift controller on " << run.w().map_id;
+        ADD_FAILURE() << "no rift controller on " << run.w().map_id();
         return outcome;
     }
     EXPECT_EQ(run.saved()["coins"].get<std::int64_t>(), 1000 - 120) << "the rift's fee";
@@ -94,9 +96,9 @@ RiftOutcome play_rift() {
         EXPECT_EQ(rift->floor_number, floor);
         EXPECT_TRUE(run.fight(SLAM_RANGE * 0.8, 120.0, [&] {
             answer_cards(run, outcome.picks);
-            return rift->floor_state == TowerMap::CLEARED && run.app->overlays().empty();
-        })) << "floor " << floor << " not cleared, state " << rift->floor_state;
-        if (run.raid_over() || rift->floor_state != TowerMap::CLEARED) {
+            return rift->floor_state == FloorState::cleared && run.app->overlays().empty();
+        })) << "floor " << floor << " not cleared, state " << to_string(rift->floor_state);
+        if (run.raid_over() || rift->floor_state != FloorState::cleared) {
             ADD_FAILURE() << "the trial stopped on floor " << floor;
             return outcome;
         }

@@ -30,25 +30,25 @@ StaticOutcome play_static_map(std::uint32_t loot_seed = 20260101) {
         ADD_FAILURE() << run.failures.back();
         return outcome;
     }
-    EXPECT_EQ(shell.world()->map_id, "map_test");
+    EXPECT_EQ(shell.world()->map_id(), "map_test");
     const ItemList departed_with = shell.session()->raid.inventory;
     EXPECT_TRUE(run.saved()["active_raid"].get<bool>());
 
     const double slash = 72.0;
-    EXPECT_TRUE(run.fight(slash * 0.8, 90.0)) << "enemies left: " << run.w().enemies.size();
+    EXPECT_TRUE(run.fight(slash * 0.8, 90.0)) << "enemies left: " << run.w().enemies().size();
     EXPECT_EQ(shell.session()->raid.kills, 4);
     if (run.raid_over()) {
         ADD_FAILURE() << "the pilot died";
         return outcome;
     }
 
-    const ContainerRecord crate = run.w().containers.front();
+    const ContainerRecord crate = run.w().containers().front();
     EXPECT_TRUE(run.search(crate.uid)) << (run.failures.empty() ? "" : run.failures.back());
     const int picked = run.pick_up_near(crate.position, 260.0);
     EXPECT_GT(picked, 0) << "nothing picked up from the crate";
     std::vector<ItemStack> bag = shell.session()->raid.inventory;
 
-    EXPECT_TRUE(run.wait_out_at(run.w().exit_position, 24.0, 60.0, slash, 200.0)) << "no extraction";
+    EXPECT_TRUE(run.wait_out_at(run.w().exit_position(), 24.0, 60.0, slash, 200.0)) << "no extraction";
     EXPECT_TRUE(run.settled_on(PageKind::RESULT));
     EXPECT_EQ(run.text("ResultTitle"), "成功撤离！");
     EXPECT_EQ(run.text("ResultReason"), std::string(RaidWorld::EXTRACTED));

@@ -41,21 +41,20 @@ protected:
         seconds(0.4);
         EXPECT_EQ(shell.page_kind(), PageKind::RAID);
         RaidWorld& world = *shell.world();
-        for (int i = 0; i < 3000 && tower().floor_state == TowerMap::BATTLE; ++i) {
-            for (EnemyRecord& enemy : world.enemies) {
-                if (enemy.alive && !enemy.removed) world._kill_enemy(enemy);
+        for (int i = 0; i < 3000 && tower().floor_state == FloorState::battle; ++i) {
+            for (EnemyRecord& enemy : world.enemies()) {
+                if (enemy.alive && !enemy.removed) world.kill_enemy(enemy);
             }
             frames(1);
         }
-        EXPECT_EQ(tower().floor_state, TowerMap::CLEARED);
-        EXPECT_FALSE(world.drops.empty()) << "the killed enemies left loot";
+        EXPECT_EQ(tower().floor_state, FloorState::cleared);
+        EXPECT_FALSE(world.drops().empty()) << "the killed enemies left loot";
         const engine::Vector2 portal = tower().exits[1].position;
-        world.player_body.position = portal;
-        world.player_position = portal;
+        world.place_player(portal);
         return shell;
     }
 
-    TowerMap& tower() const { return *dynamic_cast<TowerMap*>(app->world()->random_map.get()); }
+    TowerMap& tower() const { return *dynamic_cast<TowerMap*>(app->world()->random_map()); }
 
     // Uses the portal: the world's interaction, as the button or the key would.
     void use_portal() { app->world()->request_interact(); }
@@ -77,7 +76,7 @@ TEST_F(TowerNextTest, TheQuestionOpensOnceAndAcceptingGoesToTheNextFloor) {
     accept();
     EXPECT_EQ(tower().floor_number, 2);
     EXPECT_FALSE(tower().confirmation_pending);
-    EXPECT_TRUE(shell.world()->drops.empty());
+    EXPECT_TRUE(shell.world()->drops().empty());
     // A stale acceptance of the old floor does nothing more.
     accept();
     EXPECT_EQ(tower().floor_number, 2);
@@ -120,8 +119,7 @@ TEST_F(TowerNextTest, AnAnswerAfterTheWorldIsGoneDoesNothing) {
     const std::function<void()> on_close = shell.overlays().back().payload->on_close;
     // The return portal ends the raid and the result page frees the world.
     RaidWorld& world = *shell.world();
-    world.player_body.position = tower().exits[0].position;
-    world.player_position = tower().exits[0].position;
+    world.place_player(tower().exits[0].position);
     tower().confirmation_pending = false;
     shell.close_overlay(true);
     use_portal();

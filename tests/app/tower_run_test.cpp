@@ -30,12 +30,14 @@ struct TowerOutcome {
     std::int64_t asked = 0;
 };
 
-TowerMap* tower_of(RaidRun& run) { return run.app->world() ? dynamic_cast<TowerMap*>(run.app->world()->random_map.get()) : nullptr; }
+TowerMap* tower_of(RaidRun& run) {
+    return run.app->world() ? dynamic_cast<TowerMap*>(run.app->world()->random_map()) : nullptr;
+}
 
 // The floors' portal reach.
 double portal_range(const RaidWorld& w) {
-    for (const auto& rule : w.catalog->rows<TowerRuleDef>()) {
-        if (rule->map_id() == w.map_id) return rule->portal_range();
+    for (const auto& rule : w.catalog()->rows<TowerRuleDef>()) {
+        if (rule->map_id() == w.map_id()) return rule->portal_range();
     }
     return 90.0;
 }
@@ -81,24 +83,24 @@ TowerOutcome play_tower() {
     }
     TowerMap* tower = tower_of(run);
     if (!tower) {
-        ADD_FAILURE() << "no tower controller on " << run.w().map_id;
+        ADD_FAILURE() << "no tower controller on " << run.w().map_id();
         return outcome;
     }
-    EXPECT_EQ(run.w().map_id, "map_tower");
+    EXPECT_EQ(run.w().map_id(), "map_tower");
     EXPECT_EQ(run.saved()["coins"].get<std::int64_t>(), 1000 - 80) << "the tower's fee";
     run.make_mighty();
 
     for (int floor = 1; floor <= FLOORS; ++floor) {
         EXPECT_EQ(tower->floor_number, floor);
-        EXPECT_TRUE(run.fight(STAFF_RANGE * 0.8, 120.0, [&] { return tower->floor_state == TowerMap::CLEARED; }))
-            << "floor " << floor << " not cleared, state " << tower->floor_state;
-        if (run.raid_over() || tower->floor_state != TowerMap::CLEARED) {
+        EXPECT_TRUE(run.fight(STAFF_RANGE * 0.8, 120.0, [&] { return tower->floor_state == FloorState::cleared; }))
+            << "floor " << floor << " not cleared, state " << to_string(tower->floor_state);
+        if (run.raid_over() || tower->floor_state != FloorState::cleared) {
             ADD_FAILURE() << "the climb stopped on floor " << floor;
             return outcome;
         }
         EXPECT_EQ(shell.session()->raid.tower_cleared.value_or(0), floor);
         if (floor == FLOORS) break;
-        if (floor != 2) run.pick_up_near(run.w().player_position, 500.0, 15.0);
+        if (floor != 2) run.pick_up_near(run.w().player_position(), 500.0, 15.0);
         const std::int64_t asked_before = outcome.asked;
         if (!use_portal(run, 1, outcome.asked)) {
             ADD_FAILURE() << "the next portal of floor " << floor << " did not lead on";

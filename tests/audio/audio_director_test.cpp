@@ -129,21 +129,21 @@ TEST_F(AudioDirectorTest, TheWorldIsSampledEveryFifthOfASecond) {
     director->set_scene(AudioDirector::Scene::RAID, &w);
     run_for(0.1);
     EXPECT_EQ(director->music_id(), "mus_forest_a");
-    EXPECT_EQ(device->listener(), w._camera.center());  // positional sounds are heard from the camera
-    w._spawn_enemy("monster_moss", {150, 300});
-    w._spawn_enemy("monster_boar", {100, 350});
+    EXPECT_EQ(device->listener(), w.camera().center());  // positional sounds are heard from the camera
+    w.spawn_enemy("monster_moss", {150, 300});
+    w.spawn_enemy("monster_boar", {100, 350});
     tree->iteration(0.1);  // the last sample is still current
     EXPECT_EQ(director->music_id(), "mus_forest_a");
     tree->iteration(0.1);
     EXPECT_EQ(director->music_id(), "mus_pressure");
     EXPECT_TRUE(director->snapshot().threat);
 
-    w.paused = true;  // a paused world is not sampled
-    for (EnemyRecord& enemy : w.enemies) enemy.alive = false;
-    w.extraction_progress = 0.5;
+    w.set_paused(true);  // a paused world is not sampled
+    for (EnemyRecord& enemy : w.enemies()) enemy.alive = false;
+    w.extraction().progress = 0.5;
     run_for(1.0);
     EXPECT_EQ(director->music_id(), "mus_pressure");
-    w.paused = false;
+    w.set_paused(false);
     run_for(0.2);
     EXPECT_EQ(director->music_id(), "mus_extract");
 }
@@ -218,8 +218,8 @@ TEST_F(AudioDirectorTest, SilencingWindowsPauseTheRaidOnlyAndTheBackgroundPauses
 
     director->set_scene(AudioDirector::Scene::RAID, &w);
     run_for(0.5);
-    w._spawn_enemy("monster_moss", {150, 300});
-    w._damage_enemy(w.enemies.back(), 1);
+    w.spawn_enemy("monster_moss", {150, 300});
+    w.damage_enemy(w.enemies().back(), 1);
     ASSERT_TRUE(director->hit_audio()->voices()[0].busy);
     director->play_reward();
     ASSERT_TRUE(director->reward_player()->is_playing());
@@ -352,9 +352,9 @@ TEST_F(AudioDirectorTest, EnemyHitsSoundOnlyInARunningRaidOfTheCurrentWorld) {
     make_director();
     EnemyHitAudio& hits = *director->hit_audio();
     const auto hit = [&](RaidWorld& on, const char* monster) {
-        EnemyRecord* enemy = on.find_enemy(on._spawn_enemy(monster, on.player_position + engine::Vector2{50, 0}));
+        EnemyRecord* enemy = on.find_enemy(on.spawn_enemy(monster, on.player_position() + engine::Vector2{50, 0}));
         if (!enemy) return false;
-        on._damage_enemy(*enemy, 1);
+        on.damage_enemy(*enemy, 1);
         bool any = false;
         for (const HitVoiceSlot& voice : hits.voices()) any = any || voice.monster_id == monster;
         hits.stop_all();
@@ -363,17 +363,17 @@ TEST_F(AudioDirectorTest, EnemyHitsSoundOnlyInARunningRaidOfTheCurrentWorld) {
     EXPECT_FALSE(hit(w, "monster_moss"));  // not on the raid page yet
     director->set_scene(AudioDirector::Scene::RAID, &w);
     EXPECT_TRUE(hit(w, "monster_moss"));
-    w.paused = true;
+    w.set_paused(true);
     EXPECT_FALSE(hit(w, "monster_moss"));
-    w.paused = false;
+    w.set_paused(false);
     director->set_background(true);
     EXPECT_FALSE(hit(w, "monster_moss"));
     director->set_background(false);
 
     // A second raid: the voices of the first stop and its hits are no longer heard.
-    ASSERT_TRUE(hits.play_hit("monster_boar", w.player_position, w.player_position));
+    ASSERT_TRUE(hits.play_hit("monster_boar", w.player_position(), w.player_position()));
     std::unique_ptr<RaidWorld> second = raid_test::RaidWorldTest::make_world();
-    ASSERT_TRUE(second->setup(*session, "map_test")) << second->last_error;
+    ASSERT_TRUE(second->setup(*session, "map_test")) << second->last_error();
     director->set_scene(AudioDirector::Scene::RAID, second.get());
     EXPECT_FALSE(hits.voices()[0].busy);
     EXPECT_FALSE(hit(w, "monster_moss"));
@@ -403,7 +403,7 @@ TEST_F(AudioDirectorTest, TeardownStopsAndReleasesEverySoundIncludingAPendingRew
     run_for(0.5);
     director->play_reward();
     director->play_purchase();
-    ASSERT_TRUE(director->hit_audio()->play_hit("monster_moss", w.player_position, w.player_position));
+    ASSERT_TRUE(director->hit_audio()->play_hit("monster_moss", w.player_position(), w.player_position()));
     ASSERT_GT(Mix_Playing(-1), 0);
 
     auto detached = tree->get_root()->remove_child(director);
@@ -412,8 +412,8 @@ TEST_F(AudioDirectorTest, TeardownStopsAndReleasesEverySoundIncludingAPendingRew
     EXPECT_EQ(director->purchase_player(), nullptr);
     EXPECT_EQ(director->reward_player(), nullptr);
     EXPECT_EQ(director->world(), nullptr);
-    w._spawn_enemy("monster_boar", w.player_position);
-    w._damage_enemy(w.enemies.back(), 1);  // no longer connected
+    w.spawn_enemy("monster_boar", w.player_position());
+    w.damage_enemy(w.enemies().back(), 1);  // no longer connected
     director->play_reward();
     director->set_scene(AudioDirector::Scene::CAMP);
     EXPECT_EQ(Mix_Playing(-1), 0);

@@ -51,7 +51,7 @@ protected:
 
 TEST_F(ProbeTest, ThreatsAreLivingEnemiesWithinTheRadiusCountedAgainstTheThreshold) {
     RaidWorld& w = static_world();
-    w.player_position = {100, 300};
+    w.place_player({100, 300});
     probe.bind_world(w);
     EXPECT_FALSE(probe.on_forest());
     EXPECT_FALSE(probe.sample(w, rule()).threat);
@@ -67,7 +67,7 @@ TEST_F(ProbeTest, ThreatsAreLivingEnemiesWithinTheRadiusCountedAgainstTheThresho
         {{100, 160}, true, true},     // the second threat
     };
     for (const auto& e : enemies) {
-        EnemyRecord* enemy = w.find_enemy(w._spawn_enemy("monster_moss", e.at));
+        EnemyRecord* enemy = w.find_enemy(w.spawn_enemy("monster_moss", e.at));
         ASSERT_NE(enemy, nullptr);
         enemy->alive = e.alive;
         EXPECT_EQ(probe.sample(w, rule()).threat, e.threat_after) << e.at.x << "," << e.at.y;
@@ -75,8 +75,8 @@ TEST_F(ProbeTest, ThreatsAreLivingEnemiesWithinTheRadiusCountedAgainstTheThresho
     const AudioSnapshot off_forest = probe.sample(w, rule());
     EXPECT_EQ(off_forest.canopy, 0.0);
     EXPECT_EQ(off_forest.spore, 0.0);
-    EXPECT_EQ(off_forest.position, w.player_position);
-    EXPECT_EQ(off_forest.spore_position, w.player_position);
+    EXPECT_EQ(off_forest.position, w.player_position());
+    EXPECT_EQ(off_forest.spore_position, w.player_position());
 }
 
 TEST_F(ProbeTest, ExtractionIsAChannelUnderWayOrLittleTimeLeftButOnFloorsOnlyTheChannel) {
@@ -93,8 +93,10 @@ TEST_F(ProbeTest, ExtractionIsAChannelUnderWayOrLittleTimeLeftButOnFloorsOnlyThe
     for (const auto& c : cases) {
         RaidWorld& w = std::string(c.map_id) == "map_test" ? static_world() : forest_world(c.map_id);
         probe.bind_world(w);
-        w.remaining_seconds = c.remaining;
-        w.extraction_progress = c.progress;
+        // The raid clock where `remaining` seconds are left (none on the untimed floors).
+        w.session()->raid.elapsed = w.time_limit_seconds() - c.remaining;
+        w.step(0.0);
+        w.extraction().progress = c.progress;
         EXPECT_EQ(probe.sample(w, rule()).extract, c.extract) << c.map_id << " " << c.remaining << " " << c.progress;
     }
 }
@@ -118,7 +120,7 @@ TEST_F(ProbeTest, CanopyIsTheNearnessOfTheClosestBlockedCellAroundThePlayer) {
         RaidWorld& w = forest_world();
         probe.bind_world(w);
         ASSERT_TRUE(probe.on_forest());
-        w.player_position = p;
+        w.place_player(p);
         EXPECT_NEAR(probe.sample(w, rule()).canopy, c.canopy, 1e-9) << c.blocked.size();
     }
 
@@ -126,7 +128,7 @@ TEST_F(ProbeTest, CanopyIsTheNearnessOfTheClosestBlockedCellAroundThePlayer) {
     map.blocked = {{11, 10}};
     RaidWorld& tower = forest_world("map_tower");
     probe.bind_world(tower);
-    tower.player_position = p;
+    tower.place_player(p);
     EXPECT_FALSE(probe.on_forest());
     EXPECT_EQ(probe.sample(tower, rule()).canopy, 0.0);
 }
@@ -140,20 +142,20 @@ TEST_F(ProbeTest, SporeGlowComesFromTheBeaconAndTheCyanMushroomsWithinReach) {
     EXPECT_EQ(probe.spore_points(),
               (std::vector<engine::Vector2>{{400, 100}, {100, 250}, {160, 100}, {100, 100}}));
 
-    w.player_position = {100, 100};
+    w.place_player({100, 100});
     AudioSnapshot s = probe.sample(w, rule());
     EXPECT_DOUBLE_EQ(s.spore, 1.0);  // standing on a mushroom
     EXPECT_EQ(s.spore_position, (engine::Vector2{100, 100}));
 
-    w.player_position = {100, 10};  // 90 px from (100, 100), the red one does not glow
+    w.place_player({100, 10});  // 90 px from (100, 100), the red one does not glow
     s = probe.sample(w, rule());
     EXPECT_NEAR(s.spore, 1.0 - 90.0 / 300.0, 1e-12);
     EXPECT_EQ(s.spore_position, (engine::Vector2{100, 100}));
 
-    w.player_position = {700, 100};  // exactly 300 px from the beacon: out of reach
+    w.place_player({700, 100});  // exactly 300 px from the beacon: out of reach
     s = probe.sample(w, rule());
     EXPECT_EQ(s.spore, 0.0);
-    EXPECT_EQ(s.spore_position, w.player_position);
+    EXPECT_EQ(s.spore_position, w.player_position());
 
     // A new world forgets the old points; a map the probe cannot read has none.
     probe.map_reader = [](const RaidWorld&) { return std::unique_ptr<RaidAudioMap>(); };

@@ -37,17 +37,17 @@ TEST_F(DirectorTest, AThirtySecondRaidGoesThroughExplorationPressureExtractionAn
     for (int frame = 1; frame <= 31 * 60; ++frame) {
         const double t = frame * STEP_SECONDS;
         if (frame == 4 * 60) {
-            w._spawn_enemy("monster_moss", w.player_position + engine::Vector2{60, 0});
-            w._spawn_enemy("monster_moss", w.player_position + engine::Vector2{0, 60});
+            w.spawn_enemy("monster_moss", w.player_position() + engine::Vector2{60, 0});
+            w.spawn_enemy("monster_moss", w.player_position() + engine::Vector2{0, 60});
         }
         if (frame == 5 * 60) {
-            for (EnemyRecord& enemy : w.enemies) w._damage_enemy(enemy, 1);
+            for (EnemyRecord& enemy : w.enemies()) w.damage_enemy(enemy, 1);
             int moss_voices = 0;
             for (const HitVoiceSlot& voice : director->hit_audio()->voices()) moss_voices += voice.monster_id == "monster_moss";
             hit_heard = moss_voices == 1;  // one kind sounds once at a time
         }
         if (frame == 9 * 60) {
-            for (EnemyRecord& enemy : w.enemies) w._kill_enemy(enemy);
+            for (EnemyRecord& enemy : w.enemies()) w.kill_enemy(enemy);
         }
         if (w.can_step()) w.step(STEP_SECONDS);
         tree->iteration(STEP_SECONDS);

@@ -16,7 +16,7 @@
 #include "core/config/file_resource_inspector.h"
 #include "engine/core/package_files.h"
 #include "engine/sdl/sdl_image_decoder.h"
-#include "features/raid/map/layout_text.h"
+#include "features/raid/layout/layout_text.h"
 #include "features/raid/map/map_generator.h"
 
 namespace {
@@ -55,14 +55,14 @@ void print_layout(const game::MapLayout& layout) {
 
     std::cout << "containers:\n";
     for (const game::MapSpawn& spawn : layout.spawns) {
-        if (spawn.kind == "container") {
+        if (spawn.kind == game::MapSpawn::Kind::container) {
             std::cout << "  " << spawn.uid << "  " << spawn.id << " at " << cell_text(spawn.cell) << '\n';
         }
     }
     std::cout << "encounters:\n";
     std::map<int, std::vector<const game::MapSpawn*>> by_room;
     for (const game::MapSpawn& spawn : layout.spawns) {
-        if (spawn.kind != "container") by_room[spawn.room].push_back(&spawn);
+        if (spawn.kind != game::MapSpawn::Kind::container) by_room[spawn.room].push_back(&spawn);
     }
     for (const auto& [room, members] : by_room) {
         std::cout << "  room " << room << ":";

@@ -38,4 +38,6 @@ bool Numbers::checked_mul(std::int64_t a, std::int64_t b, std::int64_t& out) {
 
 bool Numbers::time_reached(double value, double target) { return value >= target - TIME_EPSILON; }
 
+double Numbers::seconds(std::int64_t ms) { return static_cast<double>(ms) / 1000.0; }
+
 }  // namespace engine

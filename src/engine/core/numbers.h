@@ -34,6 +34,9 @@ public:
 
     // value >= target - TIME_EPSILON.
     static bool time_reached(double value, double target);
+
+    // A duration in milliseconds (the pack's unit) as seconds (the simulation's).
+    static double seconds(std::int64_t ms);
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/numbers.h"
 #include "features/session/inventory_store.h"
 #include "features/session/potion_rules.h"
 #include "features/session/saturating_math.h"
@@ -152,7 +153,7 @@ void GameSession::_finish_use() {
             raid.hp = std::min(raid.max_hp, SaturatingMath::add(raid.hp, heal_amount(*potion)));
         }
         const auto rule = catalog_->get<ConsumableRuleDef>(CONSUMABLE_RULE);
-        raid.cooldown_remaining = static_cast<double>(rule ? rule->cooldown_ms() : potion->cooldown_ms()) / 1000.0;
+        raid.cooldown_remaining = engine::Numbers::seconds(rule ? rule->cooldown_ms() : potion->cooldown_ms());
     }
     raid.item_in_use.clear();
     changed.emit();

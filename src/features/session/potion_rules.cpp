@@ -18,7 +18,7 @@ std::string printed(const char* pattern, Args... args) {
 
 // Durations are shown as whole seconds, halves rounded up.
 long long whole_seconds(std::int64_t milliseconds) {
-    return static_cast<long long>(engine::Numbers::round_half_away(static_cast<double>(milliseconds) / 1000.0));
+    return static_cast<long long>(engine::Numbers::round_half_away(engine::Numbers::seconds(milliseconds)));
 }
 
 }  // namespace

@@ -35,9 +35,9 @@ void PotionStatuses::apply(const StatusEffectDef& row, std::int64_t healing_bonu
     entry.kind = row.kind();
     entry.tier = row.tier();
     entry.amount = row.amount();
-    entry.duration = static_cast<double>(row.duration_ms()) / 1000.0;
+    entry.duration = engine::Numbers::seconds(row.duration_ms());
     entry.remaining = entry.duration;
-    entry.tick_seconds = static_cast<double>(row.tick_ms()) / 1000.0;
+    entry.tick_seconds = engine::Numbers::seconds(row.tick_ms());
     std::int64_t total = 0;
     entry.heal_total = engine::Numbers::checked_add(row.amount(), healing_bonus, total)
                            ? total

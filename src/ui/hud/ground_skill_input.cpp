@@ -9,7 +9,7 @@
 #include "shell/game_shell.h"
 #include "engine/core/input_event.h"
 #include "engine/core/scene_tree.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 #include "ui/hud/raid_hud.h"
 #include "ui/kit/kit.h"
 #include "ui/kit/label.h"
@@ -75,7 +75,8 @@ bool GroundSkillInput::cancellable() const {
     if (pointer != NO_POINTER) return true;
     const RaidWorld* w = app ? app->world() : nullptr;
     if (!w) return false;
-    return w->ground_aiming || w->_active_requested || (w->_pending_skill && w->_pending_skill->id() == SKILL_ID);
+    return w->ground_aim().aiming || w->attack().active_requested ||
+           (w->attack().pending_skill && w->attack().pending_skill->id() == SKILL_ID);
 }
 
 void GroundSkillInput::_end_pointer() {
@@ -150,7 +151,7 @@ bool GroundSkillInput::_start(int who, Vector2 point) {
     if (!w->begin_ground_aim()) return false;
     pointer = who;
     origin = current = point;
-    default_offset = w->ground_aim_point - w->player_position;
+    default_offset = w->ground_aim().point - w->player_position();
     engine::Control* hud = _hud();
     if (!zone_ && hud) {
         auto* zone = hud->add<Panel>("CancelMeteor");
@@ -190,19 +191,19 @@ void GroundSkillInput::_update() {
     }
     Vector2 target;
     if (pointer == KEY_POINTER) {
-        target = w->_camera.screen_to_world(current);
+        target = w->camera().screen_to_world(current);
     } else {
         const Vector2 origin_h = hud ? hud->screen_to_local(origin) : origin;
         const Vector2 drag = h - origin_h;
         const double length = drag.length();
         const double deadzone = rule ? rule->deadzone() : 0.0;
         if (!(length > deadzone) || !std::isfinite(length)) {
-            target = w->player_position + default_offset;
+            target = w->player_position() + default_offset;
         } else {
             const double radius = rule ? rule->drag_radius() : 0.0;
             const double share = radius > 0.0 ? std::min(1.0, length / radius) : 1.0;
             const double range = ability ? ability->range() : 0.0;
-            target = w->player_position + drag / length * (share * range);
+            target = w->player_position() + drag / length * (share * range);
         }
     }
     if (target.is_finite()) w->update_ground_aim(target);
@@ -225,7 +226,7 @@ void GroundSkillInput::_finish(bool cancelled) {
 void GroundSkillInput::_process(double /*delta*/) {
     if (pointer == NO_POINTER) return;
     const RaidWorld* w = app ? app->world() : nullptr;
-    if (!allowed() || !w || !w->ground_aiming) {
+    if (!allowed() || !w || !w->ground_aim().aiming) {
         release();
         return;
     }

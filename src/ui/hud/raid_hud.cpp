@@ -4,13 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "shell/game_shell.h"
+#include "engine/core/numbers.h"
 #include "features/raid/map/raid_map.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 #include "features/raid/tower/tower_map.h"
 #include "features/session/control_layout.h"
 #include "features/session/profile_value.h"
 #include "features/session/rift_card_deck.h"
+#include "shell/game_shell.h"
 #include "ui/hud/channel_progress.h"
 #include "ui/hud/cooldown_mask.h"
 #include "ui/hud/extraction_indicator.h"
@@ -109,8 +110,8 @@ void RaidHud::_build() {
     GameSession* session = app->session();
     const auto player = session ? session->selected_player() : nullptr;
     const RaidWorld* w = app->world();
-    const bool generated = w && w->random_map;
-    const bool rift = w && w->is_rift;
+    const bool generated = w && w->random_map();
+    const bool rift = w && w->is_rift();
 
     status_panel = Kit::panel(this, {24.0, 24.0, 300.0, 94.0});
     status_panel->set_name("StatusPanel");
@@ -264,7 +265,7 @@ void RaidHud::_build_skill(const std::string& player_id, const std::string& icon
     if (GameSession* session = app->session()) {
         if (const auto player = session->selected_player()) {
             if (const auto row = app->catalog().get<SkillDef>(player->active_skill_id())) {
-                skill_cooldown = static_cast<double>(row->cooldown_ms()) / 1000.0;
+                skill_cooldown = engine::Numbers::seconds(row->cooldown_ms());
             }
         }
     }
@@ -323,7 +324,7 @@ void RaidHud::_process(double delta) { refresh(delta); }
 
 void RaidHud::refresh(double delta) {
     if (!built_ || !app || !app->session()) return;
-    RaidWorld* w = app->world();
+    const RaidWorld* w = app->world();
     GameSession& session = *app->session();
     const RaidRecord& raid = session.raid;
     if (!w || raid.raid_id.empty()) return;
@@ -335,31 +336,31 @@ void RaidHud::refresh(double delta) {
     health_text_->set_text(TextFormat::fill("%lld / %lld", raid.hp, raid.max_hp));
     bag_->set_text(TextFormat::fill("背包 %lld/%lld", session.bag_slots(), app->raid_capacity()));
 
-    const long long r = whole(w->remaining_seconds);
+    const long long r = whole(w->remaining_seconds());
     const std::int64_t floor = _floor_number(*w);
-    if (w->is_tower) {
-        timer_->set_text(std::string(w->is_rift ? "裂隙试炼" : "无尽之塔") + TextFormat::fill(" · 第%lld层", floor, 0));
+    if (w->is_tower()) {
+        timer_->set_text(std::string(w->is_rift() ? "裂隙试炼" : "无尽之塔") + TextFormat::fill(" · 第%lld层", floor, 0));
     } else {
         timer_->set_text(TextFormat::fill("撤离时限  %02lld:%02lld", r / 60, r % 60));
     }
 
-    if (w->skill_remaining > 0.0) {
+    if (w->skill_remaining() > 0.0) {
         char text[32];
-        std::snprintf(text, sizeof text, "%.1f", w->skill_remaining);
+        std::snprintf(text, sizeof text, "%.1f", w->skill_remaining());
         skill_label_->set_text(text);
     } else {
         skill_label_->set_text("技能");
     }
-    const double total = w->skill_cooldown_duration > 0.0 ? w->skill_cooldown_duration : skill_cooldown;
-    const double mask = w->skill_remaining / std::max(0.001, total) * 100.0;
+    const double total = w->skill_cooldown_duration() > 0.0 ? w->skill_cooldown_duration() : skill_cooldown;
+    const double mask = w->skill_remaining() / std::max(0.001, total) * 100.0;
     cooldown_mask_->value = std::isfinite(mask) ? std::clamp(mask, 0.0, 100.0) : 0.0;
 
     if (raid.settling) {
         interact_->set_text(std::string(RETRY_SETTLEMENT));
-        interact_->set_visible(!w->input_blocked);
+        interact_->set_visible(!w->input_blocked());
     } else {
-        interact_->set_text(w->interact_hint);
-        interact_->set_visible(!w->interact_hint.empty() && !w->input_blocked);
+        interact_->set_text(w->interact_hint());
+        interact_->set_visible(!w->interact_hint().empty() && !w->input_blocked());
     }
     interact_->set_disabled(!interact_->is_visible());
 
@@ -367,7 +368,7 @@ void RaidHud::refresh(double delta) {
     _refresh_route(*w);
     indicator_->avoid_controls(_indicator_blockers());
     low_health_->set_visible(raid.hp * 4 <= raid.max_hp);
-    if (!w->random_map) _refresh_static_minimap(*w);
+    if (!w->random_map()) _refresh_static_minimap(*w);
     _place_activation(*w);
 }
 
@@ -375,14 +376,14 @@ void RaidHud::_refresh_channels(const RaidWorld& w) {
     const RaidRecord& raid = app->session()->raid;
     Channel& search = channels_[SEARCH];
     search.panel->set_visible(w.is_searching());
-    search.bar->set_value(w.search_progress);
-    search.text->set_text(TextFormat::fill("开启补给箱  %lld%%", static_cast<long long>(std::floor(w.search_progress * 100.0)), 0));
+    search.bar->set_value(w.search_progress());
+    search.text->set_text(TextFormat::fill("开启补给箱  %lld%%", static_cast<long long>(std::floor(w.search_progress() * 100.0)), 0));
 
     Channel& exit = channels_[EXTRACTION];
-    exit.panel->set_visible(w.extraction_inside);
-    exit.bar->set_value(w.extraction_open ? w.extraction_progress : 0.0);
-    exit.text->set_text(w.extraction_open
-                            ? TextFormat::fill("正在撤离  %lld%%", static_cast<long long>(std::floor(w.extraction_progress * 100.0)), 0)
+    exit.panel->set_visible(w.extraction().inside);
+    exit.bar->set_value(w.extraction().open ? w.extraction().progress : 0.0);
+    exit.text->set_text(w.extraction().open
+                            ? TextFormat::fill("正在撤离  %lld%%", static_cast<long long>(std::floor(w.extraction().progress * 100.0)), 0)
                             : std::string("撤离点尚未开放"));
 
     Channel& medicine = channels_[MEDICINE];
@@ -403,12 +404,12 @@ void RaidHud::_refresh_channels(const RaidWorld& w) {
     }
 }
 
-void RaidHud::_refresh_route(RaidWorld& w) {
+void RaidHud::_refresh_route(const RaidWorld& w) {
     const Vector2 size = get_size();
-    if (w.is_tower) {
+    if (w.is_tower()) {
         indicator_->hide();
-        RaidMapController& floor = *w.random_map;
-        const std::string state = floor.state();
+        const RaidMapController& floor = *w.random_map();
+        const FloorState state = floor.state();
         const std::int64_t number = _floor_number(w);
         const std::int64_t left = floor.alive_count(w) + floor.pending_count();
         // A floor controller that does not say its total: the most the HUD saw left on this floor
@@ -422,17 +423,17 @@ void RaidHud::_refresh_route(RaidWorld& w) {
         const std::int64_t total = tower ? tower->total_count : floor_total_;
         std::string text;
         Color color = Kit::PAPER;
-        if (state == "cleared") {
+        if (state == FloorState::cleared) {
             text = "本层已清空\n拾取战利品后，靠近漩涡交互";
             color = Kit::CYAN;
         } else {
             text = TextFormat::fill("剩余敌人 %lld / %lld", left, total);
         }
-        if (w.is_rift) {
-            if (state == "cleared") {
+        if (w.is_rift()) {
+            if (state == FloorState::cleared) {
                 text = number % 10 == 0 ? std::string("本层已清空 · 可撤离或继续")
                                         : TextFormat::fill("本层已清空 · 前往下一层\n第%lld层选卡与撤离", (number / 10 + 1) * 10, 0);
-            } else if (state == "choosing") {
+            } else if (state == FloorState::choosing) {
                 text = "选择本次强化 · 对局已暂停";
             } else {
                 text += TextFormat::fill("\n第%lld层选卡与撤离", (number + 9) / 10 * 10, 0);
@@ -447,19 +448,19 @@ void RaidHud::_refresh_route(RaidWorld& w) {
         route_->set_color(color);
         return;
     }
-    const Vector2 exit_screen = w._camera.world_to_screen(w.exit_position);
-    const double radius = w._runtime ? static_cast<double>(w._runtime->exit_radius()) * w._camera.zoom() : 0.0;
+    const Vector2 exit_screen = w.camera().world_to_screen(w.exit_position());
+    const double radius = w.runtime() ? static_cast<double>(w.runtime()->exit_radius()) * w.camera().zoom() : 0.0;
     indicator_->update_target(exit_screen, size, radius);
-    auto* forest = dynamic_cast<RaidMap*>(w.random_map.get());
+    const auto* forest = dynamic_cast<const RaidMap*>(w.random_map());
     if (!forest) {
         route_->set_text("");
         return;
     }
-    if (indicator_->is_visible()) indicator_->update_bearing(w._camera.world_to_screen(forest->guide_target), size);
-    const long long walk = forest->route_seconds(w._stats().move_speed);
+    if (indicator_->is_visible()) indicator_->update_bearing(w.camera().world_to_screen(forest->guide_target), size);
+    const long long walk = forest->route_seconds(w.stats().move_speed);
     const RaidExit* exit = forest->selected_exit();
-    const double channel = exit && exit->definition ? static_cast<double>(exit->definition->channel_ms()) / 1000.0 : 0.0;
-    const bool urgent = w.remaining_seconds < static_cast<double>(walk) + channel + 15.0;
+    const double channel = exit && exit->definition ? engine::Numbers::seconds(exit->definition->channel_ms()) : 0.0;
+    const bool urgent = w.remaining_seconds() < static_cast<double>(walk) + channel + 15.0;
     const long long explored = map_view_ ? map_view_->visited() : static_cast<long long>(forest->explored_count());
     // Every room of the generated grid counts, as the pack's map generation row lays them out.
     const MapLayout* layout = forest->map_layout();
@@ -470,7 +471,7 @@ void RaidHud::_refresh_route(RaidWorld& w) {
 }
 
 std::int64_t RaidHud::_floor_number(const RaidWorld& w) const {
-    if (const auto* tower = dynamic_cast<const TowerMap*>(w.random_map.get())) return tower->floor_number;
+    if (const auto* tower = dynamic_cast<const TowerMap*>(w.random_map())) return tower->floor_number;
     return app->session()->raid.tower_floor.value_or(1);
 }
 
@@ -480,12 +481,12 @@ std::vector<engine::Control*> RaidHud::_indicator_blockers() const {
 }
 
 void RaidHud::_refresh_static_minimap(const RaidWorld& w) {
-    const Vector2 world_size = w.world_size;
+    const Vector2 world_size = w.world_size();
     if (!(world_size.x > 0.0) || !(world_size.y > 0.0)) return;
-    player_marker_->set_position(minimap_point(w.player_position, world_size));
-    exit_marker_->set_position(minimap_point(w.exit_position, world_size));
-    while (enemy_markers_.size() < w.enemies.size()) {
-        const EnemyRecord& enemy = w.enemies[enemy_markers_.size()];
+    player_marker_->set_position(minimap_point(w.player_position(), world_size));
+    exit_marker_->set_position(minimap_point(w.exit_position(), world_size));
+    while (enemy_markers_.size() < w.enemies().size()) {
+        const EnemyRecord& enemy = w.enemies()[enemy_markers_.size()];
         const auto monster = app->catalog().get<MonsterDef>(enemy.id);
         TextureRect* marker = Kit::art(minimap, monster ? _asset_path(monster->idle_asset_id()) : std::string(),
                                        {0.0, 0.0, 14.0, 14.0});
@@ -494,11 +495,11 @@ void RaidHud::_refresh_static_minimap(const RaidWorld& w) {
     }
     for (std::size_t i = 0; i < enemy_markers_.size(); ++i) {
         TextureRect* marker = enemy_markers_[i];
-        if (i >= w.enemies.size()) {
+        if (i >= w.enemies().size()) {
             marker->hide();
             continue;
         }
-        const EnemyRecord& enemy = w.enemies[i];
+        const EnemyRecord& enemy = w.enemies()[i];
         marker->set_visible(enemy.alive);
         if (enemy.alive) marker->set_position(minimap_point(enemy.position, world_size));
     }
@@ -529,7 +530,7 @@ void RaidHud::_refresh_statuses(double delta, const RaidWorld& w) {
     }
     status_row_->set_visible(shown > 0);
     low_health_->set_position({24.0, shown > 0 ? 182.0 : 126.0});
-    if (!w.paused && std::isfinite(delta) && delta > 0.0) {
+    if (!w.paused() && std::isfinite(delta) && delta > 0.0) {
         activation_countdown_ = std::max(0.0, activation_countdown_ - delta);
     }
 }
@@ -540,7 +541,7 @@ void RaidHud::_place_activation(const RaidWorld& w) {
     activation_->set_visible(show);
     if (!show) return;
     const bool still = app->reduced_motion();
-    const Vector2 hero = w._camera.world_to_screen(w.player_position);
+    const Vector2 hero = w.camera().world_to_screen(w.player_position());
     activation_->set_position(hero - Vector2{16.0, 88.0});
     const float alpha = still ? 1.0f : static_cast<float>(std::min(1.0, activation_countdown_ * 8.0));
     activation_->set_modulate({1.0f, 1.0f, 1.0f, alpha});

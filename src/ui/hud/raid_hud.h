@@ -125,7 +125,7 @@ private:
     void _on_potion_used(const std::string& item_id);
     void _refresh_statuses(double delta, const RaidWorld& world);
     void _refresh_channels(const RaidWorld& world);
-    void _refresh_route(RaidWorld& world);
+    void _refresh_route(const RaidWorld& world);
     void _refresh_static_minimap(const RaidWorld& world);
     void _place_activation(const RaidWorld& world);
     std::string _asset_path(std::string_view asset_id) const;

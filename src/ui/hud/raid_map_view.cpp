@@ -5,7 +5,7 @@
 #include "shell/game_shell.h"
 #include "engine/core/canvas.h"
 #include "features/raid/map/raid_map.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 #include "ui/kit/kit.h"
 
 namespace game {
@@ -29,7 +29,7 @@ Vector2 RaidMapView::project(Vector2 point, Vector2 world_size) const {
 
 int RaidMapView::visited() const {
     const RaidWorld* w = app ? app->world() : nullptr;
-    const auto* forest = w && !w->is_tower ? dynamic_cast<const RaidMap*>(w->random_map.get()) : nullptr;
+    const auto* forest = w && !w->is_tower() ? dynamic_cast<const RaidMap*>(w->random_map()) : nullptr;
     return forest && forest->view ? static_cast<int>(forest->view->visited.size()) : 0;
 }
 
@@ -45,10 +45,10 @@ void RaidMapView::_process(double delta) {
 void RaidMapView::rebuild() {
     shapes_.clear();
     queue_redraw();
-    RaidWorld* w = app ? app->world() : nullptr;
-    if (!w || !w->random_map) return;
+    const RaidWorld* w = app ? app->world() : nullptr;
+    if (!w || !w->random_map()) return;
     _rect({{}, get_size()}, Kit::INK);
-    if (w->is_tower) {
+    if (w->is_tower()) {
         _floor(*w);
     } else {
         _forest(*w);
@@ -57,11 +57,11 @@ void RaidMapView::rebuild() {
 }
 
 void RaidMapView::_forest(const RaidWorld& w) {
-    const auto* forest = dynamic_cast<const RaidMap*>(w.random_map.get());
+    const auto* forest = dynamic_cast<const RaidMap*>(w.random_map());
     if (!forest || !forest->layout || !forest->view) return;
     const MapLayout& layout = *forest->layout;
     const MapWorld& grid = *forest->view;
-    const Vector2 size = w.world_size;
+    const Vector2 size = w.world_size();
     const auto explored = [&](int room) {
         return room >= 0 && room < static_cast<int>(layout.rooms.size()) &&
                layout.rooms[static_cast<std::size_t>(room)].explored;
@@ -108,10 +108,10 @@ void RaidMapView::_forest(const RaidWorld& w) {
     }
 }
 
-void RaidMapView::_floor(RaidWorld& w) {
-    RaidMapController& floor = *w.random_map;
+void RaidMapView::_floor(const RaidWorld& w) {
+    const RaidMapController& floor = *w.random_map();
     const MapLayout* layout = floor.map_layout();
-    const Vector2 size = w.world_size;
+    const Vector2 size = w.world_size();
     if (layout && layout->cell_size > 0) {
         const double cell = layout->cell_size;
         const Vector2 area = get_size() - Vector2{2 * MARGIN, 2 * MARGIN};
@@ -122,11 +122,11 @@ void RaidMapView::_floor(RaidWorld& w) {
             _rect({center - extent * 0.5, extent}, DARK);
         }
     }
-    for (const EnemyRecord& enemy : w.enemies) {
+    for (const EnemyRecord& enemy : w.enemies()) {
         if (enemy.alive) _disc(project(enemy.position, size), expanded ? 3.0 : 1.5, Kit::RED);
     }
     // Open portals, when the floor's controller keeps them as exits of the forest kind.
-    if (floor.state() != "cleared") return;
+    if (floor.state() != FloorState::cleared) return;
     if (const auto* exits = dynamic_cast<const RaidMap*>(&floor)) {
         for (std::size_t i = 0; i < exits->exits.size(); ++i) {
             const RaidExit& exit = exits->exits[i];
@@ -139,7 +139,7 @@ void RaidMapView::_floor(RaidWorld& w) {
 }
 
 void RaidMapView::_hero(const RaidWorld& w) {
-    const Vector2 at = project(w.player_position, w.world_size);
+    const Vector2 at = project(w.player_position(), w.world_size());
     _disc(at, expanded ? 7.0 : 4.0, Kit::INK);
     _disc(at, expanded ? 5.0 : 3.0, Kit::GREEN);
 }

@@ -58,7 +58,7 @@ protected:
 
 private:
     void _forest(const RaidWorld& world);
-    void _floor(RaidWorld& world);
+    void _floor(const RaidWorld& world);
     // A new shape of `kind` in `color` at the end of the list, to fill in.
     Shape& _shape(Shape::Kind kind, engine::Color color);
     void _rect(engine::Rect2 rect, engine::Color color);

@@ -13,7 +13,7 @@
 #include "ui/windows/game_windows.h"
 #include "ui/windows/volume_slider.h"
 
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game {
 

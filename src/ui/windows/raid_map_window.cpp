@@ -5,7 +5,7 @@
 
 #include "shell/game_shell.h"
 #include "features/raid/map/raid_map.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 #include "features/raid/tower/tower_map.h"
 #include "ui/hud/raid_map_view.h"
 #include "ui/kit/button.h"
@@ -24,18 +24,18 @@ constexpr double SIDE_X = 648.0;
 
 std::string RaidMapWindow::title(const GameShell& app) {
     const RaidWorld* w = app.world();
-    if (!w || !w->is_tower) return "孢灯林地 · 探索地图";
-    const auto* tower = dynamic_cast<const TowerMap*>(w->random_map.get());
+    if (!w || !w->is_tower()) return "孢灯林地 · 探索地图";
+    const auto* tower = dynamic_cast<const TowerMap*>(w->random_map());
     long long floor = app.session() ? app.session()->raid.tower_floor.value_or(1) : 1;
     if (tower) floor = tower->floor_number;
     char text[64];
     std::snprintf(text, sizeof text, " · 第%lld层", floor);
-    return std::string(w->is_rift ? "裂隙试炼" : "无尽之塔") + text;
+    return std::string(w->is_rift() ? "裂隙试炼" : "无尽之塔") + text;
 }
 
 bool RaidMapWindow::choose(GameShell& app, int index) {
     RaidWorld* w = app.world();
-    auto* map = w ? dynamic_cast<RaidMap*>(w->random_map.get()) : nullptr;
+    auto* map = w ? dynamic_cast<RaidMap*>(w->random_map()) : nullptr;
     if (!map || !map->select_exit(index)) return false;
     app.close_overlay();
     return true;
@@ -43,8 +43,8 @@ bool RaidMapWindow::choose(GameShell& app, int index) {
 
 void RaidMapWindow::build(GameShell& app, engine::Control& root) {
     RaidWorld* w = app.world();
-    if (!w || !w->random_map) return;
-    const bool floors = w->is_tower;
+    if (!w || !w->random_map()) return;
+    const bool floors = w->is_tower();
     Panel* panel = GameWindows::_shell(app, root, title(app), GameWindows::centred(WIDTH, HEIGHT));
 
     auto made = std::make_unique<RaidMapView>();
@@ -53,10 +53,10 @@ void RaidMapWindow::build(GameShell& app, engine::Control& root) {
     made->set_rect({24.0, 76.0, 600.0, 356.0});
     panel->add_child(std::move(made));
 
-    const char* heading = w->is_rift ? "每10层可撤离" : floors ? "清层后开放漩涡" : "选择撤离指引";
+    const char* heading = w->is_rift() ? "每10层可撤离" : floors ? "清层后开放漩涡" : "选择撤离指引";
     Kit::label(panel, heading, {SIDE_X, 76.0, EXIT_BUTTON_WIDTH, 34.0}, 22.0)->set_name("ExitHeading");
     double y = 118.0;
-    if (const auto* map = dynamic_cast<const RaidMap*>(w->random_map.get())) {
+    if (const auto* map = dynamic_cast<const RaidMap*>(w->random_map())) {
         for (std::size_t i = 0; i < map->exits.size(); ++i) {
             const int index = static_cast<int>(i);
             const bool guided = index == map->selected;

@@ -6,8 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "features/raid/raid_world.h"
-#include "raid_world_fixture.h"
+#include "engine/core/numbers.h"
+#include "features/raid/raid_world_fixture.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game::raid_test {
 
@@ -93,13 +94,12 @@ protected:
 
     // The player's body and ground point moved to `point`.
     static void place_player(RaidWorld& world, engine::Vector2 point) {
-        world.player_body.position = point;
-        world.player_position = point;
+        world.place_player(point);
     }
 
     // A new enemy of `monster_id` at `point`; fails the test when it is refused.
     static EnemyRecord& spawn(RaidWorld& world, const std::string& monster_id, engine::Vector2 point) {
-        const std::string uid = world._spawn_enemy(monster_id, point);
+        const std::string uid = world.spawn_enemy(monster_id, point);
         EXPECT_FALSE(uid.empty()) << monster_id;
         EnemyRecord* enemy = world.find_enemy(uid);
         if (!enemy) throw std::runtime_error("no enemy " + monster_id);
@@ -108,10 +108,10 @@ protected:
 
     // The enemy starts its attack at the player where the player stands now.
     static void begin_attack(RaidWorld& world, EnemyRecord& enemy) {
-        enemy.state = "windup";
-        enemy.windup = static_cast<double>(enemy.skill->windup_ms()) / 1000.0;
-        enemy.cooldown = static_cast<double>(enemy.skill->cooldown_ms()) / 1000.0;
-        world.enemy_combat.begin(world, enemy);
+        enemy.state = EnemyState::windup;
+        enemy.windup = engine::Numbers::seconds(enemy.skill->windup_ms());
+        enemy.cooldown = engine::Numbers::seconds(enemy.skill->cooldown_ms());
+        world.enemy_combat().begin(world, enemy);
     }
 
     std::int64_t hits() const { return session->raid.damage_events; }

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "features/raid/player_fire_magic.h"
-#include "weapon_fixture.h"
+#include "features/raid/weapon_fixture.h"
+#include "features/raid/weapons/player_fire_magic.h"
 
 namespace game::raid_test {
 
@@ -56,19 +56,19 @@ protected:
 
     void start() {
         world = weapon_world("player_liaoxing");
-        ASSERT_TRUE(world && world->is_ready);
-        fire = dynamic_cast<PlayerFireMagic*>(world->player_weapon.get());
+        ASSERT_TRUE(world && world->is_ready());
+        fire = dynamic_cast<PlayerFireMagic*>(world->player_weapon());
         ASSERT_NE(fire, nullptr);
         ASSERT_TRUE(fire->last_error.empty()) << fire->last_error;
     }
 
-    const SkillDef& fireball_skill() const { return *world->_basic_skill; }
-    const SkillDef& meteor_skill() const { return *world->_active_skill; }
+    const SkillDef& fireball_skill() const { return *world->basic_skill(); }
+    const SkillDef& meteor_skill() const { return *world->active_skill(); }
 
     // Releases a meteor onto `point` at the weapon's current time, as the world does after a
     // committed aim.
     void cast_meteor(engine::Vector2 point, double leftover = 0.0) {
-        world->ground_cast_point = point;
+        world->ground_aim().cast_point = point;
         fire->begin_draw(meteor_skill(), *world);
         fire->release(*world, meteor_skill(), 30, leftover);
     }

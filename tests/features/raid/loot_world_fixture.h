@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "features/raid/raid_world.h"
-#include "raid_world_fixture.h"
+#include "features/raid/raid_world_fixture.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game::raid_test {
 
@@ -103,14 +103,13 @@ protected:
 
     // Puts the player's body at a point (between steps) as a step would leave it.
     static void place(RaidWorld& world, engine::Vector2 point) {
-        world.player_body.position = point;
-        world.player_position = point;
+        world.place_player(point);
     }
 
     // The drops on the ground that have not left.
     static std::vector<const DropRecord*> live_drops(const RaidWorld& world) {
         std::vector<const DropRecord*> out;
-        for (const DropRecord& drop : world.drops) {
+        for (const DropRecord& drop : world.drops()) {
             if (!drop.removed) out.push_back(&drop);
         }
         return out;

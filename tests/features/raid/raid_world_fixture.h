@@ -10,9 +10,10 @@
 
 #include "core/config/memory_resource_inspector.h"
 #include "engine/core/scene_document.h"
-#include "features/raid/map/map_layout.h"
-#include "features/raid/raid_map_controller.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/layout/map_layout.h"
+#include "features/raid/modes/raid_modes.h"
+#include "features/raid/world/raid_map_controller.h"
+#include "features/raid/world/raid_world.h"
 #include "features/session/raid_fixture.h"
 #include "support/validation_fixture.h"
 
@@ -108,8 +109,8 @@ public:
             last_error = "测试地图无法生成";
             return false;
         }
-        w.player_position = {200, 200};
-        w.exit_position = {1200, 800};
+        w.place_player({200, 200});
+        w.set_exit({1200, 800}, nullptr);
         return true;
     }
     void spawn_contents(RaidWorld&) override { ++spawn_calls; }
@@ -122,15 +123,15 @@ public:
         ++begin_frame_calls;
         if (on_begin_frame) on_begin_frame(*world);
     }
-    std::string state() const override { return floor_state; }
+    FloorState state() const override { return floor_state; }
     std::int64_t pending_count() const override { return pending; }
-    std::int64_t alive_count(RaidWorld&) const override { return alive; }
+    std::int64_t alive_count(const RaidWorld&) const override { return alive; }
     void prepare_entry(RaidWorld&) override { ++prepare_calls; }
 
     RaidWorld* world = nullptr;
     bool succeed = true;
     std::string seed_seen;
-    std::string floor_state;
+    FloorState floor_state = FloorState::none;
     std::int64_t pending = 0;
     std::int64_t alive = 0;
     int spawn_calls = 0;
@@ -182,7 +183,8 @@ protected:
     // A world that draws the same random bytes on every run.
     std::unique_ptr<RaidWorld> make_world() {
         auto world = std::make_unique<RaidWorld>(resources);
-        world->random_hex = [](std::size_t bytes) { return std::string(bytes * 2, 'a'); };
+        RaidModes::install(*world);
+        world->set_random_hex([](std::size_t bytes) { return std::string(bytes * 2, 'a'); });
         return world;
     }
 
@@ -190,9 +192,9 @@ protected:
     void use_controller(RaidWorld& world, std::unique_ptr<FakeController> controller) {
         fake = controller.get();
         auto held = std::make_shared<std::unique_ptr<FakeController>>(std::move(controller));
-        world.controller_factory = [held](std::string_view) -> std::unique_ptr<RaidMapController> {
+        world.set_controller_factory([held](std::string_view) -> std::unique_ptr<RaidMapController> {
             return std::move(*held);
-        };
+        });
     }
 
     // Departed for `map_id` and a world set up on it; fails the test when either is refused.
@@ -201,7 +203,7 @@ protected:
         session = departed(map_id);
         auto world = make_world();
         if (controller) use_controller(*world, std::move(controller));
-        EXPECT_TRUE(world->setup(*session, map_id)) << world->last_error;
+        EXPECT_TRUE(world->setup(*session, map_id)) << world->last_error();
         return world;
     }
 

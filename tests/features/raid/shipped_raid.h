@@ -8,7 +8,8 @@
 #include "core/config/file_resource_inspector.h"
 #include "engine/core/package_files.h"
 #include "engine/sdl/sdl_image_decoder.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/modes/raid_modes.h"
+#include "features/raid/world/raid_world.h"
 #include "features/session/game_session.h"
 #include "features/session/memory_save_file_system.h"
 
@@ -50,8 +51,9 @@ public:
         }
         if (!with_world) return;
         world = std::make_unique<RaidWorld>(inspector);
-        world->random_hex = [](std::size_t bytes) { return std::string(bytes * 2, '7'); };
-        if (!world->setup(*session, map_id)) error = "world: " + world->last_error;
+        RaidModes::install(*world);
+        world->set_random_hex([](std::size_t bytes) { return std::string(bytes * 2, '7'); });
+        if (!world->setup(*session, map_id)) error = "world: " + world->last_error();
     }
 
     std::filesystem::path root = engine::PackageFiles::default_root();

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "features/raid/raid_world.h"
-#include "raid_world_fixture.h"
+#include "features/raid/raid_world_fixture.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game::raid_test {
 
@@ -79,13 +79,13 @@ protected:
     std::unique_ptr<RaidWorld> weapon_world(const char* player_id) {
         depart_as(player_id);
         auto world = make_world();
-        EXPECT_TRUE(world->setup(*session, "map_test")) << world->last_error;
+        EXPECT_TRUE(world->setup(*session, "map_test")) << world->last_error();
         return world;
     }
 
     // An enemy at `point` with `hp` hit points; its uid.
     static std::string place(RaidWorld& world, engine::Vector2 point, std::int64_t hp = 1000) {
-        EnemyRecord* enemy = world.find_enemy(world._spawn_enemy("monster_moss", point));
+        EnemyRecord* enemy = world.find_enemy(world.spawn_enemy("monster_moss", point));
         EXPECT_NE(enemy, nullptr);
         if (!enemy) return {};
         enemy->hp = hp;
@@ -100,8 +100,7 @@ protected:
     }
 
     static void put_player(RaidWorld& world, engine::Vector2 point) {
-        world.player_position = point;
-        world.player_body.position = point;
+        world.place_player(point);
     }
 };
 

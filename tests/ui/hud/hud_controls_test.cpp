@@ -58,8 +58,8 @@ TEST_F(HudTest, StickDirectionFollowsTheFingerAndTheMouseWithinItsRadiusAtEveryS
             const Vector2 knob = stick.knob_center() - stick.get_size() * 0.5;
             EXPECT_LE(knob.length(), stick.radius() + 1e-9);
             steps(1);
-            EXPECT_NEAR(world().move_input.x, c.direction.x, 1e-6);
-            EXPECT_NEAR(world().move_input.y, c.direction.y, 1e-6);
+            EXPECT_NEAR(world().move_input().x, c.direction.x, 1e-6);
+            EXPECT_NEAR(world().move_input().y, c.direction.y, 1e-6);
             if (with_mouse) {
                 mouse(false, center + c.drag);
             } else {
@@ -96,11 +96,11 @@ TEST_F(HudTest, StickKeepsItsFirstFingerAndReleasesOnLockAndCancel) {
     touch(2, true, center);
     drag(2, center + Vector2{STICK_RADIUS, 0.0});
     steps(1);
-    EXPECT_GT(world().move_input.x, 0.5);
+    EXPECT_GT(world().move_input().x, 0.5);
     touch(2, false, center + Vector2{STICK_RADIUS, 0.0}, true);
     EXPECT_EQ(stick.direction, Vector2{});
     steps(1);
-    EXPECT_EQ(world().move_input, Vector2{});
+    EXPECT_EQ(world().move_input(), Vector2{});
 }
 
 TEST_F(HudTest, FloatingStickComesUnderTheFingerOnlyWhereNoControlTakesIt) {
@@ -170,7 +170,8 @@ TEST_F(HudTest, PlainSkillButtonLeavesTheSkillKeyToTheShell) {
     EXPECT_FALSE(app->hud_port()->has_ground_skill());
     tap_key(engine::Key::Q);
     steps(1);
-    EXPECT_TRUE(world()._active_requested || world()._pending_skill || world().skill_remaining > 0.0);
+    EXPECT_TRUE(world().attack().active_requested || world().attack().pending_skill ||
+                world().skill_remaining() > 0.0);
 }
 
 // ---------------------------------------------------------------- attack button
@@ -206,11 +207,11 @@ TEST_F(HudTest, AttackButtonLatchesEachPressForOneStep) {
     // attack_held.
     touch(3, true, at);
     steps(1);
-    EXPECT_TRUE(world().attack_held);
+    EXPECT_TRUE(world().attack_held());
     EXPECT_FALSE(attack.press_pending());
     touch(3, false, at);
     steps(1);
-    EXPECT_FALSE(world().attack_held);
+    EXPECT_FALSE(world().attack_held());
 }
 
 TEST_F(HudTest, FocusLossReleasesTheStickAndTheAttackLatchAndTheHeroStops) {
@@ -220,8 +221,8 @@ TEST_F(HudTest, FocusLossReleasesTheStickAndTheAttackLatchAndTheHeroStops) {
     drag(0, stick + Vector2{STICK_RADIUS, 0.0});
     touch(1, true, center_of(h.attack));
     steps(1);
-    EXPECT_GT(world().move_input.x, 0.5);
-    EXPECT_TRUE(world().attack_held);
+    EXPECT_GT(world().move_input().x, 0.5);
+    EXPECT_TRUE(world().attack_held());
 
     tree.notify_focus_out();
     EXPECT_EQ(h.joystick->direction, Vector2{});
@@ -231,8 +232,8 @@ TEST_F(HudTest, FocusLossReleasesTheStickAndTheAttackLatchAndTheHeroStops) {
     app->clear_overlays();
     tree.notify_focus_in();
     steps(3);
-    EXPECT_EQ(world().move_input, Vector2{});
-    EXPECT_FALSE(world().attack_held);
+    EXPECT_EQ(world().move_input(), Vector2{});
+    EXPECT_FALSE(world().attack_held());
 }
 
 TEST_F(HudTest, AWindowOpeningLetsGoOfHeldControlsUntilTheyArePressedAgain) {
@@ -243,7 +244,7 @@ TEST_F(HudTest, AWindowOpeningLetsGoOfHeldControlsUntilTheyArePressedAgain) {
     drag(0, stick + Vector2{0.0, STICK_RADIUS});
     touch(1, true, attack);
     steps(1);
-    ASSERT_GT(world().move_input.y, 0.5);
+    ASSERT_GT(world().move_input().y, 0.5);
 
     app->open_bag();
     ASSERT_EQ(window_kinds(), std::vector<std::string>{"bag"});
@@ -255,8 +256,8 @@ TEST_F(HudTest, AWindowOpeningLetsGoOfHeldControlsUntilTheyArePressedAgain) {
     app->close_overlay(true);
     drag(0, stick + Vector2{STICK_RADIUS, 0.0});
     steps(3);
-    EXPECT_EQ(world().move_input, Vector2{});
-    EXPECT_FALSE(world().attack_held);
+    EXPECT_EQ(world().move_input(), Vector2{});
+    EXPECT_FALSE(world().attack_held());
     touch(0, false, stick);
     touch(1, false, attack);
 }
@@ -360,9 +361,11 @@ TEST_F(QuickPotionTest, PickerChoosesAPotionAndClosesWhenTheHeroDies) {
 class StandInFireMagic : public PlayerWeapon {
 public:
     Kind kind() const override { return Kind::fire_magic; }
-    void setup(RaidWorld&, RaidActor&) override {}
+    void setup(RaidWorld& world, RaidActor& body) override {
+        body.setup(std::make_shared<ActorLook>(), world.actor_radius());
+    }
     void begin_draw(const SkillDef&, RaidWorld&) override {}
-    void pose(RaidActor&, const SkillDef*, double) override {}
+    void pose(const SkillDef*, double, bool) override {}
     void release(RaidWorld& world, const SkillDef& skill, std::int64_t, double leftover) override {
         if (skill.id() == GroundSkillInput::SKILL_ID) {
             world.start_skill_cooldown(static_cast<double>(skill.cooldown_ms()) / 1000.0, leftover);
@@ -380,9 +383,10 @@ protected:
             p["selected_player_id"] = "player_liaoxing";
             p["equipment"]["weapon"] = "";
         });
-        RaidHud& h = start_raid();
+        RaidHud& h = start_raid("map_test", [](RaidWorld& w) {
+            w.set_weapon_factory([](std::string_view) { return std::make_unique<StandInFireMagic>(); });
+        });
         EXPECT_NE(h.ground_skill, nullptr);
-        world().player_weapon = std::make_unique<StandInFireMagic>();
         return h;
     }
 };
@@ -395,7 +399,7 @@ TEST_F(GroundAimTest, LiftOverTheCancelZoneCancelsAndALiftElsewhereCasts) {
 
     touch(0, true, at);
     ASSERT_EQ(aim.pointer, 0);
-    EXPECT_TRUE(world().ground_aiming);
+    EXPECT_TRUE(world().ground_aim().aiming);
     Panel* zone = aim.cancel_zone();
     ASSERT_NE(zone, nullptr);
     EXPECT_TRUE(zone->is_visible());
@@ -411,21 +415,22 @@ TEST_F(GroundAimTest, LiftOverTheCancelZoneCancelsAndALiftElsewhereCasts) {
     EXPECT_TRUE(aim.cancel_hover);
     EXPECT_EQ(dynamic_cast<Label*>(zone->find_child("CancelLabel"))->get_text(), "松手取消");
     touch(0, false, over_zone);
-    EXPECT_FALSE(world().ground_aiming);
+    EXPECT_FALSE(world().ground_aim().aiming);
     EXPECT_FALSE(zone->is_visible());
     steps(2);
-    EXPECT_EQ(world().skill_remaining, 0.0);
+    EXPECT_EQ(world().skill_remaining(), 0.0);
 
     // A drag of the full drag radius aims at the full range, and the lift casts.
     touch(1, true, at);
     ASSERT_EQ(aim.pointer, 1);
-    const Vector2 hero = world().player_position;
+    const Vector2 hero = world().player_position();
     drag(1, at + Vector2{aim.rule->drag_radius(), 0.0});
-    EXPECT_NEAR(world().ground_aim_point.x - hero.x, aim.ability->range(), 1.0);
+    EXPECT_NEAR(world().ground_aim().point.x - hero.x, aim.ability->range(), 1.0);
     touch(1, false, at + Vector2{aim.rule->drag_radius(), 0.0});
     EXPECT_EQ(aim.pointer, GroundSkillInput::NO_POINTER);
-    EXPECT_FALSE(world().ground_aiming);
-    EXPECT_TRUE(world()._pending_skill != nullptr || world()._active_requested || world().skill_remaining > 0.0);
+    EXPECT_FALSE(world().ground_aim().aiming);
+    EXPECT_TRUE(world().attack().pending_skill != nullptr || world().attack().active_requested ||
+                world().skill_remaining() > 0.0);
 }
 
 TEST_F(GroundAimTest, EscapeAndAWindowCancelTheAim) {
@@ -436,15 +441,15 @@ TEST_F(GroundAimTest, EscapeAndAWindowCancelTheAim) {
     ASSERT_EQ(aim.pointer, GroundSkillInput::MOUSE_POINTER);
     tap_key(engine::Key::ESCAPE);
     EXPECT_EQ(aim.pointer, GroundSkillInput::NO_POINTER);
-    EXPECT_FALSE(world().ground_aiming);
+    EXPECT_FALSE(world().ground_aim().aiming);
     // Escape went to the aim, not to the settings window.
     EXPECT_TRUE(app->overlays().empty());
     mouse(false, at);
 
     touch(0, true, at);
-    ASSERT_TRUE(world().ground_aiming);
+    ASSERT_TRUE(world().ground_aim().aiming);
     app->open_window(WindowKind::BAG);
-    EXPECT_FALSE(world().ground_aiming);
+    EXPECT_FALSE(world().ground_aim().aiming);
     EXPECT_EQ(aim.pointer, GroundSkillInput::NO_POINTER);
 }
 
@@ -468,24 +473,24 @@ TEST_F(GroundAimTest, SkillKeyAimsAtTheCursorAndACoolingSkillTakesThePressAlone)
     mouse_to(cursor);
     key(engine::Key::Q, true);
     ASSERT_EQ(aim.pointer, GroundSkillInput::KEY_POINTER);
-    const Vector2 wanted = world()._camera.screen_to_world(cursor);
-    EXPECT_TRUE(world().ground_aiming);
+    const Vector2 wanted = world().camera().screen_to_world(cursor);
+    EXPECT_TRUE(world().ground_aim().aiming);
     // The world keeps the point within the skill's range, toward the cursor.
-    const Vector2 aimed = world().ground_aim_point - world().player_position;
-    const Vector2 toward = wanted - world().player_position;
+    const Vector2 aimed = world().ground_aim().point - world().player_position();
+    const Vector2 toward = wanted - world().player_position();
     EXPECT_NEAR(aimed.x * toward.y - aimed.y * toward.x, 0.0, 1e-6 * toward.length() * toward.length());
     // Over the cancel zone the release of the key cancels.
     mouse_to(aim.cancel_zone()->get_rect().center());
     key(engine::Key::Q, false);
-    EXPECT_FALSE(world().ground_aiming);
+    EXPECT_FALSE(world().ground_aim().aiming);
     steps(2);
-    EXPECT_EQ(world().skill_remaining, 0.0);
+    EXPECT_EQ(world().skill_remaining(), 0.0);
 
     // Cooling down: a press starts nothing and goes no further.
-    world().skill_remaining = 3.0;
+    world().start_skill_cooldown(3.0);
     EXPECT_TRUE(tree.push_input(InputEvent::make_touch(4, true, center_of(&aim))));
     EXPECT_EQ(aim.pointer, GroundSkillInput::NO_POINTER);
-    EXPECT_FALSE(world().ground_aiming);
+    EXPECT_FALSE(world().ground_aim().aiming);
     touch(4, false, center_of(&aim));
 }
 

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 #include "ui/camp_fixture.h"
 #include "ui/hud/raid_hud.h"
 #include "ui/hud/touch_action.h"
@@ -19,8 +20,11 @@ using engine::Vector2;
 // touch, mouse and key events as the platform would send them.
 class HudTest : public camp_test::CampTest {
 protected:
-    RaidHud& start_raid(const std::string& map_id = "map_test") {
+    // `configure` runs on the world before its set-up (seams of the test's own).
+    RaidHud& start_raid(const std::string& map_id = "map_test",
+                        const std::function<void(RaidWorld&)>& configure = {}) {
         start_camp();
+        if (configure) app->configure_world = configure;
         app->start_raid(map_id);
         seconds(0.5);
         EXPECT_EQ(app->page_kind(), PageKind::RAID);
@@ -29,6 +33,11 @@ protected:
     }
     RaidHud* hud() const { return app ? dynamic_cast<RaidHud*>(app->hud()) : nullptr; }
     RaidWorld& world() const { return *app->world(); }
+    // A step of no time with the raid clock where `remaining` seconds are left.
+    void clock_at(double remaining) const {
+        world().session()->raid.elapsed = world().time_limit_seconds() - remaining;
+        world().step(0.0);
+    }
 
     void touch(int finger, bool pressed, Vector2 at, bool cancelled = false) {
         tree.push_input(InputEvent::make_touch(finger, pressed, at, cancelled));

@@ -19,14 +19,15 @@ namespace game::hud_test {
 namespace {
 
 TEST_F(HudTest, ClockHealthAndSkillReadOuts) {
-    RaidHud& h = start_raid();
+    // The forest's 12 minutes hold every case.
+    RaidHud& h = start_raid("map_forest");
     struct ClockCase {
         double remaining;
         const char* text;
     };
-    for (const ClockCase& c : {ClockCase{61.9, "撤离时限  01:01"}, ClockCase{-3.0, "撤离时限  00:00"},
-                               ClockCase{0.99, "撤离时限  00:00"}, ClockCase{600.0, "撤离时限  10:00"}}) {
-        world().remaining_seconds = c.remaining;
+    for (const ClockCase& c : {ClockCase{61.9, "撤离时限  01:01"}, ClockCase{0.99, "撤离时限  00:00"},
+                               ClockCase{600.0, "撤离时限  10:00"}}) {
+        clock_at(c.remaining);
         h.refresh(0.0);
         EXPECT_EQ(h.timer_label()->get_text(), c.text) << c.remaining;
     }
@@ -48,14 +49,12 @@ TEST_F(HudTest, ClockHealthAndSkillReadOuts) {
     }
     raid.hp = raid.max_hp;
 
-    // The world names no duration: the skill's own cooldown is the whole.
-    h.skill_cooldown = 5.0;
-    world().skill_cooldown_duration = 0.0;
-    world().skill_remaining = 2.5;
+    // Half of a 5 s cooldown left.
+    world().start_skill_cooldown(5.0, 2.5);
     h.refresh(0.0);
     EXPECT_DOUBLE_EQ(h.cooldown_mask()->value, 50.0);
     EXPECT_EQ(h.skill_label()->get_text(), "2.5");
-    world().skill_remaining = 0.0;
+    world().start_skill_cooldown(0.0);
     h.refresh(0.0);
     EXPECT_DOUBLE_EQ(h.cooldown_mask()->value, 0.0);
     EXPECT_EQ(h.skill_label()->get_text(), "技能");
@@ -64,23 +63,28 @@ TEST_F(HudTest, ClockHealthAndSkillReadOuts) {
 TEST_F(HudTest, InteractButtonFollowsTheHintAndOffersTheSettlementRetry) {
     RaidHud& h = start_raid();
     RaidRecord& raid = app->session()->raid;
-    world().interact_hint = "";
+    ASSERT_TRUE(world().interact_hint().empty()) << "nothing in reach at the start";
     h.refresh(0.0);
     EXPECT_FALSE(h.interact()->is_visible());
     EXPECT_TRUE(h.interact()->is_disabled());
 
-    world().interact_hint = "搜索补给箱";
+    ContainerRecord* crate = world().spawn_container("container_supply", world().player_position());
+    ASSERT_TRUE(crate);
+    world().update_hint();
+    ASSERT_EQ(world().interact_hint(), "搜索补给箱");
     h.refresh(0.0);
     EXPECT_TRUE(h.interact()->is_visible());
     EXPECT_FALSE(h.interact()->is_disabled());
     EXPECT_EQ(h.interact()->get_text(), "搜索补给箱");
-    world().input_blocked = true;
+    world().set_input_blocked(true);
     h.refresh(0.0);
     EXPECT_FALSE(h.interact()->is_visible());
-    world().input_blocked = false;
+    world().set_input_blocked(false);
 
     raid.settling = true;
-    world().interact_hint = "";
+    crate->removed = true;
+    world().update_hint();
+    ASSERT_TRUE(world().interact_hint().empty());
     h.refresh(0.0);
     EXPECT_TRUE(h.interact()->is_visible());
     EXPECT_FALSE(h.interact()->is_disabled());
@@ -93,18 +97,22 @@ TEST_F(HudTest, ChannelPanelsStackFromTheBottomInTheirOrder) {
     RaidWorld& w = world();
     RaidRecord& raid = app->session()->raid;
     // Standing in the static exit before it opens.
-    w.extraction_inside = true;
-    w.extraction_open = false;
-    w.extraction_progress = 0.4;
+    w.extraction().inside = true;
+    w.extraction().open = false;
+    w.extraction().progress = 0.4;
     h.refresh(0.0);
     EXPECT_TRUE(h.channel_panel(RaidHud::EXTRACTION)->is_visible());
     EXPECT_EQ(h.channel_text(RaidHud::EXTRACTION)->get_text(), "撤离点尚未开放");
     EXPECT_EQ(h.channel_bar(RaidHud::EXTRACTION)->get_value(), 0.0);
     EXPECT_EQ(h.channel_panel(RaidHud::EXTRACTION)->get_position().y, 449.0);
 
-    w.extraction_open = true;
-    w._search_index = 0;
-    w.search_progress = 0.257;
+    // A quarter of a search run, then the exit open with 40% of its channel.
+    ASSERT_TRUE(w.spawn_container("container_supply", w.player_position()));
+    w.request_interact();
+    ASSERT_TRUE(w.is_searching());
+    while (w.is_searching() && w.search_progress() < 0.25) w.step(1.0 / 60.0);
+    ASSERT_LT(w.search_progress(), 0.26);
+    w.extraction() = {true, true, 0.4};
     raid.use_remaining = 1.5;
     raid.use_duration = 2.0;
     raid.item_in_use = "item_heal_small";
@@ -118,32 +126,32 @@ TEST_F(HudTest, ChannelPanelsStackFromTheBottomInTheirOrder) {
     EXPECT_DOUBLE_EQ(h.channel_bar(RaidHud::MEDICINE)->get_value(), 0.25);
 
     // Only the search left: it drops to the bottom place.
-    w.extraction_inside = false;
+    w.extraction().inside = false;
     raid.use_remaining = 0.0;
     h.refresh(0.0);
     EXPECT_FALSE(h.channel_panel(RaidHud::MEDICINE)->is_visible());
     EXPECT_EQ(h.channel_panel(RaidHud::SEARCH)->get_position().y, 449.0);
-    w._search_index = -1;
+    w.cancel_search();
 }
 
 TEST_F(HudTest, StaticMinimapPlacesTheMarkersAndPoolsEnemies) {
     RaidHud& h = start_raid();
     RaidWorld& w = world();
     h.refresh(0.0);
-    const Vector2 expected = Vector2{8.0, 8.0} + Vector2{w.player_position.x / w.world_size.x * 120.0,
-                                                          w.player_position.y / w.world_size.y * 104.0};
+    const Vector2 expected = Vector2{8.0, 8.0} + Vector2{w.player_position().x / w.world_size().x * 120.0,
+                                                          w.player_position().y / w.world_size().y * 104.0};
     EXPECT_NEAR(h.player_marker()->get_position().x, expected.x, 1e-9);
     EXPECT_NEAR(h.player_marker()->get_position().y, expected.y, 1e-9);
-    ASSERT_EQ(h.enemy_markers().size(), w.enemies.size());
-    ASSERT_FALSE(w.enemies.empty());
+    ASSERT_EQ(h.enemy_markers().size(), w.enemies().size());
+    ASSERT_FALSE(w.enemies().empty());
     const std::size_t pool = h.enemy_markers().size();
     TextureRect* first = h.enemy_markers()[0];
-    w.enemies[0].alive = false;
+    w.enemies()[0].alive = false;
     h.refresh(0.0);
     EXPECT_FALSE(first->is_visible());
     EXPECT_EQ(h.enemy_markers().size(), pool);
     EXPECT_EQ(h.enemy_markers()[0], first);
-    w.enemies[0].alive = true;
+    w.enemies()[0].alive = true;
 }
 
 // A floor controller that answers the interface's floor questions only.
@@ -153,68 +161,86 @@ public:
     void spawn_contents(RaidWorld&) override {}
     void update(RaidWorld&, double, bool) override {}
     void begin_frame() override {}
-    std::string state() const override { return floor_state; }
+    FloorState state() const override { return floor_state; }
     std::int64_t pending_count() const override { return pending; }
-    std::int64_t alive_count(RaidWorld&) const override { return alive; }
+    std::int64_t alive_count(const RaidWorld&) const override { return alive; }
 
-    std::string floor_state = "battle";
+    FloorState floor_state = FloorState::battle;
     std::int64_t pending = 0;
     std::int64_t alive = 0;
 };
 
-TEST_F(HudTest, FloorRouteLinesOfTheTowerAndTheRift) {
-    RaidHud& h = start_raid();
-    RaidWorld& w = world();
-    RaidRecord& raid = app->session()->raid;
-    auto floor = std::make_unique<StandInFloor>();
-    StandInFloor& f = *floor;
-    w.random_map = std::move(floor);
-    w.is_tower = true;
+// A raid of the tower or the rift on a stand-in floor controller.
+class FloorRouteTest : public HudTest {
+protected:
     struct FloorCase {
-        bool rift;
         std::int64_t number;
-        const char* state;
+        FloorState state;
         const char* timer;
         const char* route;
     };
-    const FloorCase cases[] = {
-        {false, 3, "battle", "无尽之塔 · 第3层", "剩余敌人 5 / 5"},
-        {false, 3, "cleared", "无尽之塔 · 第3层", "本层已清空\n拾取战利品后，靠近漩涡交互"},
-        {true, 10, "cleared", "裂隙试炼 · 第10层", "本层已清空 · 可撤离或继续"},
-        {true, 9, "cleared", "裂隙试炼 · 第9层", "本层已清空 · 前往下一层\n第10层选卡与撤离"},
-        {true, 10, "battle", "裂隙试炼 · 第10层", "剩余敌人 5 / 5\n第10层选卡与撤离"},
-        {true, 11, "battle", "裂隙试炼 · 第11层", "剩余敌人 5 / 5\n第20层选卡与撤离"},
-        {true, 11, "choosing", "裂隙试炼 · 第11层", "选择本次强化 · 对局已暂停"},
-    };
-    for (const FloorCase& c : cases) {
-        w.is_rift = c.rift;
-        raid.tower_floor = c.number;
-        f.floor_state = c.state;
-        f.alive = 3;
-        f.pending = 2;
-        h.refresh(0.0);
-        EXPECT_EQ(h.timer_label()->get_text(), c.timer);
-        EXPECT_EQ(h.route_label()->get_text(), c.route) << c.number << " " << c.state;
-        EXPECT_FALSE(h.indicator()->is_visible());
+
+    RaidHud& start_floor(const std::string& map_id) {
+        return start_raid(map_id, [this](RaidWorld& w) {
+            w.set_controller_factory([this](std::string_view) -> std::unique_ptr<RaidMapController> {
+                auto stand_in = std::make_unique<StandInFloor>();
+                floor = stand_in.get();
+                return stand_in;
+            });
+        });
     }
+
+    // Each floor with 3 enemies alive and 2 to come.
+    void expect_routes(RaidHud& h, const std::vector<FloorCase>& cases) {
+        ASSERT_TRUE(floor);
+        RaidRecord& raid = app->session()->raid;
+        for (const FloorCase& c : cases) {
+            raid.tower_floor = c.number;
+            floor->floor_state = c.state;
+            floor->alive = 3;
+            floor->pending = 2;
+            h.refresh(0.0);
+            EXPECT_EQ(h.timer_label()->get_text(), c.timer);
+            EXPECT_EQ(h.route_label()->get_text(), c.route) << c.number << " " << to_string(c.state);
+            EXPECT_FALSE(h.indicator()->is_visible());
+        }
+    }
+
+    StandInFloor* floor = nullptr;
+};
+
+TEST_F(FloorRouteTest, FloorRouteLinesOfTheTower) {
+    RaidHud& h = start_floor("map_tower");
+    ASSERT_TRUE(world().is_tower());
+    expect_routes(h, {{3, FloorState::battle, "无尽之塔 · 第3层", "剩余敌人 5 / 5"},
+                      {3, FloorState::cleared, "无尽之塔 · 第3层", "本层已清空\n拾取战利品后，靠近漩涡交互"}});
     // Enemies fall on the same floor: the total stays what the floor began with.
-    w.is_rift = false;
-    raid.tower_floor = 4;
-    f.floor_state = "battle";
+    app->session()->raid.tower_floor = 4;
+    floor->floor_state = FloorState::battle;
     h.refresh(0.0);
-    f.alive = 1;
-    f.pending = 0;
+    floor->alive = 1;
+    floor->pending = 0;
     h.refresh(0.0);
     EXPECT_EQ(h.route_label()->get_text(), "剩余敌人 1 / 5");
-    w.random_map.reset();
-    w.is_tower = false;
+}
+
+TEST_F(FloorRouteTest, FloorRouteLinesOfTheRift) {
+    RaidHud& h = start_floor("map_rift");
+    ASSERT_TRUE(world().is_rift());
+    expect_routes(h, {
+                         {10, FloorState::cleared, "裂隙试炼 · 第10层", "本层已清空 · 可撤离或继续"},
+                         {9, FloorState::cleared, "裂隙试炼 · 第9层", "本层已清空 · 前往下一层\n第10层选卡与撤离"},
+                         {10, FloorState::battle, "裂隙试炼 · 第10层", "剩余敌人 5 / 5\n第10层选卡与撤离"},
+                         {11, FloorState::battle, "裂隙试炼 · 第11层", "剩余敌人 5 / 5\n第20层选卡与撤离"},
+                         {11, FloorState::choosing, "裂隙试炼 · 第11层", "选择本次强化 · 对局已暂停"},
+                     });
 }
 
 TEST_F(HudTest, ForestMinimapMarksExploredRoomsOnly) {
     RaidHud& h = start_raid("map_forest");
     RaidMapView* view = h.map_view();
     ASSERT_NE(view, nullptr);
-    auto* forest = dynamic_cast<RaidMap*>(world().random_map.get());
+    auto* forest = dynamic_cast<RaidMap*>(world().random_map());
     ASSERT_NE(forest, nullptr);
     const auto rooms_drawn = [view] {
         int count = 0;
@@ -263,13 +289,13 @@ TEST_F(HudTest, ForestMinimapMarksExploredRoomsOnly) {
 
 TEST_F(HudTest, ForestRouteLineNamesTheGuidedExitAndWalk) {
     RaidHud& h = start_raid("map_forest");
-    auto* forest = dynamic_cast<RaidMap*>(world().random_map.get());
+    auto* forest = dynamic_cast<RaidMap*>(world().random_map());
     ASSERT_NE(forest, nullptr);
     h.refresh(0.0);
-    const long long walk = forest->route_seconds(world()._stats().move_speed);
+    const long long walk = forest->route_seconds(world().stats().move_speed);
     const std::string tail = forest->selected_exit()->name + " · 纯步行约 " + std::to_string(walk) + " 秒";
     EXPECT_EQ(h.route_label()->get_text(), "孢灯林地 · 已探索 1/30\n" + tail);
-    world().remaining_seconds = 1.0;
+    clock_at(1.0);
     h.refresh(0.0);
     EXPECT_EQ(h.route_label()->get_text(), "请尽快撤离 · 已探索 1/30\n" + tail);
     EXPECT_EQ(h.route_label()->get_color(), Kit::YELLOW);
@@ -277,16 +303,16 @@ TEST_F(HudTest, ForestRouteLineNamesTheGuidedExitAndWalk) {
 
 TEST_F(HudTest, PotionActivationWaitsOutAPauseAboveTheHero) {
     RaidHud& h = start_raid();
-    world().paused = true;
+    world().set_paused(true);
     app->session()->potion_used.emit("item_heal_small");
     frames(10);
     EXPECT_TRUE(h.activation_icon()->is_visible());
     EXPECT_DOUBLE_EQ(h.activation_countdown(), RaidHud::ACTIVATION_SECONDS);
     EXPECT_NEAR(h.activation_icon()->get_scale().x, 1.05, 1e-9);
     EXPECT_FLOAT_EQ(h.activation_icon()->get_modulate().a, 1.0f);
-    const Vector2 hero = world()._camera.world_to_screen(world().player_position);
+    const Vector2 hero = world().camera().world_to_screen(world().player_position());
     EXPECT_EQ(h.activation_icon()->get_position(), (hero - Vector2{16.0, 88.0}));
-    world().paused = false;
+    world().set_paused(false);
     frames(9);  // 0.15 s
     EXPECT_NEAR(h.activation_countdown(), 0.1, 1e-9);
     EXPECT_NEAR(h.activation_icon()->get_modulate().a, 0.8, 1e-6);

@@ -11,7 +11,7 @@ namespace {
 
 class RaidMapWindowTest : public HudTest {
 protected:
-    RaidMap& forest() const { return *dynamic_cast<RaidMap*>(world().random_map.get()); }
+    RaidMap& forest() const { return *dynamic_cast<RaidMap*>(world().random_map()); }
     Button* exit_button(int index) const { return as<Button>("SelectExit" + std::to_string(index)); }
 };
 
@@ -55,7 +55,7 @@ TEST_F(RaidMapWindowTest, ForestExitsGuideTheArrowAndTheLockedShortcutWaits) {
 
 TEST_F(RaidMapWindowTest, TowerFloorShowsPortalsOnlyOnceCleared) {
     RaidHud& h = start_raid("map_tower");
-    auto* tower = dynamic_cast<TowerMap*>(world().random_map.get());
+    auto* tower = dynamic_cast<TowerMap*>(world().random_map());
     ASSERT_NE(tower, nullptr);
     app->open_window(WindowKind::MAP);
     EXPECT_EQ(text("Title"), "无尽之塔 · 第1层");
@@ -76,11 +76,11 @@ TEST_F(RaidMapWindowTest, TowerFloorShowsPortalsOnlyOnceCleared) {
     EXPECT_EQ(discs(Kit::CYAN), 0);
     EXPECT_EQ(discs(Kit::YELLOW), 0);
     int alive = 0;
-    for (const EnemyRecord& enemy : world().enemies) alive += enemy.alive ? 1 : 0;
+    for (const EnemyRecord& enemy : world().enemies()) alive += enemy.alive ? 1 : 0;
     EXPECT_EQ(discs(Kit::RED), alive);
 
     // Cleared: the way back cyan, the way on yellow.
-    tower->floor_state = std::string(TowerMap::CLEARED);
+    tower->floor_state = FloorState::cleared;
     for (RaidExit& exit : tower->exits) exit.locked = false;
     h.map_view()->rebuild();
     EXPECT_EQ(discs(Kit::CYAN), 1);

@@ -32,7 +32,7 @@ TEST_P(RaidPlayedTest, ToExtraction) {
     const Vector2 stick = center_of(h.joystick);
     const Vector2 attack = center_of(h.attack);
     const double reach = h.joystick->radius() * 2.0;
-    const std::vector<Vector2> route{{700.0, 470.0}, {1500.0, 470.0}, world().exit_position};
+    const std::vector<Vector2> route{{700.0, 470.0}, {1500.0, 470.0}, world().exit_position()};
     std::size_t next = 0;
     if (by_touch) {
         touch(0, true, stick);
@@ -43,9 +43,9 @@ TEST_P(RaidPlayedTest, ToExtraction) {
     bool settled = false;
     bool saw_channel = false;
     for (int frame = 0; frame < 60 * 90 && !settled && app->world(); ++frame) {
-        const Vector2 hero = world().player_position;
+        const Vector2 hero = world().player_position();
         const EnemyRecord* prey = nullptr;
-        for (const EnemyRecord& enemy : world().enemies) {
+        for (const EnemyRecord& enemy : world().enemies()) {
             if (enemy.alive && (!prey || hero.distance_to(enemy.position) < hero.distance_to(prey->position))) {
                 prey = &enemy;
             }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 #include "features/session/inventory_store.h"
 #include "ui/camp_fixture.h"
 #include "ui/kit/scroll_container.h"
@@ -108,7 +108,7 @@ TEST_F(ResultPageTest, AnExtractionShowsTheSettledLootAndGrowth) {
     ASSERT_EQ(app->session()->add_loot("item_gel", 3), 3);
     app->session()->record_kill();
     app->session()->raid.elapsed = 75.9;
-    world._finish(true, "平安返回营地");
+    world.finish(true, "平安返回营地");
     frames(1);
     settle_down();
     ASSERT_EQ(app->page_kind(), PageKind::RESULT);

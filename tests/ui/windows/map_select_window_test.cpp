@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 #include "features/session/profile_value.h"
 #include "ui/camp_fixture.h"
 #include "ui/windows/map_select_window.h"
@@ -95,8 +95,8 @@ TEST_F(MapSelectTest, TheDepartureConfirmationNamesTheChosenMapAndItsFee) {
     settle_down();
 
     ASSERT_NE(app->world(), nullptr);
-    EXPECT_TRUE(app->world()->is_tower);
-    EXPECT_FALSE(app->world()->is_rift);
+    EXPECT_TRUE(app->world()->is_tower());
+    EXPECT_FALSE(app->world()->is_rift());
     EXPECT_EQ(app->page_kind(), PageKind::RAID);
     EXPECT_EQ(coins(), before - 80);
 }

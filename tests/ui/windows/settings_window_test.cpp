@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 #include "features/session/profile_value.h"
 #include "ui/camp_fixture.h"
 #include "ui/windows/volume_slider.h"
@@ -188,7 +188,7 @@ TEST_F(SettingsWindowTest, OnTheRaidPageItPausesAndGivingUpEndsTheRaid) {
     tap_key(engine::Key::ESCAPE);
     settle_down();
     ASSERT_EQ(app->top_window_kind(), WindowKind::SETTINGS);
-    EXPECT_TRUE(app->world()->paused);
+    EXPECT_TRUE(app->world()->paused());
     EXPECT_EQ(text("Title"), "设置 · 对局已暂停");
     EXPECT_EQ(text("Resume"), "继续冒险");
     EXPECT_EQ(node("RetrySettlement"), nullptr);
@@ -229,7 +229,7 @@ TEST_F(SettingsWindowTest, GivingUpWhoseSaveFailsLeavesTheRetryHereAndInTheWorld
     tap("RetrySettlement");
     EXPECT_EQ(notice(), std::string(RaidWorld::SETTLEMENT_NOT_SAVED) + app->session()->last_error());
     EXPECT_EQ(app->page_kind(), PageKind::RAID);
-    EXPECT_EQ(app->world()->interact_hint, RaidWorld::RETRY_HINT);
+    EXPECT_EQ(app->world()->interact_hint(), RaidWorld::RETRY_HINT);
 
     // Back in the raid, the interaction key retries, and the result is the one built first.
     tap("Resume");

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "features/raid/map/cell.h"
+#include "features/raid/layout/cell.h"
 
 namespace game {
 

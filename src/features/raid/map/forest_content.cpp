@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "features/raid/map/map_generator.h"
+#include "features/raid/layout/seeded_draws.h"
 
 namespace game {
 namespace {
@@ -30,14 +30,14 @@ std::string ForestContent::monster_uid(int room, int slot) {
 
 void ForestContent::place(MapLayout& layout, const std::vector<EncounterGroup>& groups, const ForestRule& rule,
                           const std::array<int, 3>& exit_rooms, std::string_view seed) {
-    engine::SeededStream content = MapGenerator::stream(seed, "content");
+    engine::SeededStream content = SeededDraws::stream(seed, "content");
     const int room_count = static_cast<int>(layout.rooms.size());
     auto has_landmark = [&](int room) { return room_exists(layout, room) && !layout.rooms[room].landmark.empty(); };
 
     // Containers: start room, then the landmark rooms, then the rest in shuffled order.
     std::vector<int> order;
     for (int room = 0; room < room_count; ++room) order.push_back(room);
-    MapGenerator::shuffle(order, content);
+    SeededDraws::shuffle(order, content);
     std::erase(order, layout.start_room);
     for (int room = 0; room < room_count; ++room) {
         if (!has_landmark(room)) continue;
@@ -58,7 +58,8 @@ void ForestContent::place(MapLayout& layout, const std::vector<EncounterGroup>& 
         const std::string& id = heal ? rule.heal_container_id
                                 : has_landmark(room) ? rule.rare_container_id
                                                      : rule.supply_container_id;
-        layout.spawns.push_back({container_uid(room), "container", id, target.slots[CONTAINER_SLOT], room});
+        layout.spawns.push_back(
+            {container_uid(room), MapSpawn::Kind::container, id, target.slots[CONTAINER_SLOT], room});
     }
 
     // Encounters: never in the start room or an exit room; landmark rooms first.
@@ -69,7 +70,7 @@ void ForestContent::place(MapLayout& layout, const std::vector<EncounterGroup>& 
         }
         candidates.push_back(room);
     }
-    MapGenerator::shuffle(candidates, content);
+    SeededDraws::shuffle(candidates, content);
     std::stable_partition(candidates.begin(), candidates.end(), has_landmark);
 
     const std::size_t encounters = static_cast<std::size_t>(
@@ -81,25 +82,25 @@ void ForestContent::place(MapLayout& layout, const std::vector<EncounterGroup>& 
         for (const EncounterGroup& group : groups) {
             if (group.risk == risk) allowed.push_back(&group);
         }
-        const EncounterGroup* const* chosen = MapGenerator::pick(allowed, content);
+        const EncounterGroup* const* chosen = SeededDraws::pick(allowed, content);
         if (!chosen) continue;
         std::size_t slot = FIRST_MEMBER_SLOT;
         for (const EncounterMember& member : (*chosen)->entries) {
             for (std::int64_t k = 0; k < member.count; ++k, ++slot) {
                 // Members beyond the template's slots are left out.
                 if (slot >= target.slots.size()) continue;
-                layout.spawns.push_back({monster_uid(target.id, static_cast<int>(slot)), "monster", member.id,
-                                         target.slots[slot], target.id});
+                layout.spawns.push_back({monster_uid(target.id, static_cast<int>(slot)),
+                                         MapSpawn::Kind::monster, member.id, target.slots[slot], target.id});
             }
         }
     }
 }
 
 void ForestContent::shelter(MapLayout& layout, std::string_view seed) {
-    engine::SeededStream placement = MapGenerator::stream(seed, "container-placement");
+    engine::SeededStream placement = SeededDraws::stream(seed, "container-placement");
     for (std::size_t index = 0; index < layout.spawns.size(); ++index) {
         MapSpawn& spawn = layout.spawns[index];
-        if (spawn.kind != "container" || !room_exists(layout, spawn.room)) continue;
+        if (spawn.kind != MapSpawn::Kind::container || !room_exists(layout, spawn.room)) continue;
         const MapRoom& room = layout.rooms[spawn.room];
         const int hx = room.size.x / 2;
         const int hy = room.size.y / 2;

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "features/raid/layout/map_layout.h"
 #include "features/raid/map/encounter_group.h"
 #include "features/raid/map/forest_rule.h"
-#include "features/raid/map/map_layout.h"
 
 namespace game {
 

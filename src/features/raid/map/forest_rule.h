@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "features/raid/map/cell.h"
+#include "features/raid/layout/cell.h"
 
 namespace game {
 

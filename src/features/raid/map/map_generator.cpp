@@ -9,6 +9,7 @@
 #include "engine/core/json_reader.h"
 #include "engine/core/scene_document.h"
 #include "engine/core/sha256.h"
+#include "features/raid/layout/seeded_draws.h"
 #include "features/raid/map/forest_content.h"
 #include "features/raid/map/map_validator.h"
 
@@ -117,14 +118,6 @@ void append_cells(std::string& out, const std::vector<Cell>& cells) {
 }
 
 }  // namespace
-
-engine::SeededStream MapGenerator::stream(std::string_view seed_text, std::string_view purpose) {
-    return engine::SeededStream::from_text(seed_text, purpose);
-}
-
-std::int64_t MapGenerator::_saturating_add(std::int64_t a, std::int64_t b) {
-    return a > std::numeric_limits<std::int64_t>::max() - b ? std::numeric_limits<std::int64_t>::max() : a + b;
-}
 
 bool MapGenerator::_fail(std::string_view message) {
     last_error_ = std::string(message);
@@ -242,7 +235,7 @@ MapLayout MapGenerator::build(std::string_view seed) const {
     MapLayout layout;
     if (!configured_) return layout;
     const ForestRule& rule = forest_rule_;
-    engine::SeededStream g = stream(seed, "layout");
+    engine::SeededStream g = SeededDraws::stream(seed, "layout");
 
     layout.seed = std::string(seed);
     layout.version = std::string(VERSION);
@@ -258,7 +251,7 @@ MapLayout MapGenerator::build(std::string_view seed) const {
     // Rooms, row by row.
     for (int row = 0; row < ROWS; ++row) {
         for (int column = 0; column < COLUMNS; ++column) {
-            const ChunkTemplate& chunk = *pick(templates_, g);
+            const ChunkTemplate& chunk = *SeededDraws::pick(templates_, g);
             const int jitter = static_cast<int>(g.range_int(-1, 1));
             const int w = chunk.size.x;
             const int h = chunk.size.y;
@@ -287,7 +280,7 @@ MapLayout MapGenerator::build(std::string_view seed) const {
     for (int i = 0; i < RING_SIZE; ++i) links.add(RING[i], RING[(i + 1) % RING_SIZE]);
     // Two of the three interior rows become straight chains from border to border.
     std::vector<int> cross_rows{1, 2, 3};
-    shuffle(cross_rows, g);
+    SeededDraws::shuffle(cross_rows, g);
     for (int i = 0; i < 2; ++i) {
         const int r = cross_rows[i];
         for (int c = 0; c < COLUMNS - 1; ++c) links.add(r * COLUMNS + c, r * COLUMNS + c + 1);
@@ -298,7 +291,7 @@ MapLayout MapGenerator::build(std::string_view seed) const {
         if (id % COLUMNS < COLUMNS - 1) candidates.push_back({id, id + 1});
         if (id / COLUMNS < ROWS - 1) candidates.push_back({id, id + COLUMNS});
     }
-    shuffle(candidates, g);
+    SeededDraws::shuffle(candidates, g);
     // Spanning pass.
     UnionFind sets;
     for (const RoomLink& link : links.links()) sets.unite(link.a, link.b);
@@ -345,7 +338,7 @@ MapLayout MapGenerator::build(std::string_view seed) const {
     layout.start_room = RING[p];
     layout.start = layout.rooms[layout.start_room].center;
     std::vector<int> interior(std::begin(INTERIOR), std::end(INTERIOR));
-    shuffle(interior, g);
+    SeededDraws::shuffle(interior, g);
 
     const std::array<int, 3> exit_rooms{RING[(p + 7) % RING_SIZE], RING[(p + 12) % RING_SIZE], interior[0]};
     struct ExitPlan {

@@ -12,16 +12,15 @@
 #include "core/config/generated/config_types.h"
 #include "core/config/resource_inspector.h"
 #include "engine/core/seeded_stream.h"
+#include "features/raid/layout/map_layout.h"
 #include "features/raid/map/chunk_template.h"
 #include "features/raid/map/encounter_group.h"
 #include "features/raid/map/forest_rule.h"
-#include "features/raid/map/map_layout.h"
 
 namespace game {
 
 // The forest generator: turns a seed text and a map's forest tables into one validated layout of
 // 6 by 5 rooms on a 96 by 64 grid, retrying under derived seeds and falling back to a fixed seed.
-// Also the home of the seeded-stream operations every reproducible raid decision uses.
 class MapGenerator {
 public:
     static constexpr std::string_view VERSION = "forest_v2_sheltered_loot";
@@ -35,54 +34,6 @@ public:
     static constexpr int RING[18] = {0, 1, 2, 3, 4, 5, 11, 17, 23, 29, 28, 27, 26, 25, 24, 18, 12, 6};
     static constexpr int INTERIOR[12] = {7, 8, 9, 10, 13, 14, 15, 16, 19, 20, 21, 22};
     static constexpr std::string_view LANDMARKS[6] = {"孢灯庭院", "旧营地", "石环空地", "静溪岔口", "根须庭院", "林心遗址"};
-
-    // -- seeded streams
-
-    // A new generator seeded with the 32-bit hash of seed_text + ":" + purpose; draws nothing.
-    // The seed text is hashed byte for byte as given.
-    static engine::SeededStream stream(std::string_view seed_text, std::string_view purpose);
-
-    // For i from n - 1 down to 1: draw j in [0, i] and swap i and j (n - 1 draws).
-    template <class T>
-    static void shuffle(std::vector<T>& values, engine::SeededStream& generator) {
-        for (std::size_t i = values.size(); i-- > 1;) {
-            const auto j = static_cast<std::size_t>(generator.range_int(0, static_cast<std::int64_t>(i)));
-            std::swap(values[i], values[j]);
-        }
-    }
-
-    // One row by weight: draw r in [1, total], walk the rows subtracting each weight and take the
-    // first at which r <= 0 (the last row should none qualify). One draw. A row's weight is its
-    // `weight` field or `weight()`, directly or through a pointer. Null, without a draw, for an
-    // empty list.
-    template <class Row>
-    static const Row* pick(const std::vector<Row>& rows, engine::SeededStream& generator) {
-        if (rows.empty()) return nullptr;
-        std::int64_t total = 0;
-        for (const Row& row : rows) total = _saturating_add(total, weight_of(row));
-        std::int64_t r = generator.range_int(1, total);
-        for (const Row& row : rows) {
-            r -= weight_of(row);
-            if (r <= 0) return &row;
-        }
-        return &rows.back();
-    }
-
-    template <class Row>
-    static std::int64_t weight_of(const Row& row) {
-        std::int64_t weight = 0;
-        if constexpr (requires { row.weight + 0; }) {
-            weight = row.weight;
-        } else if constexpr (requires { row.weight(); }) {
-            weight = row.weight();
-        } else if constexpr (requires { row->weight + 0; }) {
-            weight = row->weight;
-        } else {
-            weight = row->weight();
-        }
-        // A weight below 1 takes no share, so sums and the walk stay well defined.
-        return weight < 0 ? 0 : weight;
-    }
 
     // -- configuration
 
@@ -123,7 +74,6 @@ public:
     const std::string& last_error() const { return last_error_; }
 
 private:
-    static std::int64_t _saturating_add(std::int64_t a, std::int64_t b);
     bool _fail(std::string_view message);
     void _clear();
 

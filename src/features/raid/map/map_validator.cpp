@@ -107,33 +107,34 @@ CellSet MapValidator::reachable(const CellSet& walkable, Cell start) {
 }
 
 std::string MapValidator::validate(const MapLayout& layout) {
-    // 1
+    // Thirty rooms.
     if (layout.empty() || layout.rooms.size() != static_cast<std::size_t>(ROOM_COUNT)) {
         return std::string(REQUIRES_ROOMS);
     }
-    // 2
+    // One connected walkable ground.
     const CellSet found = reachable(layout.walkable, layout.start);
     if (found.size() != layout.walkable.size()) return std::string(DISCONNECTED);
-    // 3
+    // Two ordinary exits and the shortcut.
     if (layout.exits.size() != 3) return std::string(EXIT_COUNT);
-    // 4
+    // No room hangs on a single link of the room graph.
     for (const RoomLink& link : layout.edges) {
         if (!holds_every_room(graph_reachable(layout.edges, layout.start_room, link))) {
             return std::string(SINGLE_APPROACH);
         }
     }
-    // 5
+    // Walkable cells keep off the grid's outer ring.
     const Cell grid = layout.grid_size;
     for (const Cell& cell : layout.walkable) {
         if (cell.x < 1 || cell.x >= grid.x - 1 || cell.y < 1 || cell.y >= grid.y - 1) {
             return std::string(OUTSIDE_MARGIN);
         }
     }
-    // 6
+    // Every room's centre can be walked to.
     for (const MapRoom& room : layout.rooms) {
         if (!found.contains(room.center)) return std::string(UNREACHABLE_ROOM);
     }
-    // 7: exits, then spawns, each checked whole before the next.
+    // Exits, then spawns, each checked whole before the next: a uid of its own, on the walked
+    // ground, with walkable cells on all four sides.
     std::set<std::string, std::less<>> uids;
     auto check_entity = [&](const std::string& uid, Cell cell) -> std::string_view {
         if (!uids.insert(uid).second) return DUPLICATE_UID;
@@ -151,33 +152,33 @@ std::string MapValidator::validate(const MapLayout& layout) {
         const std::string_view reason = check_entity(spawn.uid, spawn.cell);
         if (!reason.empty()) return std::string(reason);
     }
-    // 8 while counting for 9
+    // No enemy in the start room, counting the containers and encounter rooms meanwhile.
     std::int64_t containers = 0;
     std::set<int> encounter_rooms;
     for (const MapSpawn& spawn : layout.spawns) {
-        if (spawn.kind == "container") {
+        if (spawn.kind == MapSpawn::Kind::container) {
             ++containers;
             continue;
         }
         if (spawn.room == layout.start_room) return std::string(ENEMY_IN_START);
         encounter_rooms.insert(spawn.room);
     }
-    // 9
+    // The content budget placed exactly.
     if (containers != layout.container_count ||
         static_cast<std::int64_t>(encounter_rooms.size()) != layout.encounter_count) {
         return std::string(BUDGET_MISMATCH);
     }
-    // 10
+    // Every landmark room holds a container.
     for (const MapRoom& room : layout.rooms) {
         if (room.landmark.empty()) continue;
         const bool supplied = std::any_of(layout.spawns.begin(), layout.spawns.end(), [&](const MapSpawn& spawn) {
-            return spawn.kind == "container" && spawn.room == room.id;
+            return spawn.kind == MapSpawn::Kind::container && spawn.room == room.id;
         });
         if (!supplied) return std::string(LANDMARK_SUPPLIES);
     }
-    // 11
+    // The shortcut's switch can be walked to.
     if (!found.contains(layout.switch_cell)) return std::string(UNREACHABLE_SWITCH);
-    // 12
+    // The shortcut starts locked, the two ordinary exits open.
     if (layout.exits[0].locked || layout.exits[1].locked || !layout.exits[2].locked) {
         return std::string(EXIT_CONTRACT);
     }

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "features/raid/map/cell_set.h"
-#include "features/raid/map/map_layout.h"
-#include "features/raid/map/room_link.h"
+#include "features/raid/layout/cell_set.h"
+#include "features/raid/layout/map_layout.h"
+#include "features/raid/layout/room_link.h"
 
 namespace game {
 

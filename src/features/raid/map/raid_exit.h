@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/vector2.h"
-#include "features/raid/map/map_exit.h"
+#include "features/raid/layout/map_exit.h"
 
 namespace game {
 

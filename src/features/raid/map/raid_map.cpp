@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "features/raid/enemy_record.h"
-#include "features/raid/raid_world.h"
+#include "engine/core/numbers.h"
+#include "features/raid/records/enemy_record.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game {
 
@@ -17,9 +18,11 @@ bool RaidMap::_fail(std::string message) {
 
 bool RaidMap::setup(RaidWorld& world, std::string_view map_id, std::string_view seed_text) {
     last_error.clear();
-    performance_rule = world.performance_rule;
-    if (!world.catalog) return _fail(std::string(MapGenerator::MISSING_PARAMETERS));
-    if (!generator.configure(*world.catalog, world.resources(), map_id)) return _fail(generator.last_error());
+    performance_rule = world.performance_rule();
+    if (!world.catalog()) return _fail(std::string(MapGenerator::MISSING_PARAMETERS));
+    if (!generator.configure(*world.catalog(), world.resources(), map_id)) {
+        return _fail(generator.last_error());
+    }
     MapLayout generated = generator.generate(seed_text);
     if (generated.empty()) return _fail(generator.last_error());
     return _start(world, std::make_shared<MapLayout>(std::move(generated)));
@@ -28,7 +31,7 @@ bool RaidMap::setup(RaidWorld& world, std::string_view map_id, std::string_view 
 bool RaidMap::_start(RaidWorld& world, std::shared_ptr<MapLayout> generated) {
     if (!_apply_layout(world, std::move(generated))) return false;
 
-    world.player_position = view->world_at(layout->start);
+    world.place_player(view->world_at(layout->start));
     switch_position = view->world_at(layout->switch_cell);
     unlocked = false;
     _place_exits();
@@ -36,24 +39,23 @@ bool RaidMap::_start(RaidWorld& world, std::shared_ptr<MapLayout> generated) {
     guide_timer = 0.0;
     guide_path.clear();
     if (!exits.empty()) {
-        world.exit_position = exits.front().position;
-        if (exits.front().definition) world._exit_def = exits.front().definition;
+        world.set_exit(exits.front().position, exits.front().definition);
         guide_target = exits.front().position;
     }
-    if (world.session) {
-        world.session->raid.map_seed = layout->seed;
-        world.session->raid.generator_version = layout->version;
-        world.session->raid.template_version = layout->template_version;
+    if (world.session()) {
+        world.session()->raid.map_seed = layout->seed;
+        world.session()->raid.generator_version = layout->version;
+        world.session()->raid.template_version = layout->template_version;
     }
-    view->update_player(world.player_position);
+    view->update_player(world.player_position());
     return true;
 }
 
 bool RaidMap::_apply_layout(RaidWorld& world, std::shared_ptr<MapLayout> next) {
-    if (view) view->remove_walls(world.space);
+    if (view) view->remove_walls(world.space());
     auto grid = std::make_unique<MapWorld>();
     if (!grid->setup(next)) return _fail(std::string(MapGenerator::MISSING_PARAMETERS));
-    if (!grid->add_walls(world.space, RaidWorld::SOLID_LAYER)) return _fail(world.space.last_error());
+    if (!grid->add_walls(world.space(), RaidWorld::SOLID_LAYER)) return _fail(world.space().last_error());
     layout = std::move(next);
     view = std::move(grid);
     return true;
@@ -74,18 +76,28 @@ void RaidMap::_place_exits() {
 void RaidMap::spawn_contents(RaidWorld& world) {
     if (!layout || !view) return;
     // With continuous spawning the generated encounters stay on paper: the spawner brings them.
-    const bool continuous = world.spawn_director.rule != nullptr;
+    const bool continuous = world.spawn_director().rule != nullptr;
     for (const MapSpawn& spawn : layout->spawns) {
         const engine::Vector2 point = view->world_at(spawn.cell);
-        if (spawn.kind == "container") {
-            world._spawn_container(spawn.id, point, spawn.uid);
-        } else if (spawn.kind == "monster" && !continuous) {
-            world._spawn_enemy(spawn.id, point, spawn.uid);
+        if (spawn.kind == MapSpawn::Kind::container) {
+            world.spawn_container(spawn.id, point, spawn.uid);
+        } else if (spawn.kind == MapSpawn::Kind::monster && !continuous) {
+            world.spawn_enemy(spawn.id, point, spawn.uid);
         }
     }
 }
 
 const MapLayout* RaidMap::map_layout() const { return layout.get(); }
+
+const MapWorld* RaidMap::grid() const { return view.get(); }
+
+std::vector<engine::Vector2> RaidMap::landmarks() const {
+    std::vector<engine::Vector2> points;
+    points.reserve(exits.size() + 1);
+    for (const RaidExit& exit : exits) points.push_back(exit.position);
+    points.push_back(switch_position);
+    return points;
+}
 
 // ---------------------------------------------------------------- exits and the switch
 
@@ -103,11 +115,11 @@ const RaidExit* RaidMap::selected_exit() const {
 }
 
 bool RaidMap::can_unlock(RaidWorld& world) {
-    if (unlocked || !layout || !world._runtime) return false;
+    if (unlocked || !layout || !world.runtime()) return false;
     if (exits.size() <= static_cast<std::size_t>(SHORTCUT_INDEX)) return false;
-    const double range = static_cast<double>(world._runtime->interaction_range());
-    if (world.player_position.distance_squared_to(switch_position) > range * range) return false;
-    return world._attack_path_clear(world.player_position, switch_position);
+    const double range = static_cast<double>(world.runtime()->interaction_range());
+    if (world.player_position().distance_squared_to(switch_position) > range * range) return false;
+    return world.attack_path_clear(world.player_position(), switch_position);
 }
 
 bool RaidMap::unlock(RaidWorld& world) {
@@ -117,7 +129,7 @@ bool RaidMap::unlock(RaidWorld& world) {
     shortcut.locked = false;
     shortcut.label = std::string(SHORTCUT_OPEN_LABEL);
     select_exit(SHORTCUT_INDEX);
-    world._say(SHORTCUT_OPENED);
+    world.say(SHORTCUT_OPENED);
     return true;
 }
 
@@ -135,17 +147,17 @@ std::int64_t RaidMap::explored_count() const { return view ? static_cast<std::in
 
 void RaidMap::update(RaidWorld& world, double delta, bool took_damage) {
     if (!view) return;
-    view->update_player(world.player_position);
+    view->update_player(world.player_position());
     if (_update_exits(world, delta, took_damage)) return;
     _update_guide(world, delta);
 }
 
 bool RaidMap::_update_exits(RaidWorld& world, double delta, bool took_damage) {
-    const double radius = world._runtime ? static_cast<double>(world._runtime->exit_radius()) : 0.0;
+    const double radius = world.runtime() ? static_cast<double>(world.runtime()->exit_radius()) : 0.0;
     int inside = -1;
     for (std::size_t i = 0; i < exits.size(); ++i) {
         RaidExit& exit = exits[i];
-        const bool entered = world.player_position.distance_squared_to(exit.position) <= radius * radius;
+        const bool entered = world.player_position().distance_squared_to(exit.position) <= radius * radius;
         if (entered && !exit.locked) inside = static_cast<int>(i);
         const bool reset_on_damage = exit.definition && exit.definition->reset_on_damage();
         const bool reset_on_leave = exit.definition && exit.definition->reset_on_leave();
@@ -160,20 +172,20 @@ bool RaidMap::_update_exits(RaidWorld& world, double delta, bool took_damage) {
     if (inside >= 0 && inside != selected) select_exit(inside);
 
     const RaidExit* chosen = selected_exit();
-    world.extraction_inside = inside >= 0;
+    world.extraction().inside = inside >= 0;
     if (!chosen) {
-        world.extraction_open = false;
-        world.extraction_progress = 0.0;
+        world.extraction().open = false;
+        world.extraction().progress = 0.0;
         return false;
     }
-    world.exit_position = chosen->position;
-    if (chosen->definition) world._exit_def = chosen->definition;
-    world.extraction_open = !chosen->locked;
+    world.set_exit(chosen->position, chosen->definition);
+    world.extraction().open = !chosen->locked;
     // An exit without its row never completes (the generator refuses a map that lacks one).
-    const double channel = chosen->definition ? static_cast<double>(chosen->definition->channel_ms()) / 1000.0 : 0.0;
-    world.extraction_progress = channel > 0.0 ? std::clamp(chosen->time / channel, 0.0, 1.0) : 0.0;
-    if (inside >= 0 && channel > 0.0 && world.extraction_progress >= 1.0) {
-        world._finish(true, std::string(EXTRACTED_PREFIX) + chosen->name + std::string(EXTRACTED_SUFFIX));
+    const double channel =
+        chosen->definition ? engine::Numbers::seconds(chosen->definition->channel_ms()) : 0.0;
+    world.extraction().progress = channel > 0.0 ? std::clamp(chosen->time / channel, 0.0, 1.0) : 0.0;
+    if (inside >= 0 && channel > 0.0 && world.extraction().progress >= 1.0) {
+        world.finish(true, std::string(EXTRACTED_PREFIX) + chosen->name + std::string(EXTRACTED_SUFFIX));
         return true;
     }
     return false;
@@ -185,14 +197,14 @@ void RaidMap::_update_guide(RaidWorld& world, double delta) {
     guide_timer -= delta;
     if (guide_timer <= 0.0) {
         guide_timer = GUIDE_REFRESH_SECONDS;
-        guide_path = view->path(world.player_position, chosen->position);
+        guide_path = view->path(world.player_position(), chosen->position);
     }
     if (guide_path.empty()) {
         guide_target = chosen->position;
         return;
     }
     guide_target = guide_path.size() > 1 ? guide_path[1] : guide_path[0];
-    const engine::Vector2 player = world.player_position;
+    const engine::Vector2 player = world.player_position();
     for (const engine::Vector2& point : guide_path) {
         if (point.distance_squared_to(player) < GUIDE_NEAR * GUIDE_NEAR) continue;
         if (!view->line_clear(player, point)) break;
@@ -207,12 +219,13 @@ std::int64_t RaidMap::paths_per_frame() const {
 }
 
 double RaidMap::navigation_probe_seconds() const {
-    return static_cast<double>(performance_rule ? performance_rule->navigation_probe_ms() : DEFAULT_PROBE_MS) / 1000.0;
+    return engine::Numbers::seconds(performance_rule ? performance_rule->navigation_probe_ms()
+                                                     : DEFAULT_PROBE_MS);
 }
 
 double RaidMap::path_refresh_seconds() const {
-    return static_cast<double>(performance_rule ? performance_rule->path_refresh_ms() : DEFAULT_PATH_REFRESH_MS) /
-           1000.0;
+    return engine::Numbers::seconds(performance_rule ? performance_rule->path_refresh_ms()
+                                                     : DEFAULT_PATH_REFRESH_MS);
 }
 
 void RaidMap::begin_frame() { path_budget = paths_per_frame(); }

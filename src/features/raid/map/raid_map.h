@@ -8,11 +8,11 @@
 
 #include "core/config/generated/config_types.h"
 #include "engine/core/vector2.h"
+#include "features/raid/layout/map_layout.h"
+#include "features/raid/layout/map_world.h"
 #include "features/raid/map/map_generator.h"
-#include "features/raid/map/map_layout.h"
-#include "features/raid/map/map_world.h"
 #include "features/raid/map/raid_exit.h"
-#include "features/raid/raid_map_controller.h"
+#include "features/raid/world/raid_map_controller.h"
 
 namespace game {
 
@@ -55,6 +55,9 @@ public:
     void begin_frame() override;
     engine::Vector2 enemy_direction(EnemyRecord& enemy, engine::Vector2 destination, double delta) override;
     const MapLayout* map_layout() const override;
+    const MapWorld* grid() const override;
+    // The exits and the switch.
+    std::vector<engine::Vector2> landmarks() const override;
     bool can_unlock(RaidWorld& world) override;
     bool unlock(RaidWorld& world) override;
 

@@ -28,7 +28,8 @@ TowerFloor RiftGenerator::generate_floor(std::string_view seed_text, std::int64_
     // The tier stays below 2^31 and the step below 101, so the sum cannot overflow.
     const std::int64_t maximum = std::min(rule.enemy_count_cap(), rule.enemy_count_base() + t * rule.enemy_count_step());
     const std::int64_t minimum = std::min(maximum, std::max(MIN_ENEMIES, maximum / 2));
-    engine::SeededStream draws = stream(seed_text, std::string(ENEMIES_PURPOSE_PREFIX) + std::to_string(floor_number));
+    engine::SeededStream draws =
+        SeededDraws::stream(seed_text, std::string(ENEMIES_PURPOSE_PREFIX) + std::to_string(floor_number));
     const std::int64_t total = std::max<std::int64_t>(1, draws.range_int(minimum, maximum));
 
     std::vector<SpeciesCount> species = floor.enemy_counts;
@@ -45,7 +46,7 @@ TowerFloor RiftGenerator::generate_floor(std::string_view seed_text, std::int64_
 
     floor.enemy_counts = std::move(species);
     floor.enemy_total = kinds > 0 ? total : 0;
-    floor.kind = std::string(KIND);
+    floor.kind = MapLayout::Kind::rift;
     floor.version = std::string(VERSION);
     floor.rift_hp_multiplier = 1.0 + static_cast<double>(t) * static_cast<double>(rule.hp_step_bp()) / 10000.0;
     floor.rift_attack_multiplier = 1.0 + static_cast<double>(t) * static_cast<double>(rule.attack_step_bp()) / 10000.0;

@@ -16,7 +16,6 @@ namespace game {
 class RiftGenerator : public TowerGenerator {
 public:
     static constexpr std::string_view VERSION = "rift_v1";
-    static constexpr std::string_view KIND = "rift";
     static constexpr std::string_view RULE_ID = "rift_default";
     static constexpr std::string_view ENEMIES_PURPOSE_PREFIX = "rift-enemies:";
     // The fewest enemies a rift floor holds.

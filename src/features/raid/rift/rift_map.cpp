@@ -3,20 +3,20 @@
 #include <algorithm>
 
 #include "engine/core/numbers.h"
-#include "features/raid/raid_world.h"
 #include "features/raid/rift/rift_cards.h"
 #include "features/raid/rift/rift_generator.h"
+#include "features/raid/world/raid_world.h"
 #include "features/session/game_session.h"
 #include "features/session/session_messages.h"
 
 namespace game {
 
-RiftCards* RiftMap::_cards(RaidWorld& world) { return RiftCards::of(world.session); }
+RiftCards* RiftMap::_cards(RaidWorld& world) { return RiftCards::of(world.session()); }
 
 std::unique_ptr<TowerGenerator> RiftMap::_create_generator() { return std::make_unique<RiftGenerator>(); }
 
 bool RiftMap::_record_floor(RaidWorld& world, std::int64_t number) {
-    return world.session && world.session->record_rift_floor(number);
+    return world.session() && world.session()->record_rift_floor(number);
 }
 
 std::int64_t RiftMap::card_interval() const {
@@ -26,17 +26,17 @@ std::int64_t RiftMap::card_interval() const {
 }
 
 bool RiftMap::setup(RaidWorld& world, std::string_view map, std::string_view seed_text) {
-    if (world.session && world.catalog && !_cards(world)) {
+    if (world.session() && world.catalog() && !_cards(world)) {
         auto deck = std::make_unique<RiftCards>();
-        deck->setup(*world.catalog, seed_text);
-        world.session->set_rift_cards(std::move(deck));
+        deck->setup(*world.catalog(), seed_text);
+        world.session()->set_rift_cards(std::move(deck));
     }
     return TowerMap::setup(world, map, seed_text);
 }
 
 void RiftMap::prepare_entry(RaidWorld& world) {
     RiftCards* deck = _cards(world);
-    if (deck && !deck->offer(1).empty()) floor_state = std::string(CHOOSING);
+    if (deck && !deck->offer(1).empty()) floor_state = FloorState::choosing;
 }
 
 std::optional<RiftFloorFactors> RiftMap::rift_floor() const {
@@ -46,12 +46,12 @@ std::optional<RiftFloorFactors> RiftMap::rift_floor() const {
 }
 
 void RiftMap::_open_portals(RaidWorld& world) {
-    if (floor_state != BATTLE) return;
+    if (floor_state != FloorState::battle) return;
     _clear_attacks(world);
-    if (world.session) world.session->raid.tower_cleared = floor_number;
+    if (world.session()) world.session()->raid.tower_cleared = floor_number;
     RiftCards* deck = _cards(world);
     if (card_floor(floor_number) && deck && !deck->offer(floor_number).empty()) {
-        floor_state = std::string(CHOOSING);
+        floor_state = FloorState::choosing;
         world.rift_choice_requested.emit();
         return;
     }
@@ -69,31 +69,31 @@ void RiftMap::_lock_portals(RaidWorld& world) {
     selected = can_return ? 0 : 1;
     if (static_cast<std::size_t>(selected) < exits.size()) {
         guide_target = exits[static_cast<std::size_t>(selected)].position;
-        world.exit_position = guide_target;
+        world.set_exit(guide_target, nullptr);
     }
 }
 
 bool RiftMap::advance_floor(RaidWorld& world) {
     if (TowerMap::advance_floor(world)) return true;
     // A floor that could not be left stays cleared; its return portal stays as the rift allows.
-    if (floor_state == CLEARED) _lock_portals(world);
+    if (floor_state == FloorState::cleared) _lock_portals(world);
     return false;
 }
 
 void RiftMap::_enable_portals(RaidWorld& world) {
-    floor_state = std::string(CLEARED);
+    floor_state = FloorState::cleared;
     const bool can_return = card_floor(floor_number);
     _lock_portals(world);
-    world._say(SessionMessages::filled(SessionMessages::filled(CLEARED_NOTICE, floor_number),
+    world.say(SessionMessages::filled(SessionMessages::filled(CLEARED_NOTICE, floor_number),
                                        can_return ? RETURN_ALLOWED : NEXT_ONLY));
     world.changed.emit();
 }
 
 bool RiftMap::choose(RaidWorld& world, std::int64_t number, const std::string& id, std::int64_t token) {
     RiftCards* deck = _cards(world);
-    GameSession* session = world.session;
-    const bool open = floor_state == CHOOSING && number == floor_number && session && session->raid.active &&
-                      !session->raid.settling && session->raid.hp > 0;
+    GameSession* session = world.session();
+    const bool open = floor_state == FloorState::choosing && number == floor_number && session &&
+                      session->raid.active && !session->raid.settling && session->raid.hp > 0;
     if (!deck || !open) {
         // Refused before the deck saw it: no earlier refusal of the deck may stand for this one.
         if (deck) deck->forget_error();
@@ -102,11 +102,11 @@ bool RiftMap::choose(RaidWorld& world, std::int64_t number, const std::string& i
     if (!deck->choose(number, id, token)) return false;
 
     session->apply_rift_cards();
-    if (world.rift_skills) world.rift_skills->sync_cards(world);
+    if (world.rift_skills()) world.rift_skills()->sync_cards(world);
     if (const auto supply = deck->supply(id)) _apply_supply(world, *supply);
 
     if (number == 1) {
-        floor_state = std::string(BATTLE);
+        floor_state = FloorState::battle;
     } else if (deck->offer(number, true).empty()) {
         _enable_portals(world);
     }
@@ -115,7 +115,7 @@ bool RiftMap::choose(RaidWorld& world, std::int64_t number, const std::string& i
 }
 
 void RiftMap::_apply_supply(RaidWorld& world, const RiftSupplyDef& supply) {
-    GameSession& session = *world.session;
+    GameSession& session = *world.session();
     RaidRecord& raid = session.raid;
     const std::int64_t amount = engine::Numbers::round_half_away(static_cast<double>(raid.max_hp) *
                                                                  static_cast<double>(supply.amount_bp()) / 10000.0);
@@ -125,18 +125,17 @@ void RiftMap::_apply_supply(RaidWorld& world, const RiftSupplyDef& supply) {
     } else if (supply.kind() == "shield") {
         session.rift_shield = std::max(session.rift_shield, amount);
         session.rift_shield_remaining =
-            std::max(session.rift_shield_remaining, static_cast<double>(supply.duration_ms()) / 1000.0);
+            std::max(session.rift_shield_remaining, engine::Numbers::seconds(supply.duration_ms()));
     } else if (supply.kind() == "energy") {
-        world.skill_remaining = 0.0;
-        world._attack_remaining = 0.0;
-        if (world.rift_skills) world.rift_skills->reset_cooldowns();
+        world.ready_cooldowns();
+        if (world.rift_skills()) world.rift_skills()->reset_cooldowns();
     }
 }
 
 bool RiftMap::interact(RaidWorld& world) {
-    if (confirmation_pending || !world._can_act()) return false;
+    if (confirmation_pending || !world.can_act()) return false;
     if (nearest_portal(world) == 0) {
-        world._finish(true, SessionMessages::filled(RETURN_REASON, floor_number));
+        world.finish(true, SessionMessages::filled(RETURN_REASON, floor_number));
         return true;
     }
     return TowerMap::interact(world);

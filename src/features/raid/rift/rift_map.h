@@ -18,7 +18,6 @@ class RiftCards;
 // window through `choose`; supplies are applied here.
 class RiftMap : public TowerMap {
 public:
-    static constexpr std::string_view CHOOSING = "choosing";
     static constexpr std::string_view RETURN_REASON = "裂隙试炼 · 已通过%d层";
     static constexpr std::string_view CLEARED_NOTICE = "第%d层已清空 · %s";
     static constexpr std::string_view RETURN_ALLOWED = "可撤离或继续挑战";

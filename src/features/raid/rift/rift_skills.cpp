@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "engine/core/numbers.h"
-#include "features/raid/player_targeting.h"
-#include "features/raid/projectile_sweep.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/rules/projectile_sweep.h"
+#include "features/raid/weapons/player_targeting.h"
+#include "features/raid/world/raid_world.h"
 #include "features/session/saturating_math.h"
 
 namespace game {
@@ -20,7 +20,6 @@ std::string level_key(std::string_view card_id, std::int64_t level) {
     return std::string(card_id) + ":" + std::to_string(level);
 }
 
-double seconds_of(std::int64_t ms) { return static_cast<double>(ms) / 1000.0; }
 
 // round(whole × bp / 10000), halves away from zero.
 std::int64_t share_of(std::int64_t whole, std::int64_t bp) {
@@ -40,10 +39,12 @@ void RiftSkills::setup(RaidWorld& world) {
     rules_.clear();
     level_rows_.clear();
     cards_.clear();
-    if (!world.catalog) return;
-    for (const auto& rule : world.catalog->rows<RiftAutoSkillDef>()) rules_[rule->card_id()] = rule;
-    for (const auto& row : world.catalog->rows<RiftCardLevelDef>()) level_rows_[level_key(row->card_id(), row->level())] = row;
-    for (const auto& card : world.catalog->rows<RiftCardDef>()) cards_[card->id()] = card;
+    if (!world.catalog()) return;
+    for (const auto& rule : world.catalog()->rows<RiftAutoSkillDef>()) rules_[rule->card_id()] = rule;
+    for (const auto& row : world.catalog()->rows<RiftCardLevelDef>()) {
+        level_rows_[level_key(row->card_id(), row->level())] = row;
+    }
+    for (const auto& card : world.catalog()->rows<RiftCardDef>()) cards_[card->id()] = card;
 }
 
 void RiftSkills::clear(RaidWorld&) { clear_attacks(); }
@@ -58,8 +59,8 @@ void RiftSkills::clear_attacks() {
 }
 
 void RiftSkills::sync_cards(RaidWorld& world) {
-    if (!world.session) return;
-    const engine::Json levels = world.session->rift_cards().levels();
+    if (!world.session()) return;
+    const engine::Json levels = world.session()->rift_cards().levels();
     if (!levels.is_object()) return;
     for (const auto& [card_id, level] : levels.items()) {
         if (!level.is_number_integer() || level.get<std::int64_t>() <= 0) continue;
@@ -93,13 +94,13 @@ std::vector<const RiftPicture*> RiftSkills::pictures() const {
 }
 
 double RiftSkills::_interval(const RaidWorld& world, const RiftAutoSkillDef& rule) const {
-    const double seconds = seconds_of(rule.interval_ms());
-    return world.session ? world.session->rift_cooldown(seconds) : seconds;
+    const double seconds = engine::Numbers::seconds(rule.interval_ms());
+    return world.session() ? world.session()->rift_cooldown(seconds) : seconds;
 }
 
 std::int64_t RiftSkills::_level(const RaidWorld& world, const std::string& card_id) const {
-    if (!world.session) return 0;
-    const engine::Json levels = world.session->rift_cards().levels();
+    if (!world.session()) return 0;
+    const engine::Json levels = world.session()->rift_cards().levels();
     if (!levels.is_object()) return 0;
     const auto found = levels.find(card_id);
     if (found == levels.end() || !found->is_number_integer()) return 0;
@@ -107,19 +108,20 @@ std::int64_t RiftSkills::_level(const RaidWorld& world, const std::string& card_
 }
 
 std::int64_t RiftSkills::_damage(const RaidWorld& world, const RiftCardLevelDef& level) const {
-    return world.session ? world.session->rift_auto_damage(level.value_bp()) : 0;
+    return world.session() ? world.session()->rift_auto_damage(level.value_bp()) : 0;
 }
 
 // ---------------------------------------------------------------- the clock
 
 bool RiftSkills::_running(const RaidWorld& world) const {
-    return world.is_rift && !world.paused && world.session && world.session->raid_available() &&
-           world.session->raid.hp > 0 && world.random_map && world.random_map->state() == "battle";
+    return world.is_rift() && !world.paused() && world.session() && world.session()->raid_available() &&
+           world.session()->raid.hp > 0 && world.random_map() &&
+           world.random_map()->state() == FloorState::battle;
 }
 
 bool RiftSkills::_floor_won(const RaidWorld& world) {
-    if (!world.random_map || world.random_map->pending_count() > 0) return false;
-    return std::none_of(world.enemies.begin(), world.enemies.end(),
+    if (!world.random_map() || world.random_map()->pending_count() > 0) return false;
+    return std::none_of(world.enemies().begin(), world.enemies().end(),
                         [](const EnemyRecord& enemy) { return enemy.alive && !enemy.removed; });
 }
 
@@ -166,19 +168,18 @@ void RiftSkills::_cast_due(RaidWorld& world) {
 
 void RiftSkills::_cast(RaidWorld& world, const RiftCardDef& card, const RiftAutoSkillDef& rule,
                        const RiftCardLevelDef& level) {
-    const std::string& kind = card.effect();
-    if (kind == "bolt") {
-        _cast_bolt(world, rule, level);
-    } else if (kind == "chain") {
-        _cast_chain(world, rule, level);
-    } else if (kind == "blade" || kind == "acid" || kind == "meteor") {
-        _cast_area(world, kind, rule, level);
-    } else if (kind == "frost") {
-        _cast_frost(world, rule, level);
-    } else if (kind == "shield") {
-        _cast_shield(world, rule, level);
-    } else if (kind == "pulse") {
-        _cast_pulse(world, level);
+    const std::optional<RiftPictureKind> kind = rift_picture_kind(card.effect());
+    if (!kind) return;
+    switch (*kind) {
+        case RiftPictureKind::bolt: _cast_bolt(world, rule, level); break;
+        case RiftPictureKind::chain: _cast_chain(world, rule, level); break;
+        case RiftPictureKind::blade:
+        case RiftPictureKind::acid:
+        case RiftPictureKind::meteor: _cast_area(world, *kind, rule, level); break;
+        case RiftPictureKind::frost: _cast_frost(world, rule, level); break;
+        case RiftPictureKind::shield: _cast_shield(world, rule, level); break;
+        case RiftPictureKind::pulse: _cast_pulse(world, level); break;
+        case RiftPictureKind::impact: break;
     }
 }
 
@@ -187,7 +188,7 @@ void RiftSkills::_cast_bolt(RaidWorld& world, const RiftAutoSkillDef& rule, cons
     const double speed = static_cast<double>(rule.speed());
     // A dart that cannot fly would never end.
     if (!(range > 0.0) || !(speed > 0.0)) return;
-    const engine::Vector2 origin = world.player_position;
+    const engine::Vector2 origin = world.player_position();
     const std::int64_t damage = _damage(world, level);
     std::set<std::string, std::less<>> aimed;
     for (std::int64_t i = 0; i < level.count(); ++i) {
@@ -204,7 +205,8 @@ void RiftSkills::_cast_bolt(RaidWorld& world, const RiftAutoSkillDef& rule, cons
         shot.speed = speed;
         shot.radius = static_cast<double>(rule.radius());
         shot.damage = damage;
-        shot.picture = _picture(world, "bolt", origin - engine::Vector2{0.0, PICTURE_LIFT}, 24.0, true);
+        shot.picture =
+            _picture(world, RiftPictureKind::bolt, origin - engine::Vector2{0.0, PICTURE_LIFT}, 24.0, true);
         shot.picture.rotation = shot.direction.angle();
         shots.push_back(std::move(shot));
     }
@@ -213,7 +215,7 @@ void RiftSkills::_cast_bolt(RaidWorld& world, const RiftAutoSkillDef& rule, cons
 void RiftSkills::_cast_chain(RaidWorld& world, const RiftAutoSkillDef& rule, const RiftCardLevelDef& level) {
     const engine::Vector2 lift{0.0, PICTURE_LIFT};
     const std::int64_t damage = _damage(world, level);
-    engine::Vector2 point = world.player_position;
+    engine::Vector2 point = world.player_position();
     double reach = static_cast<double>(rule.range());
     std::set<std::string, std::less<>> hit;
     std::vector<engine::Vector2> corners{point - lift};
@@ -223,30 +225,31 @@ void RiftSkills::_cast_chain(RaidWorld& world, const RiftAutoSkillDef& rule, con
         hit.insert(enemy->uid);
         point = enemy->position;
         corners.push_back(point - lift);
-        world._damage_enemy(*enemy, damage);
+        world.damage_enemy(*enemy, damage);
         reach = static_cast<double>(rule.chain_range());
     }
     if (hit.empty()) return;
-    RiftPicture picture = _picture(world, "chain", corners.front(), 24.0, true);
+    RiftPicture picture = _picture(world, RiftPictureKind::chain, corners.front(), 24.0, true);
     for (const engine::Vector2& corner : corners) picture.points.push_back(corner - corners.front());
     _show_effect(std::move(picture), CHAIN_SECONDS);
 }
 
-void RiftSkills::_cast_area(RaidWorld& world, const std::string& kind, const RiftAutoSkillDef& rule,
+void RiftSkills::_cast_area(RaidWorld& world, RiftPictureKind kind, const RiftAutoSkillDef& rule,
                             const RiftCardLevelDef& level) {
-    const bool meteor = kind == "meteor";
-    const double period = seconds_of(meteor ? rule.delay_ms() : rule.tick_ms());
-    const double lifetime = seconds_of(meteor ? rule.delay_ms() : rule.duration_ms());
+    const bool meteor = kind == RiftPictureKind::meteor;
+    const double period = engine::Numbers::seconds(meteor ? rule.delay_ms() : rule.tick_ms());
+    const double lifetime = engine::Numbers::seconds(meteor ? rule.delay_ms() : rule.duration_ms());
     // An area with no period would pulse without end within one step.
     if (!(period > 0.0) || !(lifetime > 0.0)) return;
-    engine::Vector2 centre = world.player_position;
-    if (kind != "blade") {
-        const EnemyRecord* target = _nearest(world, world.player_position, static_cast<double>(rule.range()), {});
+    engine::Vector2 centre = world.player_position();
+    if (kind != RiftPictureKind::blade) {
+        const EnemyRecord* target =
+            _nearest(world, world.player_position(), static_cast<double>(rule.range()), {});
         if (!target) return;
         centre = target->position;
     }
-    const double radius =
-        static_cast<double>(rule.radius()) * (world.session ? world.session->rift_radius_multiplier() : 1.0);
+    const double radius = static_cast<double>(rule.radius()) *
+                          (world.session() ? world.session()->rift_radius_multiplier() : 1.0);
     RiftArea area;
     area.kind = kind;
     area.point = centre;
@@ -257,62 +260,63 @@ void RiftSkills::_cast_area(RaidWorld& world, const std::string& kind, const Rif
     area.duration = lifetime;
     area.picture = _picture(world, kind, centre, radius, false);
     area.picture.duration = lifetime;
-    if (kind == "acid") area.picture.boundary = _clip(world, centre, radius);
+    if (kind == RiftPictureKind::acid) area.picture.boundary = _clip(world, centre, radius);
     areas.push_back(std::move(area));
 }
 
 void RiftSkills::_cast_frost(RaidWorld& world, const RiftAutoSkillDef& rule, const RiftCardLevelDef& level) {
-    const engine::Vector2 centre = world.player_position;
-    const double radius =
-        static_cast<double>(rule.radius()) * (world.session ? world.session->rift_radius_multiplier() : 1.0);
+    const engine::Vector2 centre = world.player_position();
+    const double radius = static_cast<double>(rule.radius()) *
+                          (world.session() ? world.session()->rift_radius_multiplier() : 1.0);
     std::vector<std::string> inside;
-    for (const EnemyRecord& enemy : world.enemies) {
+    for (const EnemyRecord& enemy : world.enemies()) {
         if (_in_area(world, enemy, centre, radius)) inside.push_back(enemy.uid);
     }
     const std::int64_t damage = _damage(world, level);
     for (const std::string& uid : inside) {
-        if (EnemyRecord* enemy = world.find_enemy(uid)) world._damage_enemy(*enemy, damage);
+        if (EnemyRecord* enemy = world.find_enemy(uid)) world.damage_enemy(*enemy, damage);
     }
-    const auto rule_row = world.session ? world.session->rift_cards().rule() : nullptr;
+    const auto rule_row = world.session() ? world.session()->rift_cards().rule() : nullptr;
     const std::int64_t elite_bp = rule_row ? rule_row->elite_slow_bp() : engine::Numbers::BASIS_POINTS;
     for (const std::string& uid : inside) {
         EnemyRecord* enemy = world.find_enemy(uid);
         if (!enemy || !enemy->alive) continue;
         enemy->rift_slow_bp = enemy->rift_elite ? share_of(level.slow_bp(), elite_bp) : level.slow_bp();
-        enemy->rift_slow_remaining = seconds_of(rule.duration_ms());
+        enemy->rift_slow_remaining = engine::Numbers::seconds(rule.duration_ms());
     }
-    RiftPicture picture = _picture(world, "frost", centre, radius, false);
+    RiftPicture picture = _picture(world, RiftPictureKind::frost, centre, radius, false);
     picture.boundary = _clip(world, centre, radius);
     _show_effect(std::move(picture), FROST_SECONDS);
 }
 
 void RiftSkills::_cast_shield(RaidWorld& world, const RiftAutoSkillDef& rule, const RiftCardLevelDef& level) {
-    GameSession* session = world.session;
+    GameSession* session = world.session();
     if (!session) return;
     session->rift_shield = std::max<std::int64_t>(0, share_of(session->raid.max_hp, level.value_bp()));
-    session->rift_shield_remaining = seconds_of(rule.duration_ms());
+    session->rift_shield_remaining = engine::Numbers::seconds(rule.duration_ms());
     session->changed.emit();
 }
 
 void RiftSkills::_cast_pulse(RaidWorld& world, const RiftCardLevelDef& level) {
-    GameSession* session = world.session;
+    GameSession* session = world.session();
     if (!session) return;
     const std::int64_t heal = session->rift_heal(share_of(session->raid.max_hp, level.value_bp()));
     if (heal > 0 && session->raid.hp < session->raid.max_hp) {
         session->raid.hp = std::min(session->raid.max_hp, SaturatingMath::add(session->raid.hp, heal));
     }
     session->changed.emit();
-    _show_effect(_picture(world, "pulse", world.player_position, PULSE_RADIUS, false), PULSE_SECONDS);
+    _show_effect(_picture(world, RiftPictureKind::pulse, world.player_position(), PULSE_RADIUS, false),
+                 PULSE_SECONDS);
 }
 
 // ---------------------------------------------------------------- sub-steps
 
 void RiftSkills::_advance_statuses(RaidWorld& world, double sub) {
-    if (GameSession* session = world.session) {
+    if (GameSession* session = world.session()) {
         session->rift_shield_remaining = std::max(0.0, session->rift_shield_remaining - sub);
         if (session->rift_shield_remaining <= EPS) session->rift_shield = 0;
     }
-    for (EnemyRecord& enemy : world.enemies) {
+    for (EnemyRecord& enemy : world.enemies()) {
         if (!(enemy.rift_slow_remaining > 0.0)) continue;
         enemy.rift_slow_remaining -= sub;
         if (enemy.rift_slow_remaining <= EPS) {
@@ -337,18 +341,19 @@ void RiftSkills::_advance_attacks(RaidWorld& world, double sub) {
     for (std::size_t i = areas.size(); i-- > 0;) {
         RiftArea& area = areas[i];
         area.elapsed += sub;
-        if (area.kind == "blade") area.point = world.player_position;
+        if (area.kind == RiftPictureKind::blade) area.point = world.player_position();
         area.picture.position = area.point;
         area.picture.age = area.elapsed;
         if (area.elapsed + EPS >= area.next) {
             ++area.pulses;
             area.next = static_cast<double>(area.pulses + 1) * area.tick;
-            if (area.kind == "acid") {
+            if (area.kind == RiftPictureKind::acid) {
                 _note_acid(world, area);
             } else {
                 _area_damage(world, area.point, area.radius, area.damage);
-                if (area.kind == "meteor") {
-                    _show_effect(_picture(world, "impact", area.point, area.radius, false), IMPACT_SECONDS);
+                if (area.kind == RiftPictureKind::meteor) {
+                    _show_effect(_picture(world, RiftPictureKind::impact, area.point, area.radius, false),
+                                 IMPACT_SECONDS);
                 }
             }
         }
@@ -362,11 +367,12 @@ bool RiftSkills::_fly(RaidWorld& world, RiftShot& shot, double sub) {
     const double distance = std::max(0.0, std::min(shot.remaining, shot.speed * sub));
     const engine::Vector2 motion = shot.direction * distance;
     const engine::Vector2 end = shot.position + motion;
-    const double wall = ProjectileSweep::wall_fraction(world.space, shot.position, motion, shot.radius);
-    const double reach = shot.radius + (world._runtime ? static_cast<double>(world._runtime->actor_radius()) : 0.0);
+    const double wall = ProjectileSweep::wall_fraction(world.space(), shot.position, motion, shot.radius);
+    const double reach =
+        shot.radius + (world.runtime() ? static_cast<double>(world.runtime()->actor_radius()) : 0.0);
     EnemyRecord* hit = nullptr;
     double best = 0.0;
-    for (EnemyRecord& enemy : world.enemies) {
+    for (EnemyRecord& enemy : world.enemies()) {
         if (!enemy.alive || enemy.removed) continue;
         const double contact = ProjectileSweep::contact_fraction(shot.position, end, enemy.position, reach);
         if (!ProjectileSweep::before_wall(contact, wall)) continue;
@@ -379,12 +385,12 @@ bool RiftSkills::_fly(RaidWorld& world, RiftShot& shot, double sub) {
     shot.remaining = std::max(0.0, shot.remaining - distance);
     shot.picture.position = shot.position - engine::Vector2{0.0, PICTURE_LIFT};
     shot.picture.rotation = shot.direction.angle();
-    if (hit) world._damage_enemy(*hit, shot.damage);
+    if (hit) world.damage_enemy(*hit, shot.damage);
     return hit || wall < 1.0 || shot.remaining <= EPS;
 }
 
 void RiftSkills::_note_acid(RaidWorld& world, const RiftArea& area) {
-    for (const EnemyRecord& enemy : world.enemies) {
+    for (const EnemyRecord& enemy : world.enemies()) {
         if (!_in_area(world, enemy, area.point, area.radius)) continue;
         const auto noted = std::find_if(acid_notes_.begin(), acid_notes_.end(),
                                         [&](const AcidNote& note) { return note.uid == enemy.uid; });
@@ -406,12 +412,12 @@ void RiftSkills::_hurt_by_acid(RaidWorld& world) {
         // Overlapping pools hurt once, as hard as the strongest of them.
         std::int64_t damage = note.damage;
         for (const RiftArea& area : areas) {
-            if (area.kind == "acid" && _in_area(world, *enemy, area.point, area.radius)) {
+            if (area.kind == RiftPictureKind::acid && _in_area(world, *enemy, area.point, area.radius)) {
                 damage = std::max(damage, area.damage);
             }
         }
         acid_next_hits[note.uid] = time + note.period;
-        world._damage_enemy(*enemy, damage);
+        world.damage_enemy(*enemy, damage);
     }
     acid_notes_.clear();
 }
@@ -424,14 +430,14 @@ void RiftSkills::_forget_gone_enemies(RaidWorld& world) {
 }
 
 void RiftSkills::_update_shield(RaidWorld& world) {
-    const GameSession* session = world.session;
+    const GameSession* session = world.session();
     if (!session) return;
     if (!shield && session->rift_shield > 0) {
-        shield = _picture(world, "shield", world.player_position, SHIELD_RADIUS, true);
+        shield = _picture(world, RiftPictureKind::shield, world.player_position(), SHIELD_RADIUS, true);
         shield->uid = std::string(SHIELD_UID);
     }
     if (!shield) return;
-    shield->position = world.player_position - engine::Vector2{0.0, SHIELD_LIFT};
+    shield->position = world.player_position() - engine::Vector2{0.0, SHIELD_LIFT};
     shield->visible = session->rift_shield > 0 && session->rift_shield_remaining > EPS;
 }
 
@@ -442,11 +448,11 @@ EnemyRecord* RiftSkills::_nearest(RaidWorld& world, engine::Vector2 from, double
     if (!from.is_finite() || !std::isfinite(reach) || reach < 0.0) return nullptr;
     double best = reach * reach;
     EnemyRecord* result = nullptr;
-    for (EnemyRecord& enemy : world.enemies) {
+    for (EnemyRecord& enemy : world.enemies()) {
         if (!enemy.alive || enemy.removed || skip.count(enemy.uid) != 0) continue;
         const double d = from.distance_squared_to(enemy.position);
         if (!(d <= best) || (d == best && result)) continue;
-        if (!world._attack_path_clear(from, enemy.position)) continue;
+        if (!world.attack_path_clear(from, enemy.position)) continue;
         result = &enemy;
         best = d;
     }
@@ -456,16 +462,16 @@ EnemyRecord* RiftSkills::_nearest(RaidWorld& world, engine::Vector2 from, double
 bool RiftSkills::_in_area(RaidWorld& world, const EnemyRecord& enemy, engine::Vector2 centre, double radius) {
     if (!enemy.alive || enemy.removed) return false;
     if (!(centre.distance_squared_to(enemy.position) <= radius * radius + EPS)) return false;
-    return world._attack_path_clear(centre, enemy.position);
+    return world.attack_path_clear(centre, enemy.position);
 }
 
 void RiftSkills::_area_damage(RaidWorld& world, engine::Vector2 centre, double radius, std::int64_t damage) {
     std::vector<std::string> inside;
-    for (const EnemyRecord& enemy : world.enemies) {
+    for (const EnemyRecord& enemy : world.enemies()) {
         if (_in_area(world, enemy, centre, radius)) inside.push_back(enemy.uid);
     }
     for (const std::string& uid : inside) {
-        if (EnemyRecord* enemy = world.find_enemy(uid)) world._damage_enemy(*enemy, damage);
+        if (EnemyRecord* enemy = world.find_enemy(uid)) world.damage_enemy(*enemy, damage);
     }
 }
 
@@ -476,7 +482,7 @@ std::vector<engine::Vector2> RiftSkills::_clip(const RaidWorld& world, engine::V
         const engine::Vector2 ray =
             engine::Vector2::from_angle(2.0 * std::numbers::pi * static_cast<double>(i) / CLIP_RAYS) * radius;
         engine::RayHit hit;
-        if (world.space.intersect_ray(centre, centre + ray, RaidWorld::SOLID_LAYER, hit)) {
+        if (world.space().intersect_ray(centre, centre + ray, RaidWorld::SOLID_LAYER, hit)) {
             boundary.push_back(ray * (hit.fraction * CLIP_SHARE));
         } else {
             boundary.push_back(ray);
@@ -485,16 +491,16 @@ std::vector<engine::Vector2> RiftSkills::_clip(const RaidWorld& world, engine::V
     return boundary;
 }
 
-RiftPicture RiftSkills::_picture(const RaidWorld& world, std::string_view kind, engine::Vector2 position,
+RiftPicture RiftSkills::_picture(const RaidWorld& world, RiftPictureKind kind, engine::Vector2 position,
                                  double radius, bool over_actors) {
     RiftPicture picture;
     char serial[24];
     std::snprintf(serial, sizeof serial, "%08lld", static_cast<long long>(++picture_serial_));
-    picture.uid = "rift_" + std::string(kind) + "_" + serial;
-    picture.kind = std::string(kind);
+    picture.uid = "rift_" + std::string(to_string(kind)) + "_" + serial;
+    picture.kind = kind;
     picture.position = position;
     picture.radius = radius;
-    picture.reduced = world._reduced_motion();
+    picture.reduced = world.reduced_motion();
     picture.over_actors = over_actors;
     return picture;
 }

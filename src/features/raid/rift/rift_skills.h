@@ -11,11 +11,11 @@
 
 #include "core/config/generated/config_types.h"
 #include "engine/core/vector2.h"
-#include "features/raid/rift/rift_area.h"
-#include "features/raid/rift/rift_effect.h"
-#include "features/raid/rift/rift_picture.h"
-#include "features/raid/rift/rift_shot.h"
-#include "features/raid/rift_auto_skill_runner.h"
+#include "features/raid/records/rift_area.h"
+#include "features/raid/records/rift_effect.h"
+#include "features/raid/records/rift_picture.h"
+#include "features/raid/records/rift_shot.h"
+#include "features/raid/world/rift_auto_skill_runner.h"
 
 namespace game {
 
@@ -102,7 +102,7 @@ private:
     void _cast(RaidWorld& world, const RiftCardDef& card, const RiftAutoSkillDef& rule, const RiftCardLevelDef& level);
     void _cast_bolt(RaidWorld& world, const RiftAutoSkillDef& rule, const RiftCardLevelDef& level);
     void _cast_chain(RaidWorld& world, const RiftAutoSkillDef& rule, const RiftCardLevelDef& level);
-    void _cast_area(RaidWorld& world, const std::string& kind, const RiftAutoSkillDef& rule,
+    void _cast_area(RaidWorld& world, RiftPictureKind kind, const RiftAutoSkillDef& rule,
                     const RiftCardLevelDef& level);
     void _cast_frost(RaidWorld& world, const RiftAutoSkillDef& rule, const RiftCardLevelDef& level);
     void _cast_shield(RaidWorld& world, const RiftAutoSkillDef& rule, const RiftCardLevelDef& level);
@@ -128,8 +128,8 @@ private:
     // The outline of a disc cut short by the walls, relative to its centre.
     static std::vector<engine::Vector2> _clip(const RaidWorld& world, engine::Vector2 centre, double radius);
 
-    RiftPicture _picture(const RaidWorld& world, std::string_view kind, engine::Vector2 position, double radius,
-                         bool over_actors);
+    RiftPicture _picture(const RaidWorld& world, RiftPictureKind kind, engine::Vector2 position,
+                         double radius, bool over_actors);
     void _show_effect(RiftPicture picture, double seconds);
     double _interval(const RaidWorld& world, const RiftAutoSkillDef& rule) const;
     std::int64_t _level(const RaidWorld& world, const std::string& card_id) const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/raid/map/cell.h"
+#include "features/raid/layout/cell.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "features/raid/map/cell.h"
-#include "features/raid/map/map_layout.h"
+#include "features/raid/layout/cell.h"
+#include "features/raid/layout/map_layout.h"
 #include "features/raid/tower/species_count.h"
 #include "features/raid/tower/tower_obstacle.h"
 

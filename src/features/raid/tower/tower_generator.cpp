@@ -4,7 +4,7 @@
 #include <deque>
 #include <limits>
 
-#include "features/raid/map/cell_set.h"
+#include "features/raid/layout/cell_set.h"
 
 namespace game {
 namespace {
@@ -25,10 +25,6 @@ std::int64_t saturating_multiply(std::int64_t a, std::int64_t b) {
 }  // namespace
 
 TowerGenerator::~TowerGenerator() = default;
-
-engine::SeededStream TowerGenerator::stream(std::string_view seed_text, std::string_view purpose) {
-    return engine::SeededStream::from_text(seed_text, purpose);
-}
 
 std::string TowerGenerator::obstacles_purpose(std::int64_t floor_number) {
     return "tower:floor:" + std::to_string(floor_number) + ":obstacles";
@@ -128,7 +124,7 @@ bool TowerGenerator::configure(const ConfigCatalog& catalog, std::string_view ma
 
 TowerFloor TowerGenerator::_geometry(std::string_view template_id) const {
     TowerFloor data;
-    data.kind = std::string(KIND);
+    data.kind = MapLayout::Kind::tower;
     data.cell_size = CELL_SIZE;
     data.grid_size = GRID_SIZE;
     if (const auto found = placements.find(template_id); found != placements.end()) data.obstacles = found->second;
@@ -211,7 +207,7 @@ std::vector<std::string> TowerGenerator::_weighted_roster(engine::SeededStream& 
     std::vector<std::string> roster;
     roster.reserve(left.size());
     while (!left.empty()) {
-        const TowerCandidate* picked = MapGenerator::pick(left, rng);
+        const TowerCandidate* picked = SeededDraws::pick(left, rng);
         const auto at = left.begin() + (picked - left.data());
         roster.push_back(at->id);
         left.erase(at);
@@ -224,12 +220,12 @@ TowerFloor TowerGenerator::generate_floor(std::string_view seed_text, std::int64
     if (!rule || templates.empty() || floor_number < 1 || floor_number > COUNT_CAP) return _fail_floor(INVALID_FLOOR);
 
     std::vector<std::string> order = templates;
-    engine::SeededStream layouts = stream(seed_text, LAYOUTS_PURPOSE);
-    shuffle(order, layouts);
+    engine::SeededStream layouts = SeededDraws::stream(seed_text, LAYOUTS_PURPOSE);
+    SeededDraws::shuffle(order, layouts);
     const std::string& template_id = order[static_cast<std::size_t>((floor_number - 1) % static_cast<std::int64_t>(order.size()))];
 
     TowerFloor floor = _geometry(template_id);
-    engine::SeededStream jitter = stream(seed_text, obstacles_purpose(floor_number));
+    engine::SeededStream jitter = SeededDraws::stream(seed_text, obstacles_purpose(floor_number));
     for (int attempt = 0; attempt < JITTER_ATTEMPTS; ++attempt) {
         TowerFloor moved = _geometry(template_id);
         for (TowerObstacle& obstacle : moved.obstacles) {
@@ -269,18 +265,18 @@ bool TowerGenerator::_plan_enemies(TowerFloor& floor, std::string_view seed_text
         return false;
     }
 
-    engine::SeededStream enemies = stream(seed_text, enemies_purpose(floor_number));
+    engine::SeededStream enemies = SeededDraws::stream(seed_text, enemies_purpose(floor_number));
     const std::int64_t total = enemies.range_int(minimum, maximum);
     const std::int64_t species = enemies.range_int(min_species, std::min(rule->max_species(), total));
 
-    engine::SeededStream species_stream = stream(seed_text, SPECIES_PURPOSE);
+    engine::SeededStream species_stream = SeededDraws::stream(seed_text, SPECIES_PURPOSE);
     const std::vector<std::string> roster = _weighted_roster(species_stream);
     const auto roster_size = static_cast<std::int64_t>(roster.size());
     std::vector<std::string> chosen;
     for (std::int64_t i = 0; i < species && i < roster_size; ++i) {
         chosen.push_back(roster[static_cast<std::size_t>((floor_number - 1 + i) % roster_size)]);
     }
-    shuffle(chosen, enemies);
+    SeededDraws::shuffle(chosen, enemies);
 
     floor.enemy_total = total;
     floor.enemy_counts.clear();

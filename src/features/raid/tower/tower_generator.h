@@ -10,8 +10,8 @@
 #include "core/config/config_catalog.h"
 #include "core/config/generated/config_types.h"
 #include "engine/core/seeded_stream.h"
-#include "features/raid/map/cell.h"
-#include "features/raid/map/map_generator.h"
+#include "features/raid/layout/cell.h"
+#include "features/raid/layout/seeded_draws.h"
 #include "features/raid/tower/tower_candidate.h"
 #include "features/raid/tower/tower_floor.h"
 #include "features/raid/tower/tower_obstacle.h"
@@ -25,7 +25,6 @@ namespace game {
 class TowerGenerator {
 public:
     static constexpr std::string_view VERSION = "tower_v1";
-    static constexpr std::string_view KIND = "tower";
     static constexpr int CELL_SIZE = 40;
     static constexpr int ROOM_WIDTH = 1600;
     static constexpr int ROOM_HEIGHT = 1000;
@@ -73,13 +72,6 @@ public:
 
     // "" when the floor's geometry is sound, else the first reason.
     static std::string validate_geometry(const TowerFloor& data);
-    // A new stream seeded with the hash of seed_text + ":" + purpose.
-    static engine::SeededStream stream(std::string_view seed_text, std::string_view purpose);
-    // From the last index down: swap with a uniform index 0..i.
-    template <class T>
-    static void shuffle(std::vector<T>& values, engine::SeededStream& rng) {
-        MapGenerator::shuffle(values, rng);
-    }
     static std::string obstacles_purpose(std::int64_t floor_number);
     static std::string enemies_purpose(std::int64_t floor_number);
 

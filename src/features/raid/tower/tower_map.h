@@ -9,7 +9,7 @@
 
 #include "engine/core/seeded_stream.h"
 #include "engine/core/vector2.h"
-#include "features/raid/map/cell.h"
+#include "features/raid/layout/cell.h"
 #include "features/raid/map/raid_map.h"
 #include "features/raid/tower/species_count.h"
 #include "features/raid/tower/tower_floor.h"
@@ -30,9 +30,6 @@ public:
     static constexpr double WAVE_INTERVAL = 0.25;
     static constexpr double SPAWN_EDGE_MARGIN = 2.0;
     static constexpr double PORTAL_LINE_MARGIN = 18.0;
-    static constexpr std::string_view BATTLE = "battle";
-    static constexpr std::string_view CLEARED = "cleared";
-    static constexpr std::string_view TRANSITION = "transition";
     static constexpr std::string_view SPAWNS_PURPOSE_PREFIX = "tower-spawns:";
     static constexpr std::string_view RETURN_MARKER = "tower_return";
     static constexpr std::string_view NEXT_MARKER = "tower_next";
@@ -56,9 +53,9 @@ public:
     bool can_unlock(RaidWorld& world) override;
     bool unlock(RaidWorld& world) override;
     std::string interaction_hint(RaidWorld& world) override;
-    std::string state() const override;
+    FloorState state() const override;
     std::int64_t pending_count() const override;
-    std::int64_t alive_count(RaidWorld& world) const override;
+    std::int64_t alive_count(const RaidWorld& world) const override;
 
     // Uses the nearest portal: the return portal settles, the next one advances (asking first,
     // through the world's `tower_next_requested`, while drops lie on the ground).
@@ -96,9 +93,9 @@ public:
     // The current floor; the inherited `layout` holds the same record.
     std::shared_ptr<TowerFloor> floor_layout;
     std::int64_t floor_number = 1;
-    // "battle", "cleared", "transition"; read through state() (and pending_enemies through
-    // pending_count()), the names the controller interface already gives.
-    std::string floor_state{BATTLE};
+    // Battle, cleared, transition (and the rift's choosing); read through state() (and
+    // pending_enemies through pending_count()), the names the controller interface already gives.
+    FloorState floor_state = FloorState::battle;
     std::int64_t pending_enemies = 0;
     std::int64_t total_count = 0;
     std::vector<SpeciesCount> remaining_by_kind;
@@ -115,7 +112,6 @@ public:
 protected:
     // The map's portal row for a marker key (the map's first row when none matches).
     std::shared_ptr<const ExtractionPointDef> _portal_definition(RaidWorld& world, std::string_view marker_key) const;
-    void _place_player(RaidWorld& world, engine::Vector2 point);
     const TowerRuleDef* _rule() const;
 };
 

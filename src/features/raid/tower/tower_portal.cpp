@@ -7,9 +7,9 @@
 
 namespace game {
 
-void TowerPortal::setup(const ConfigCatalog* catalog, std::string_view portal_kind, engine::Vector2 point,
+void TowerPortal::setup(const ConfigCatalog* catalog, Kind portal_kind, engine::Vector2 point,
                         double display_size_px) {
-    kind = std::string(portal_kind);
+    kind = portal_kind;
     position = point;
     display_size = std::isfinite(display_size_px) && display_size_px > 0.0 ? display_size_px : 0.0;
     visible = false;

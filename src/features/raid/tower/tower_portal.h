@@ -13,8 +13,12 @@ class ConfigCatalog;
 // and its turn and pulse. The portal view draws it; nothing here is a node.
 class TowerPortal {
 public:
-    static constexpr std::string_view RETURN_KIND = "return";
-    static constexpr std::string_view NEXT_KIND = "next";
+    // The return portal takes the player home with the loot; the next one to the next floor.
+    enum class Kind { home, next };
+
+    // "return", "next": the portal views' names.
+    static constexpr std::string_view to_string(Kind kind) { return kind == Kind::home ? "return" : "next"; }
+
     static constexpr std::string_view ATLAS = "assets/environment/tower/portals.png";
     // The swirl's square region of the atlas: its side, the left edges of the two kinds and the
     // shared top edge, in atlas pixels.
@@ -31,16 +35,16 @@ public:
 
     // Places the portal, hidden, and reads the turn and pulse of the row "tower_default" (the
     // defaults without it). The catalog may be null.
-    void setup(const ConfigCatalog* catalog, std::string_view portal_kind, engine::Vector2 point, double display_size);
+    void setup(const ConfigCatalog* catalog, Kind portal_kind, engine::Vector2 point, double display_size);
     // With reduced motion the swirl rests; otherwise it turns (the return portal clockwise, the
     // next one the other way) and pulses.
     void advance(double delta, bool reduced_motion);
 
-    bool is_return() const { return kind == RETURN_KIND; }
+    bool is_return() const { return kind == Kind::home; }
     // The atlas region's left edge for this kind.
     double region_left() const { return is_return() ? RETURN_REGION_LEFT : NEXT_REGION_LEFT; }
 
-    std::string kind;
+    Kind kind = Kind::home;
     engine::Vector2 position;
     double display_size = 0.0;
     bool visible = false;

@@ -1,7 +1,7 @@
 #include "features/raid/views/archery_view.h"
 
-#include "features/raid/player_archery.h"
 #include "features/raid/views/raid_world_node.h"
+#include "features/raid/weapons/player_archery.h"
 
 namespace game {
 
@@ -21,7 +21,7 @@ ArcheryView::ArcheryView(RaidWorldNode& owner)
 }
 
 void ArcheryView::sync(const RaidWorld& world) {
-    const auto* bow = dynamic_cast<const PlayerArchery*>(world.player_weapon.get());
+    const auto* bow = dynamic_cast<const PlayerArchery*>(world.player_weapon());
     if (!bow) return;
     if (BowRigView* rig = rig_.get()) rig->sync(bow->rig);
     _sync_arrows(*bow);

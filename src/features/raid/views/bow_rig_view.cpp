@@ -1,7 +1,7 @@
 #include "features/raid/views/bow_rig_view.h"
 
 #include "engine/core/canvas.h"
-#include "features/raid/player_archery.h"
+#include "features/raid/weapons/player_archery.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/node2d.h"
 #include "engine/core/texture.h"
-#include "features/raid/bow_rig.h"
+#include "features/raid/records/bow_rig.h"
 
 namespace game {
 

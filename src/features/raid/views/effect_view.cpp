@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "engine/core/canvas.h"
-#include "features/raid/rift/rift_picture.h"
+#include "features/raid/records/rift_picture.h"
 
 namespace game {
 
@@ -56,24 +56,16 @@ bool EffectView::inside(Vector2 point) const {
 }
 
 void EffectView::_draw(engine::Canvas& canvas) {
-    if (kind == "bolt") {
-        _draw_bolt(canvas);
-    } else if (kind == "blade") {
-        _draw_blade(canvas);
-    } else if (kind == "chain") {
-        _draw_chain(canvas);
-    } else if (kind == "meteor") {
-        _draw_meteor(canvas);
-    } else if (kind == "impact") {
-        _draw_impact(canvas);
-    } else if (kind == "acid") {
-        _draw_acid(canvas);
-    } else if (kind == "frost") {
-        _draw_frost(canvas);
-    } else if (kind == "shield") {
-        _draw_shield(canvas);
-    } else if (kind == "pulse") {
-        _draw_pulse(canvas);
+    switch (kind) {
+        case RiftPictureKind::bolt: _draw_bolt(canvas); break;
+        case RiftPictureKind::blade: _draw_blade(canvas); break;
+        case RiftPictureKind::chain: _draw_chain(canvas); break;
+        case RiftPictureKind::meteor: _draw_meteor(canvas); break;
+        case RiftPictureKind::impact: _draw_impact(canvas); break;
+        case RiftPictureKind::acid: _draw_acid(canvas); break;
+        case RiftPictureKind::frost: _draw_frost(canvas); break;
+        case RiftPictureKind::shield: _draw_shield(canvas); break;
+        case RiftPictureKind::pulse: _draw_pulse(canvas); break;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/color.h"
 #include "engine/core/node2d.h"
 #include "engine/core/vector2.h"
+#include "features/raid/records/rift_picture_kind.h"
 
 namespace game {
 
@@ -35,7 +36,7 @@ public:
     // Takes the picture's look, place and visibility.
     void sync(const RiftPicture& picture);
 
-    std::string kind = "bolt";
+    RiftPictureKind kind = RiftPictureKind::bolt;
     double radius = 24.0;
     double age = 0.0;
     double duration = 1.0;

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "engine/core/canvas.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/rules/attack_geometry.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game {
 
@@ -57,7 +58,7 @@ std::shared_ptr<engine::Texture> EnemyThemedView::_picture(const std::string& pa
 }
 
 bool EnemyThemedView::refresh_visibility(const RaidWorld& world, bool animated) {
-    const bool shown = world.effect_visual_visible(look_.position, look_.extent());
+    const bool shown = world.effect_visual_visible(look_.position, AttackGeometry::extent(look_));
     set_visible(shown);
     const bool came_back = shown && !was_shown_;
     was_shown_ = shown;
@@ -96,31 +97,38 @@ void EnemyThemedView::_stamp(engine::Canvas& canvas, const std::shared_ptr<engin
 void EnemyThemedView::_draw(engine::Canvas& canvas) {
     const EnemyAttackView& v = look_;
     const double fade = 1.0 - v.progress;
-    if (v.phase == "impact") {
-        _stamp(canvas, impact_, {}, std::max(32.0, 2.0 * v.area_radius), fade, false);
-    } else if (v.phase == "projectile") {
-        _stamp(canvas, release_, {}, std::max(48.0, 8.0 * v.radius), 1.0, true);
-    } else if (v.phase == "zone") {
-        _stamp(canvas, release_, {}, 2.0 * v.area_radius, 0.8, false);
-        canvas.draw_arc({}, v.area_radius, 0.0, 2.0 * PI, RED, OUTLINE);
-    } else if (v.phase == "recover") {
-        if (v.kind == "radial") {
-            _stamp(canvas, release_, {}, 2.0 * v.area_radius, fade, false);
-        } else {
-            _stamp(canvas, release_, v.direction * (0.55 * v.reach), std::max(40.0, 1.1 * v.reach), fade, true);
-        }
-    } else if (v.phase == "windup") {
-        _draw_windup(canvas);
+    switch (v.phase) {
+        case EnemyAttackView::Phase::impact:
+            _stamp(canvas, impact_, {}, std::max(32.0, 2.0 * v.area_radius), fade, false);
+            break;
+        case EnemyAttackView::Phase::projectile:
+            _stamp(canvas, release_, {}, std::max(48.0, 8.0 * v.radius), 1.0, true);
+            break;
+        case EnemyAttackView::Phase::zone:
+            _stamp(canvas, release_, {}, 2.0 * v.area_radius, 0.8, false);
+            canvas.draw_arc({}, v.area_radius, 0.0, 2.0 * PI, RED, OUTLINE);
+            break;
+        case EnemyAttackView::Phase::recover:
+            if (v.kind == EnemyAttackKind::radial) {
+                _stamp(canvas, release_, {}, 2.0 * v.area_radius, fade, false);
+            } else {
+                _stamp(canvas, release_, v.direction * (0.55 * v.reach), std::max(40.0, 1.1 * v.reach), fade,
+                       true);
+            }
+            break;
+        case EnemyAttackView::Phase::windup:
+            _draw_windup(canvas);
+            break;
     }
 }
 
 void EnemyThemedView::_draw_windup(engine::Canvas& canvas) {
-    const std::string& kind = look_.kind;
-    if (kind == "radial") {
+    const EnemyAttackKind kind = look_.kind;
+    if (kind == EnemyAttackKind::radial) {
         _draw_disc(canvas, {});
-    } else if (kind == "ground_zone") {
+    } else if (kind == EnemyAttackKind::ground_zone) {
         _draw_disc(canvas, look_.target_offset.is_finite() ? look_.target_offset : engine::Vector2{});
-    } else if (kind == "hammer_sector" || kind == "melee_sector") {
+    } else if (is_sector(kind)) {
         _draw_fan(canvas);
         _stamp(canvas, charge_, {0.0, -28.0}, 30.0, 0.85, false);
     } else {
@@ -143,7 +151,7 @@ void EnemyThemedView::_draw_disc(engine::Canvas& canvas, engine::Vector2 center)
 
 void EnemyThemedView::_draw_fan(engine::Canvas& canvas) {
     const double angle = look_.direction.angle();
-    std::vector<engine::Vector2> fan = EnemyAttackView::sector_points(look_.reach, look_.arc_degrees);
+    std::vector<engine::Vector2> fan = AttackGeometry::sector_points(look_.reach, look_.arc_degrees);
     fan.pop_back();  // the closing origin
     fan = turned(fan, angle);
     canvas.draw_polygon(fan, faded(RED, 0.13));

@@ -8,7 +8,7 @@
 #include "engine/core/node2d.h"
 #include "engine/core/texture.h"
 #include "engine/core/texture_source.h"
-#include "features/raid/enemy_attack_view.h"
+#include "features/raid/records/enemy_attack_view.h"
 
 namespace game {
 
@@ -45,7 +45,7 @@ protected:
     void _draw(engine::Canvas& canvas) override;
 
 private:
-    using StaticKey = std::tuple<std::string, double, double, double, double, std::string>;
+    using StaticKey = std::tuple<EnemyAttackView::Phase, double, double, double, double, std::string>;
 
     std::shared_ptr<engine::Texture> _picture(const std::string& path, std::string& loaded,
                                               std::shared_ptr<engine::Texture>& held);

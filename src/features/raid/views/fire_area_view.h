@@ -6,7 +6,7 @@
 #include "engine/core/color.h"
 #include "engine/core/node2d.h"
 #include "engine/core/texture.h"
-#include "features/raid/fire_area.h"
+#include "features/raid/records/fire_area.h"
 
 namespace game {
 

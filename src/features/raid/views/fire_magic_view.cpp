@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "features/raid/player_fire_magic.h"
 #include "features/raid/views/raid_world_node.h"
 #include "features/raid/views/uid_views.h"
+#include "features/raid/weapons/player_fire_magic.h"
 
 namespace game {
 
@@ -46,7 +46,7 @@ FireMagicView::FireMagicView(RaidWorldNode& owner)
 }
 
 void FireMagicView::sync(const RaidWorld& world) {
-    const auto* weapon = dynamic_cast<const PlayerFireMagic*>(world.player_weapon.get());
+    const auto* weapon = dynamic_cast<const PlayerFireMagic*>(world.player_weapon());
     if (!weapon) return;
     if (StaffView* staff = staff_.get()) staff->sync(weapon->staff);
     _sync_areas(*weapon);
@@ -127,7 +127,7 @@ void FireMagicView::_sync_burns(const PlayerFireMagic& weapon, const RaidWorld& 
         engine::Vector2 flame_at = marker.position;
         engine::Vector2 icon_at = marker.icon_position;
         bool shown = false;
-        for (const EnemyRecord& enemy : world.enemies) {
+        for (const EnemyRecord& enemy : world.enemies()) {
             if (enemy.removed || enemy.uid != marker.enemy) continue;
             flame_at = enemy.position - engine::Vector2{0.0, PlayerFireMagic::MARKER_LIFT};
             icon_at = enemy.position + PlayerFireMagic::ICON_OFFSET;

@@ -10,8 +10,8 @@
 #include "engine/core/node2d.h"
 #include "engine/core/texture.h"
 #include "engine/core/texture_source.h"
-#include "features/raid/map/cell.h"
-#include "features/raid/map/map_layout.h"
+#include "features/raid/layout/cell.h"
+#include "features/raid/layout/map_layout.h"
 #include "features/raid/views/forest_prop.h"
 #include "features/raid/views/forest_prop_manifest.h"
 

@@ -145,7 +145,7 @@ std::vector<ForestProp> ForestScatter::place(const MapLayout& layout, const std:
     Placer placer(layout, pictures);
     const double cs = placer.cell_size();
 
-    // 1: along the walls, no test.
+    // Along the walls, no test.
     for (const Cell& cell : boundary_cells) {
         const std::uint32_t n = placer.n(cell);
         const std::string_view key = EDGE_KEYS[n % 6];
@@ -155,7 +155,7 @@ std::vector<ForestProp> ForestScatter::place(const MapLayout& layout, const std:
         placer.add(key, foot, *height, WHITE);
     }
 
-    // 2: trees, only where the whole picture stands over walls.
+    // Trees, only where the whole picture stands over walls.
     for (int y = 0; y < layout.grid_size.y; y += 2) {
         for (int x = 0; x < layout.grid_size.x; x += 2) {
             const std::uint32_t n = placer.n({x, y});
@@ -167,7 +167,7 @@ std::vector<ForestProp> ForestScatter::place(const MapLayout& layout, const std:
         }
     }
 
-    // 3: the edges of the walkable ground, with a small companion beside.
+    // The edges of the walkable ground, with a small companion beside.
     for (const Cell& cell : layout.walkable) {
         const std::uint32_t n = placer.n(cell);
         if (n % 5 >= 3) continue;
@@ -186,7 +186,7 @@ std::vector<ForestProp> ForestScatter::place(const MapLayout& layout, const std:
         }
     }
 
-    // 4: room floors, off the cross through the centre and the outer ring.
+    // Room floors, off the cross through the centre and the outer ring.
     for (const MapRoom& room : layout.rooms) {
         const int hx = room.size.x / 2;
         const int hy = room.size.y / 2;
@@ -203,9 +203,9 @@ std::vector<ForestProp> ForestScatter::place(const MapLayout& layout, const std:
         }
     }
 
-    // 5: foliage by the containers, no test.
+    // Foliage by the containers, no test.
     for (const MapSpawn& spawn : layout.spawns) {
-        if (spawn.kind != "container") continue;
+        if (spawn.kind != MapSpawn::Kind::container) continue;
         const std::uint32_t n = placer.n(spawn.cell);
         const double side = n % 2 == 0 ? -1.0 : 1.0;
         const engine::Vector2 foot = placer.centre(spawn.cell);
@@ -214,7 +214,7 @@ std::vector<ForestProp> ForestScatter::place(const MapLayout& layout, const std:
         placer.add("shrub", foot + engine::Vector2{64.0 * side, 27.0}, 27.0 + n % 8, WHITE);
     }
 
-    // 6: three pieces above each landmark room, each moved until it stands over walls.
+    // Three pieces above each landmark room, each moved until it stands over walls.
     for (const MapRoom& room : layout.rooms) {
         const std::vector<std::string_view> pieces = landmark_pieces(room.landmark);
         if (pieces.empty()) continue;

@@ -8,8 +8,8 @@
 
 #include "engine/core/rect2.h"
 #include "engine/core/vector2.h"
-#include "features/raid/map/cell.h"
-#include "features/raid/map/map_layout.h"
+#include "features/raid/layout/cell.h"
+#include "features/raid/layout/map_layout.h"
 #include "features/raid/views/forest_prop.h"
 
 namespace game {

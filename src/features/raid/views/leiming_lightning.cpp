@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/canvas.h"
-#include "features/raid/player_storm_magic.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/weapons/player_storm_magic.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game {
 
@@ -16,7 +16,7 @@ void LeimingLightning::sync(const LightningLinks& links, const RaidWorld& world)
     if (links.endpoints.empty()) return;
     points_.push_back({});
     for (const std::string& uid : links.endpoints) {
-        for (const EnemyRecord& enemy : world.enemies) {
+        for (const EnemyRecord& enemy : world.enemies()) {
             if (enemy.removed || enemy.uid != uid) continue;
             if (enemy.position.is_finite()) {
                 points_.push_back(enemy.position - links.center - engine::Vector2{0.0, PlayerStormMagic::LIGHTNING_LIFT});

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/node2d.h"
-#include "features/raid/lightning_links.h"
+#include "features/raid/records/lightning_links.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
 #include "features/raid/views/map_view.h"
 
 #include "features/raid/map/raid_map.h"
-#include "features/raid/raid_world.h"
 #include "features/raid/views/raid_chest_view.h"
 #include "features/raid/views/raid_world_node.h"
 #include "features/raid/views/uid_views.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game {
 
@@ -82,7 +82,7 @@ void MapView::sync(const RaidWorld& world, const RaidMap& map) {
 
     const ForestArt* art = art_.get();
     if (!art) return;
-    for (const ContainerRecord& container : world.containers) {
+    for (const ContainerRecord& container : world.containers()) {
         if (container.removed || dressed_.count(container.uid)) continue;
         RaidChestView* chest = owner_.chest_view(container.uid);
         const std::optional<Cell> at = map.view->cell_at(container.position);

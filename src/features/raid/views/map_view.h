@@ -10,7 +10,7 @@
 #include "engine/core/node2d.h"
 #include "engine/core/node_ref.h"
 #include "engine/core/texture_source.h"
-#include "features/raid/map/cell.h"
+#include "features/raid/layout/cell.h"
 #include "features/raid/views/forest_art.h"
 #include "features/raid/views/world_label.h"
 #include "features/raid/views/world_sprite.h"

@@ -8,7 +8,7 @@
 namespace game {
 
 engine::NodeRef<PlayerWeaponView> PlayerWeaponView::attach(RaidWorldNode& owner) {
-    const PlayerWeapon* weapon = owner.world().player_weapon.get();
+    const PlayerWeapon* weapon = owner.world().player_weapon();
     if (!weapon) return nullptr;
     switch (weapon->kind()) {
         case PlayerWeapon::Kind::archery:

@@ -1,5 +1,6 @@
 #include "features/raid/views/raid_actor_view.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -42,43 +43,58 @@ RaidActorView::RaidActorView(std::string name, engine::TextureSource& textures)
     sprite_ = add<WorldSprite>("Sprite");
 }
 
-void RaidActorView::sync(const RaidActor& body) {
-    body_ = body;
+void RaidActorView::sync(const RaidActor& body, const BodyPose& pose, double now, bool reduced_motion,
+                         bool paced) {
+    const double elapsed = synced_at_ && body.visible ? now - *synced_at_ : 0.0;
+    // The first sight of a body, or its return to the screen, shows at once.
+    const bool fresh = !synced_at_ || (body.visible && !was_visible_);
+    synced_at_ = now;
+    was_visible_ = body.visible;
+    const BodyAnimation::Frame& frame =
+        animation_.update(body, pose, now, elapsed, reduced_motion, paced, fresh);
+    const double height = body.look ? body.look->display_height : 0.0;
+    display_height_ = std::isfinite(height) ? std::max(0.0, height) : 0.0;
+    shadow_width_ = body.radius * 1.35;
+    dead_ = body.dead;
+    death_age_ = body.death_age;
+    reduced_motion_ = reduced_motion;
+
     set_position(body.position);
     set_visible(body.visible);
-    set_modulate(engine::Color(1.0f, 1.0f, 1.0f, static_cast<float>(body.opacity)));
-    if (body.picture != shown_ || !sprite_->texture) {
-        shown_ = body.picture;
+    set_modulate(engine::Color(1.0f, 1.0f, 1.0f, static_cast<float>(frame.opacity)));
+    if (frame.picture != shown_ || !sprite_->texture) {
+        shown_ = frame.picture;
         sprite_->texture = shown_.empty() ? nullptr : textures_.get(shown_);
     }
     const engine::Vector2 size = sprite_->texture ? sprite_->texture->size() : engine::Vector2{};
     // Scaled so that the picture is `display_height` high (unscaled without one), and lifted so
     // that the feet stand on the node.
-    const double base = size.y > 0.0 ? body.display_height / size.y : 1.0;
+    const double base = size.y > 0.0 ? display_height_ / size.y : 1.0;
     sprite_->offset = {0.0, -0.35 * size.y};
-    sprite_->set_scale(body.sprite_scale * base);
-    sprite_->set_rotation(body.sprite_rotation);
-    sprite_->set_self_modulate(body.sprite_tint.lerp(FLASH_COLOR, static_cast<float>(body.hit_amount)));
+    sprite_->set_scale(frame.scale * base);
+    sprite_->set_rotation(frame.rotation);
+    sprite_->set_self_modulate(frame.tint.lerp(FLASH_COLOR, static_cast<float>(frame.hit_amount)));
 }
 
 void RaidActorView::_draw(engine::Canvas& canvas) {
-    const RaidActor& b = body_;
     const engine::Vector2 shadow_frame{4.0, 3.0};
-    canvas.draw_polygon(squashed_circle(shadow_frame, 0.3, {}, b.shadow_width), SHADOW_COLOR.with_alpha(0.24f));
-    canvas.draw_polygon(squashed_circle(shadow_frame, 0.3, {-3.0, -2.0}, b.shadow_width * 0.67),
+    canvas.draw_polygon(squashed_circle(shadow_frame, 0.3, {}, shadow_width_),
+                        SHADOW_COLOR.with_alpha(0.24f));
+    canvas.draw_polygon(squashed_circle(shadow_frame, 0.3, {-3.0, -2.0}, shadow_width_ * 0.67),
                         SHADOW_COLOR.with_alpha(0.22f));
-    if (!b.dead && b.hurt_time > 0.0 && !b.reduced_motion) {
-        const double s = b.hurt_time / RaidActor::HURT_SECONDS;
+    const double hurt = animation_.frame().hurt;
+    if (!dead_ && hurt > 0.0 && !reduced_motion_) {
+        const double s = hurt / BodyAnimation::HURT_SECONDS;
         static constexpr std::array<double, 3> angles{-2.5, -1.6, -0.65};
-        rays(canvas, {0.0, -0.48 * b.display_height}, angles.data(), angles.size(), 12.0, 17.0 + 4.0 * s,
+        rays(canvas, {0.0, -0.48 * display_height_}, angles.data(), angles.size(), 12.0, 17.0 + 4.0 * s,
              SPARK_COLOR.with_alpha(static_cast<float>(s)));
     }
-    if (b.dead && b.death_age < RaidActor::DEATH_BURST_SECONDS && !b.reduced_motion) {
-        const double t = b.death_age / RaidActor::DEATH_BURST_SECONDS;
+    if (dead_ && death_age_ < BodyAnimation::DEATH_BURST_SECONDS && !reduced_motion_) {
+        const double t = death_age_ / BodyAnimation::DEATH_BURST_SECONDS;
         std::array<double, 5> angles{};
         for (std::size_t k = 0; k < angles.size(); ++k) angles[k] = std::numbers::pi + k * std::numbers::pi / 4.0;
-        rays(canvas, {0.0, -0.25 * b.display_height}, angles.data(), angles.size(), 12.0 + 15.0 * t, 17.0 + 20.0 * t,
-             SPARK_COLOR.with_alpha(static_cast<float>(1.0 - t)));
+        rays(canvas, {0.0, -0.25 * display_height_}, angles.data(), angles.size(), 12.0 + 15.0 * t,
+             17.0 + 20.0 * t, SPARK_COLOR.with_alpha(static_cast<float>(1.0 - t)));
     }
 }
 

@@ -6,7 +6,7 @@
 #include "engine/core/color.h"
 #include "engine/core/node2d.h"
 #include "engine/core/texture.h"
-#include "features/raid/container_record.h"
+#include "features/raid/records/container_record.h"
 #include "features/raid/views/textured_polygon.h"
 
 namespace game {

@@ -9,7 +9,7 @@
 #include "engine/core/node2d.h"
 #include "engine/core/texture.h"
 #include "engine/core/vector2.h"
-#include "features/raid/drop_record.h"
+#include "features/raid/records/drop_record.h"
 #include "features/raid/views/world_label.h"
 #include "features/raid/views/world_sprite.h"
 

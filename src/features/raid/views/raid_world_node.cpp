@@ -9,7 +9,9 @@
 #include "engine/core/package_files.h"
 #include "engine/core/scene_tree.h"
 #include "features/raid/map/raid_map.h"
+#include "features/raid/modes/raid_modes.h"
 #include "features/raid/rift/rift_generator.h"
+#include "features/raid/rules/enemy_pose.h"
 #include "features/raid/tower/tower_map.h"
 #include "features/raid/views/fading_sprite.h"
 #include "features/raid/views/rift_skills_view.h"
@@ -24,6 +26,7 @@ RaidWorldNode::RaidWorldNode(ResourceInspector& resources, engine::TextureSource
       textures_(textures),
       world_(std::make_unique<RaidWorld>(resources)) {
     world_->set_presentation(this);
+    RaidModes::install(*world_);
 }
 
 RaidWorldNode::~RaidWorldNode() {
@@ -35,7 +38,7 @@ RaidWorldNode::~RaidWorldNode() {
 
 bool RaidWorldNode::setup(GameSession& session, std::string_view map_id, std::string_view seed_text) {
     if (!world_->setup(session, map_id, seed_text)) return false;
-    if (world_->generation_mode == "static") _build_static_art();
+    if (world_->generation_mode() == "static") _build_static_art();
     _build_forest_art();
     layer_ = add<DepthSortedLayer>(std::string(DEPTH_LAYER_NAME));
     player_view_ = layer_->add<RaidActorView>(std::string(PLAYER_NAME), textures_);
@@ -72,7 +75,7 @@ void RaidWorldNode::_process(double) { sync_views(); }
 void RaidWorldNode::_on_focus_out() { world_->release_inputs(); }
 
 void RaidWorldNode::_fit_page() {
-    if (engine::SceneTree* tree = get_tree()) world_->_camera.set_page_size(tree->get_viewport_size());
+    if (engine::SceneTree* tree = get_tree()) world_->set_page_size(tree->get_viewport_size());
 }
 
 // ---------------------------------------------------------------- views
@@ -82,26 +85,28 @@ void RaidWorldNode::_build_static_art() {
     auto* background = add<WorldSprite>("Background");
     background->texture = _texture(BACKGROUND_TEXTURE);
     background->centered = false;
-    background->size = w.world_size;
+    background->size = w.world_size();
     background->set_z_index(BACKGROUND_Z);
-    for (const StaticMapScene::Solid& solid : w.static_map.solids()) {
+    for (const StaticMapScene::Solid& solid : w.static_map().solids()) {
         if (!solid.direct_child) continue;
         WorldSprite* rock = _add_sprite(this, ROCK_TEXTURE, ROCK_HEIGHT);
         rock->set_name(UidViews::node_name("Rock_", solid.name));
         rock->set_position(solid.position);
     }
-    const double exit_height = w._runtime ? 2.0 * static_cast<double>(w._runtime->exit_radius()) : 0.0;
+    const double exit_height = w.runtime() ? 2.0 * static_cast<double>(w.runtime()->exit_radius()) : 0.0;
     WorldSprite* exit = _add_sprite(this, EXIT_TEXTURE, exit_height);
     exit->set_name("Exit");
-    exit->set_position(w.exit_position);
+    exit->set_position(w.exit_position());
 }
 
 namespace {
 
 // The forest controller of the world, when the map is a forest drawn with the forest art.
 const RaidMap* forest_map(const RaidWorld& world) {
-    const auto* map = dynamic_cast<const RaidMap*>(world.random_map.get());
-    if (!map || world.is_tower || !map->view || map->view->art_kind != MapWorld::FOREST_ART) return nullptr;
+    const auto* map = dynamic_cast<const RaidMap*>(world.random_map());
+    if (!map || world.is_tower() || !map->view || map->view->layout->kind != MapLayout::Kind::forest) {
+        return nullptr;
+    }
     return map;
 }
 
@@ -125,7 +130,7 @@ void RaidWorldNode::_build_forest_art() {
 }
 
 void RaidWorldNode::sync_views() {
-    if (!world_->is_ready || !layer_) return;
+    if (!world_->is_ready() || !layer_) return;
     _sync_bodies();
     _sync_chests();
     if (MapView* view = map_view_.get()) {
@@ -141,9 +146,15 @@ void RaidWorldNode::sync_views() {
 }
 
 void RaidWorldNode::_sync_bodies() {
-    if (RaidActorView* player = player_view_.get()) player->sync(world_->player_body);
+    const RaidWorld& w = *world_;
+    const double now = w.time();
+    const bool reduced = w.reduced_motion();
+    if (RaidActorView* player = player_view_.get()) {
+        player->sync(w.player_body(), w.player_weapon() ? w.player_weapon()->body_pose : BodyPose{}, now,
+                     reduced);
+    }
     std::set<std::string, std::less<>> present;
-    for (const EnemyRecord& enemy : world_->enemies) {
+    for (const EnemyRecord& enemy : w.enemies()) {
         if (enemy.removed) continue;
         present.insert(enemy.uid);
         engine::NodeRef<RaidActorView>& view = enemy_views_[enemy.uid];
@@ -155,7 +166,7 @@ void RaidWorldNode::_sync_bodies() {
                 mark->style.color = engine::Color::from_hex("ffd34e");
             }
         }
-        if (view) view->sync(enemy.body);
+        if (view) view->sync(enemy.body, EnemyPose::of(enemy), now, reduced, true);
     }
     UidViews::forget_missing(enemy_views_, present, [](RaidActorView* gone) {
         if (gone) gone->queue_free();
@@ -176,16 +187,16 @@ void RaidWorldNode::_sync_attack_views() {
         present.insert(std::move(key));
     };
     const RaidWorld& w = *world_;
-    for (const EnemyZone& zone : w.enemy_combat.zones) {
+    for (const EnemyZone& zone : w.enemy_combat().zones) {
         if (!zone.removed) show("zone", "Zone_", zone.uid, zone.view);
     }
-    for (const EnemyRecord& enemy : w.enemies) {
+    for (const EnemyRecord& enemy : w.enemies()) {
         if (!enemy.removed && enemy.attack_view) show("warning", "Warning_", enemy.uid, *enemy.attack_view);
     }
-    for (const EnemyShot& shot : w.projectiles) {
+    for (const EnemyShot& shot : w.projectiles()) {
         if (!shot.removed) show("shot", "Shot_", shot.uid, shot.view);
     }
-    for (const AttackFlash& flash : w.enemy_combat.effects) {
+    for (const AttackFlash& flash : w.enemy_combat().effects) {
         if (!flash.removed) show("flash", "Flash_", flash.uid, flash.view);
     }
     UidViews::forget_missing(attack_views_, present, [](EnemyThemedView* gone) {
@@ -199,14 +210,14 @@ EnemyThemedView* RaidWorldNode::attack_view(std::string_view key) const {
 }
 
 void RaidWorldNode::_follow_camera() {
-    const engine::Viewport& camera = world_->_camera;
+    const engine::Viewport& camera = world_->camera();
     const double zoom = camera.zoom();
     set_scale({zoom, zoom});
     set_position(camera.view_rect().position * -zoom);
 }
 
 void RaidWorldNode::_sync_tower() {
-    const auto* tower = dynamic_cast<const TowerMap*>(world_->random_map.get());
+    const auto* tower = dynamic_cast<const TowerMap*>(world_->random_map());
     if (!tower || !tower->floor_layout) return;
     const TowerFloor& floor = *tower->floor_layout;
     if (floor.floor_number != tower_view_floor_ || floor.seed != tower_view_seed_) {
@@ -221,16 +232,17 @@ void RaidWorldNode::_sync_tower() {
         }
         portal_views_.clear();
         // The rift dresses its own rooms.
-        if (floor.kind == TowerGenerator::KIND) {
+        if (floor.kind == MapLayout::Kind::tower) {
             tower_art_ = add<TowerArt>(textures_);
             if (tower_art_) tower_art_->setup(floor, tower->view ? tower->view->boundary_cells : std::vector<Cell>{});
-        } else if (floor.kind == RiftGenerator::KIND) {
+        } else if (floor.kind == MapLayout::Kind::rift) {
             rift_art_ = add<RiftArt>();
             if (rift_art_) rift_art_->setup(floor, tower->view ? tower->view->boundary_cells : std::vector<Cell>{});
         }
         const std::shared_ptr<engine::Texture> atlas = _texture(TowerPortal::ATLAS);
         for (const TowerPortal& portal : tower->portals) {
-            TowerPortalView* view = add<TowerPortalView>(UidViews::node_name("Portal_", portal.kind));
+            TowerPortalView* view =
+                add<TowerPortalView>(UidViews::node_name("Portal_", TowerPortal::to_string(portal.kind)));
             if (view) view->setup(atlas);
             portal_views_.emplace_back(view);
         }
@@ -273,7 +285,7 @@ std::shared_ptr<engine::Texture> RaidWorldNode::_drop_texture(const std::string&
 
 void RaidWorldNode::_prepare_drop_views() {
     // Every icon a loot pool can drop, loaded now rather than in the middle of a fight.
-    for (const std::string& path : world_->drop_icon_paths) {
+    for (const std::string& path : world_->drop_icon_paths()) {
         std::shared_ptr<engine::Texture> texture = _drop_texture(path);
         if (!first_drop_texture_ && texture) first_drop_texture_ = texture;
     }
@@ -281,7 +293,7 @@ void RaidWorldNode::_prepare_drop_views() {
     holder->hide();
     dormant_ = holder;
     const RaidWorld& w = *world_;
-    const auto common = w.catalog ? w.catalog->get<RarityDef>("rarity_common") : nullptr;
+    const auto common = w.catalog() ? w.catalog()->get<RarityDef>("rarity_common") : nullptr;
     for (std::size_t i = 0; i < DROP_POOL_CAPACITY; ++i) {
         RaidDropView* view = _make_drop_view();
         if (!view) break;
@@ -318,7 +330,7 @@ void RaidWorldNode::_return_drop_view(RaidDropView* view) {
 
 void RaidWorldNode::_sync_drops() {
     std::set<std::string, std::less<>> present;
-    for (const DropRecord& drop : world_->drops) {
+    for (const DropRecord& drop : world_->drops()) {
         if (drop.removed) continue;
         present.insert(drop.uid);
         engine::NodeRef<RaidDropView>& held = drop_views_[drop.uid];
@@ -345,7 +357,7 @@ void RaidWorldNode::_sync_drops() {
 
 void RaidWorldNode::_sync_chests() {
     std::set<std::string, std::less<>> present;
-    for (const ContainerRecord& container : world_->containers) {
+    for (const ContainerRecord& container : world_->containers()) {
         if (container.removed) continue;
         present.insert(container.uid);
         engine::NodeRef<RaidChestView>& view = chest_views_[container.uid];
@@ -368,8 +380,8 @@ std::shared_ptr<engine::Texture> RaidWorldNode::_texture(std::string_view path) 
 }
 
 std::shared_ptr<engine::Texture> RaidWorldNode::_asset_texture(std::string_view asset_id) {
-    if (asset_id.empty() || !world_->catalog) return nullptr;
-    const auto asset = world_->catalog->get<AssetDef>(asset_id);
+    if (asset_id.empty() || !world_->catalog()) return nullptr;
+    const auto asset = world_->catalog()->get<AssetDef>(asset_id);
     return asset ? _texture(asset->path()) : nullptr;
 }
 

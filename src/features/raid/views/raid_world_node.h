@@ -13,8 +13,6 @@
 #include "engine/core/node_ref.h"
 #include "engine/core/texture.h"
 #include "engine/core/texture_source.h"
-#include "features/raid/raid_presentation.h"
-#include "features/raid/raid_world.h"
 #include "features/raid/views/depth_sorted_layer.h"
 #include "features/raid/views/enemy_themed_view.h"
 #include "features/raid/views/map_view.h"
@@ -27,6 +25,8 @@
 #include "features/raid/views/tower_portal_view.h"
 #include "features/raid/views/world_label.h"
 #include "features/raid/views/world_sprite.h"
+#include "features/raid/world/raid_presentation.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game {
 

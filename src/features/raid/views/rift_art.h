@@ -6,7 +6,7 @@
 #include "engine/core/color.h"
 #include "engine/core/node2d.h"
 #include "engine/core/rect2.h"
-#include "features/raid/map/cell.h"
+#include "features/raid/layout/cell.h"
 #include "features/raid/tower/tower_floor.h"
 
 namespace game {

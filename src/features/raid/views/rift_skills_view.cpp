@@ -2,21 +2,21 @@
 
 #include <set>
 
-#include "features/raid/raid_world.h"
 #include "features/raid/rift/rift_skills.h"
 #include "features/raid/views/raid_world_node.h"
 #include "features/raid/views/uid_views.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game {
 
 engine::NodeRef<RiftSkillsView> RiftSkillsView::attach(RaidWorldNode& owner) {
     const RaidWorld& world = owner.world();
-    if (!world.is_rift || !dynamic_cast<const RiftSkills*>(world.rift_skills.get())) return nullptr;
+    if (!world.is_rift() || !dynamic_cast<const RiftSkills*>(world.rift_skills())) return nullptr;
     return owner.add<RiftSkillsView>(std::string(NODE_NAME));
 }
 
 void RiftSkillsView::sync(const RaidWorld& world) {
-    const auto* skills = dynamic_cast<const RiftSkills*>(world.rift_skills.get());
+    const auto* skills = dynamic_cast<const RiftSkills*>(world.rift_skills());
     std::set<std::string, std::less<>> present;
     if (skills) {
         for (const RiftPicture* picture : skills->pictures()) {

@@ -4,7 +4,7 @@
 
 #include "engine/core/node2d.h"
 #include "engine/core/texture.h"
-#include "features/raid/staff_pose.h"
+#include "features/raid/records/staff_pose.h"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "features/raid/player_storm_magic.h"
 #include "features/raid/views/raid_world_node.h"
 #include "features/raid/views/uid_views.h"
+#include "features/raid/weapons/player_storm_magic.h"
 
 namespace game {
 
@@ -20,7 +20,7 @@ StormMagicView::StormMagicView(RaidWorldNode& owner)
 }
 
 void StormMagicView::sync(const RaidWorld& world) {
-    const auto* weapon = dynamic_cast<const PlayerStormMagic*>(world.player_weapon.get());
+    const auto* weapon = dynamic_cast<const PlayerStormMagic*>(world.player_weapon());
     if (!weapon) return;
     if (StaffView* staff = staff_.get()) staff->sync(weapon->staff);
 

@@ -9,7 +9,7 @@
 #include "engine/core/rect2.h"
 #include "engine/core/texture.h"
 #include "engine/core/texture_source.h"
-#include "features/raid/map/cell.h"
+#include "features/raid/layout/cell.h"
 #include "features/raid/tower/tower_floor.h"
 
 namespace game {

@@ -21,7 +21,7 @@ public:
     void setup(std::shared_ptr<engine::Texture> atlas);
     void sync(const TowerPortal& portal);
 
-    std::string kind;
+    TowerPortal::Kind kind = TowerPortal::Kind::home;
     double region_left = 0.0;
 
 protected:

@@ -11,7 +11,7 @@
 #include "engine/core/node2d.h"
 #include "engine/core/node_ref.h"
 #include "engine/core/texture.h"
-#include "features/raid/weapon_effect.h"
+#include "features/raid/records/weapon_effect.h"
 #include "features/raid/views/world_sprite.h"
 
 namespace game {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "features/raid/layout/seeded_draws.h"
 #include "features/raid/map/forest_content.h"
 #include "features/raid/map/forest_fixture.h"
 #include "features/raid/map/map_generator.h"
@@ -32,10 +33,10 @@ TEST(ForestContentTest, ContentStreamIsDrawnInTheFixedOrder) {
         MapLayout layout = bare(generator, seed);
         ForestContent::place(layout, generator.groups(), rule, exit_rooms(layout), seed);
 
-        SeededStream c = MapGenerator::stream(seed, "content");
+        SeededStream c = SeededDraws::stream(seed, "content");
         std::vector<int> order(30);
         for (int i = 0; i < 30; ++i) order[i] = i;
-        MapGenerator::shuffle(order, c);
+        SeededDraws::shuffle(order, c);
         std::erase(order, layout.start_room);
         for (int room = 0; room < 30; ++room) {
             if (layout.rooms[room].landmark.empty()) continue;
@@ -50,7 +51,8 @@ TEST(ForestContentTest, ContentStreamIsDrawnInTheFixedOrder) {
             const std::string id = i == 0 || i == 8          ? rule.heal_container_id
                                    : !room.landmark.empty() ? rule.rare_container_id
                                                             : rule.supply_container_id;
-            expected.push_back({ForestContent::container_uid(room.id), "container", id, room.slots[1], room.id});
+            expected.push_back({ForestContent::container_uid(room.id), MapSpawn::Kind::container, id,
+                                room.slots[1], room.id});
         }
 
         std::vector<int> encounter;
@@ -61,7 +63,7 @@ TEST(ForestContentTest, ContentStreamIsDrawnInTheFixedOrder) {
             }
         }
         ASSERT_EQ(encounter.size(), 26u);
-        MapGenerator::shuffle(encounter, c);
+        SeededDraws::shuffle(encounter, c);
         std::stable_partition(encounter.begin(), encounter.end(),
                               [&](int room) { return !layout.rooms[room].landmark.empty(); });
         for (int i = 0; i < rule.encounter_count; ++i) {
@@ -70,12 +72,12 @@ TEST(ForestContentTest, ContentStreamIsDrawnInTheFixedOrder) {
             for (const EncounterGroup& group : generator.groups()) {
                 if (group.risk == (room.outer ? "outer" : "inner")) allowed.push_back(group);
             }
-            const EncounterGroup& group = *MapGenerator::pick(allowed, c);
+            const EncounterGroup& group = *SeededDraws::pick(allowed, c);
             int slot = 2;
             for (const EncounterMember& member : group.entries) {
                 for (int k = 0; k < member.count; ++k, ++slot) {
-                    expected.push_back({ForestContent::monster_uid(room.id, slot), "monster", member.id,
-                                        room.slots[slot], room.id});
+                    expected.push_back({ForestContent::monster_uid(room.id, slot), MapSpawn::Kind::monster,
+                                        member.id, room.slots[slot], room.id});
                 }
             }
         }
@@ -100,7 +102,7 @@ TEST(ForestContentTest, RoomsGetTheContentTheyArePromised) {
         std::vector<std::string> heal_rooms;
         bool monsters_started = false;
         for (const MapSpawn& spawn : layout.spawns) {
-            if (spawn.kind == "monster") {
+            if (spawn.kind == MapSpawn::Kind::monster) {
                 monsters_started = true;
                 monster_rooms.insert(spawn.room);
                 continue;
@@ -143,7 +145,7 @@ TEST(ForestContentTest, GroupMembersFillTheSlotsFromTwoOn) {
         const MapRoom& room = layout.rooms[12];
         std::vector<const MapSpawn*> members;
         for (const MapSpawn& spawn : layout.spawns) {
-            if (spawn.kind == "monster" && spawn.room == 12) members.push_back(&spawn);
+            if (spawn.kind == MapSpawn::Kind::monster && spawn.room == 12) members.push_back(&spawn);
         }
         if (members.empty()) continue;
         saw_room_12 = true;
@@ -171,7 +173,7 @@ MapLayout one_room(std::vector<MapSpawn> others = {}) {
     for (int y = 7; y <= 13; ++y) {
         for (int x = 6; x <= 14; ++x) layout.walkable.insert({x, y});
     }
-    layout.spawns.push_back({"container_00", "container", "supply", {11, 10}, 0});
+    layout.spawns.push_back({"container_00", MapSpawn::Kind::container, "supply", {11, 10}, 0});
     for (MapSpawn& spawn : others) layout.spawns.push_back(std::move(spawn));
     return layout;
 }
@@ -184,7 +186,7 @@ TEST(ForestContentTest, ContainersMoveToAClearInnerCorner) {
         const std::string seed = "corner-" + std::to_string(s);
         MapLayout layout = one_room();
         ForestContent::shelter(layout, seed);
-        SeededStream p = MapGenerator::stream(seed, "container-placement");
+        SeededStream p = SeededDraws::stream(seed, "container-placement");
         EXPECT_EQ(layout.spawns[0].cell, CORNERS[p.range_int(0, 3)]) << seed;
         EXPECT_EQ(layout.spawns[0].uid, "container_00");
         EXPECT_EQ(layout.spawns[0].room, 0);
@@ -205,9 +207,10 @@ TEST(ForestContentTest, ShelterKeepsTwoCellsFromOtherSpawns) {
     for (const Case& c : cases) {
         for (int s = 0; s < 6; ++s) {
             const std::string seed = std::string(c.name) + std::to_string(s);
-            MapLayout layout = one_room({{"enemy_00_2", "monster", "monster_moss", c.monster, 0}});
+            MapLayout layout =
+                one_room({{"enemy_00_2", MapSpawn::Kind::monster, "monster_moss", c.monster, 0}});
             ForestContent::shelter(layout, seed);
-            SeededStream p = MapGenerator::stream(seed, "container-placement");
+            SeededStream p = SeededDraws::stream(seed, "container-placement");
             EXPECT_EQ(layout.spawns[0].cell, c.allowed[p.range_int(0, static_cast<std::int64_t>(c.allowed.size()) - 1)])
                 << c.name;
             EXPECT_EQ(layout.spawns[1].cell, c.monster);
@@ -219,9 +222,9 @@ TEST(ForestContentTest, AMovedContainerCountsAtItsNewCell) {
     // Two containers in one room: the second avoids where the first went, not where it stood.
     for (int s = 0; s < 10; ++s) {
         const std::string seed = "pair-" + std::to_string(s);
-        MapLayout layout = one_room({{"container_x", "container", "supply", {7, 10}, 0}});
+        MapLayout layout = one_room({{"container_x", MapSpawn::Kind::container, "supply", {7, 10}, 0}});
         ForestContent::shelter(layout, seed);
-        SeededStream p = MapGenerator::stream(seed, "container-placement");
+        SeededStream p = SeededDraws::stream(seed, "container-placement");
         const Cell first = CORNERS[p.range_int(0, 3)];
         std::vector<Cell> rest;
         for (const Cell& corner : CORNERS) {
@@ -244,10 +247,10 @@ TEST(ForestContentTest, AContainerWithoutAClearCellStaysAndDrawsNothing) {
     for (int y = 7; y <= 13; ++y) {
         for (int x = 26; x <= 34; ++x) layout.walkable.insert({x, y});
     }
-    layout.spawns.push_back({"container_01", "container", "supply", {31, 10}, 1});
+    layout.spawns.push_back({"container_01", MapSpawn::Kind::container, "supply", {31, 10}, 1});
     ForestContent::shelter(layout, "stuck");
     EXPECT_EQ(layout.spawns[0].cell, (Cell{11, 10}));
-    SeededStream p = MapGenerator::stream("stuck", "container-placement");
+    SeededStream p = SeededDraws::stream("stuck", "container-placement");
     const Cell corner = CORNERS[p.range_int(0, 3)];
     EXPECT_EQ(layout.spawns[1].cell, (Cell{corner.x + 20, corner.y}));
 }
@@ -261,7 +264,7 @@ TEST(ForestContentTest, WithoutCornersTheFarthestRingCellWins) {
     // Scores: (x, y) offsets with |x| = 3 or |y| = 2 and both >= 2 are corners or (±2, ±2): all
     // neighbourhoods of (±3, ±2) touch a removed cell; (±2, ±2) score 104.
     const std::vector<Cell> best = {{8, 8}, {12, 8}, {8, 12}, {12, 12}};
-    SeededStream p = MapGenerator::stream("ring", "container-placement");
+    SeededStream p = SeededDraws::stream("ring", "container-placement");
     EXPECT_EQ(layout.spawns[0].cell, best[p.range_int(0, 3)]);
 }
 

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "../raid_world_fixture.h"
 #include "core/config/generated/config_types.h"
 #include "engine/core/json_reader.h"
+#include "features/raid/layout/grid_layout_fixture.h"
 #include "features/raid/map/raid_map.h"
-#include "grid_layout_fixture.h"
-#include "../raid_world_fixture.h"
 
 namespace game::raid_test {
 
@@ -21,7 +21,7 @@ class HandMap : public RaidMap {
 public:
     explicit HandMap(std::shared_ptr<MapLayout> layout) : hand_(std::move(layout)) {}
     bool setup(RaidWorld& world, std::string_view, std::string_view) override {
-        performance_rule = world.performance_rule;
+        performance_rule = world.performance_rule();
         return _start(world, hand_);
     }
 
@@ -50,13 +50,6 @@ inline std::shared_ptr<const EnemyPerformanceDef> performance(int paths_per_fram
         "enemy_performance", {{"id", "performance_default"}, {"visual_margin", 64}, {"full_update_distance", 900},
                               {"far_update_ms", 200}, {"navigation_probe_ms", probe_ms},
                               {"path_refresh_ms", refresh_ms}, {"paths_per_frame", paths_per_frame}});
-}
-
-inline std::shared_ptr<const MapRuntimeDef> runtime(int interaction_range, int exit_radius = 40) {
-    return decoded<MapRuntimeDef>("map_runtime", {{"id", "runtime_hand"}, {"map_id", "map_forest"}, {"width", 1600},
-                                                  {"height", 1000}, {"actor_radius", 16},
-                                                  {"exit_radius", exit_radius},
-                                                  {"interaction_range", interaction_range}});
 }
 
 // 25 x 15 cells of 64 px (the world pack's forest is 1600 x 1000): three rooms side by side,
@@ -93,16 +86,24 @@ protected:
         session = departed("map_forest");
         auto world = make_world();
         auto held = std::make_shared<std::unique_ptr<RaidMapController>>(std::make_unique<HandMap>(std::move(layout)));
-        world->controller_factory = [held](std::string_view) { return std::move(*held); };
-        EXPECT_TRUE(world->setup(*session, "map_forest")) << world->last_error;
-        map = dynamic_cast<RaidMap*>(world->random_map.get());
+        world->set_controller_factory([held](std::string_view) { return std::move(*held); });
+        EXPECT_TRUE(world->setup(*session, "map_forest")) << world->last_error();
+        map = dynamic_cast<RaidMap*>(world->random_map());
         EXPECT_TRUE(map);
         return world;
     }
 
+    // The world pack with the forest's interaction range set to `range`.
+    void with_interaction_range(int range) {
+        auto pack = world_pack();
+        for (auto& row : pack.rows("map_runtime")) {
+            if (row["map_id"] == "map_forest") row["interaction_range"] = range;
+        }
+        load_pack(pack);
+    }
+
     static void place(RaidWorld& world, engine::Vector2 point) {
-        world.player_body.position = point;
-        world.player_position = point;
+        world.place_player(point);
     }
 
     RaidMap* map = nullptr;

@@ -9,9 +9,9 @@
 
 #include "engine/core/seeded_stream.h"
 #include "engine/core/sha256.h"
-#include "engine/core/text_hash.h"
+#include "features/raid/layout/layout_text.h"
+#include "features/raid/layout/seeded_draws.h"
 #include "features/raid/map/forest_fixture.h"
-#include "features/raid/map/layout_text.h"
 #include "features/raid/map/map_generator.h"
 #include "features/raid/map/map_validator.h"
 
@@ -20,93 +20,14 @@ namespace {
 
 using engine::SeededStream;
 
-bool same_draws(SeededStream a, SeededStream b, int count = 8) {
-    for (int i = 0; i < count; ++i) {
-        if (a.next_u32() != b.next_u32()) return false;
-    }
-    return true;
-}
-
-// -- streams, shuffle, pick
-
-TEST(SeededDrawsTest, StreamHashesSeedColonPurposeAsBytes) {
-    EXPECT_TRUE(same_draws(MapGenerator::stream("abc", "layout"), SeededStream::from_text("abc", "layout")));
-    EXPECT_TRUE(same_draws(MapGenerator::stream("a:b", "c"), MapGenerator::stream("a", "b:c")));
-    EXPECT_FALSE(same_draws(MapGenerator::stream("abc", "layout"), MapGenerator::stream("abc", "content")));
-    // Any bytes, as given: an inner NUL and bytes that are not UTF-8 are part of the seed.
-    const std::string odd("a\0b\xff", 4);
-    EXPECT_TRUE(same_draws(MapGenerator::stream(odd, "p"), SeededStream(engine::TextHash::hash32(odd + ":p"))));
-    EXPECT_FALSE(same_draws(MapGenerator::stream(odd, "p"), MapGenerator::stream("a", "p")));
-}
-
-TEST(SeededDrawsTest, ShuffleSwapsFromTheLastIndexDown) {
-    for (const int n : {0, 1, 2, 5, 12}) {
-        std::vector<int> values(n);
-        for (int i = 0; i < n; ++i) values[i] = i;
-        SeededStream g = MapGenerator::stream("shuffle", std::to_string(n));
-        SeededStream replica = g;
-        std::vector<int> expected = values;
-        for (int i = n - 1; i >= 1; --i) std::swap(expected[i], expected[replica.range_int(0, i)]);
-        MapGenerator::shuffle(values, g);
-        EXPECT_EQ(values, expected) << n;
-        // n - 1 draws, none for n <= 1.
-        EXPECT_EQ(g.next_u32(), replica.next_u32()) << n;
-    }
-}
-
-struct Weighted {
-    int weight;
-};
-
-TEST(SeededDrawsTest, PickWalksTheWeightsWithOneDraw) {
-    const std::vector<Weighted> rows = {{3}, {1}, {5}};
-    std::array<int, 3> hits{};
-    for (int s = 0; s < 200; ++s) {
-        SeededStream g = MapGenerator::stream("pick", std::to_string(s));
-        SeededStream replica = g;
-        const std::int64_t r = replica.range_int(1, 9);
-        const std::size_t expected = r <= 3 ? 0 : r <= 4 ? 1 : 2;
-        const Weighted* chosen = MapGenerator::pick(rows, g);
-        ASSERT_EQ(chosen, &rows[expected]) << s;
-        EXPECT_EQ(g.next_u32(), replica.next_u32());
-        ++hits[expected];
-    }
-    EXPECT_GT(hits[1], 0);
-    EXPECT_GT(hits[2], hits[0]);
-
-    // A row without weight never wins; an empty list gives nothing and draws nothing.
-    const std::vector<Weighted> zero_first = {{0}, {2}};
-    SeededStream g = MapGenerator::stream("pick", "zero");
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(MapGenerator::pick(zero_first, g), &zero_first[1]);
-    SeededStream untouched = MapGenerator::stream("pick", "empty");
-    SeededStream fresh = untouched;
-    EXPECT_EQ(MapGenerator::pick(std::vector<Weighted>{}, untouched), nullptr);
-    EXPECT_EQ(untouched.next_u32(), fresh.next_u32());
-}
-
-TEST(SeededDrawsTest, PickReadsTheWeightOfConfigurationRecords) {
-    std::vector<std::shared_ptr<const MapChunkDef>> rows;
-    for (const auto& [id, weight] : std::vector<std::pair<std::string, int>>{{"chunk_a", 1}, {"chunk_b", 100}}) {
-        const engine::Json row = {{"id", id}, {"map_id", "map_forest"}, {"scene_asset_id", "asset_x"}, {"weight", weight}};
-        rows.push_back(std::static_pointer_cast<const MapChunkDef>(ConfigTypes::decode("map_chunk", row)));
-        ASSERT_TRUE(rows.back());
-    }
-    SeededStream g = MapGenerator::stream("pick", "records");
-    SeededStream replica = g;
-    const auto* chosen = MapGenerator::pick(rows, g);
-    EXPECT_EQ(chosen, &rows[replica.range_int(1, 101) <= 1 ? 0 : 1]);
-}
-
-// -- one build
-
 TEST(MapGeneratorBuildTest, LayoutStreamIsDrawnInTheFixedOrder) {
     const MapGenerator generator = fixture::generator();
     for (const std::string seed : {"order-1", "order-2", "order-3"}) {
         const MapLayout layout = generator.build(seed);
         ASSERT_EQ(layout.rooms.size(), 30u);
-        SeededStream g = MapGenerator::stream(seed, "layout");
+        SeededStream g = SeededDraws::stream(seed, "layout");
         for (int id = 0; id < 30; ++id) {
-            const ChunkTemplate& chunk = *MapGenerator::pick(generator.templates(), g);
+            const ChunkTemplate& chunk = *SeededDraws::pick(generator.templates(), g);
             const int jitter = static_cast<int>(g.range_int(-1, 1));
             const int column = id % 6;
             const int x = std::clamp(8 + 16 * column + jitter, 1 + chunk.size.x / 2, 96 - 2 - chunk.size.x / 2);
@@ -114,7 +35,7 @@ TEST(MapGeneratorBuildTest, LayoutStreamIsDrawnInTheFixedOrder) {
             EXPECT_EQ(layout.rooms[id].center, (Cell{x, 8 + 12 * (id / 6)})) << seed << " room " << id;
         }
         std::vector<int> cross{1, 2, 3};
-        MapGenerator::shuffle(cross, g);
+        SeededDraws::shuffle(cross, g);
         for (int i = 0; i < 2; ++i) {
             for (int c = 0; c < 5; ++c) {
                 const int from = cross[i] * 6 + c;
@@ -122,10 +43,10 @@ TEST(MapGeneratorBuildTest, LayoutStreamIsDrawnInTheFixedOrder) {
             }
         }
         std::vector<RoomLink> candidates(49);
-        MapGenerator::shuffle(candidates, g);  // 48 draws; the values do not matter here
+        SeededDraws::shuffle(candidates, g);  // 48 draws; the values do not matter here
         const int p = static_cast<int>(g.range_int(0, 17));
         std::vector<int> interior(std::begin(MapGenerator::INTERIOR), std::end(MapGenerator::INTERIOR));
-        MapGenerator::shuffle(interior, g);
+        SeededDraws::shuffle(interior, g);
         EXPECT_EQ(layout.start_room, MapGenerator::RING[p]);
         EXPECT_EQ(layout.start, layout.rooms[layout.start_room].center);
         EXPECT_EQ(layout.exits[0].room, MapGenerator::RING[(p + 7) % 18]);
@@ -171,7 +92,7 @@ TEST(MapGeneratorBuildTest, CentresClampToTheGridMargin) {
         const std::string seed = "clamp-" + std::to_string(s);
         for (const MapGenerator* generator : {&wide, &narrow}) {
             const MapLayout layout = generator->build(seed);
-            SeededStream g = MapGenerator::stream(seed, "layout");
+            SeededStream g = SeededDraws::stream(seed, "layout");
             for (int id = 0; id < 30; ++id) {
                 g.range_int(1, 1);  // the template pick of a one-template list
                 const int jitter = static_cast<int>(g.range_int(-1, 1));
@@ -347,7 +268,7 @@ TEST(MapGeneratorTest, LayoutCarriesItsVersionsAndBudget) {
     EXPECT_EQ(layout.template_version.size(), 16u);
     EXPECT_EQ(layout.template_version,
               engine::Sha256::hex(MapGenerator::template_text(generator.templates())).substr(0, 16));
-    EXPECT_EQ(layout.kind, "");
+    EXPECT_EQ(layout.kind, MapLayout::Kind::forest);
     EXPECT_EQ(layout.cell_size, 64);
     EXPECT_EQ(layout.grid_size, (Cell{96, 64}));
     EXPECT_EQ(layout.container_count, 22);
@@ -480,7 +401,9 @@ TEST(MapGeneratorTest, ABudgetBeyondTheRoomsIsRejectedNotOverrun) {
     rule.landmark_count = 99;
     MapGenerator generator = fixture::generator(rule);
     const MapLayout built = generator.build("budget");
-    EXPECT_EQ(std::count_if(built.spawns.begin(), built.spawns.end(), [](const MapSpawn& s) { return s.kind == "container"; }), 30);
+    EXPECT_EQ(std::count_if(built.spawns.begin(), built.spawns.end(),
+                            [](const MapSpawn& s) { return s.kind == MapSpawn::Kind::container; }),
+              30);
     EXPECT_TRUE(generator.generate("budget").empty());
     EXPECT_EQ(generator.last_error(), MapValidator::BUDGET_MISMATCH);
 }

@@ -36,9 +36,9 @@ MapLayout small_layout() {
                     {"exit_south", layout.rooms[27].center, 27, nullptr, false, "南"},
                     {"exit_shortcut", layout.rooms[14].center, 14, nullptr, true, "信标"}};
     layout.rooms[8].landmark = "旧营地";
-    layout.spawns = {{"container_00", "container", "heal", {3, 3}, 0},
-                     {"container_08", "container", "rare", {9, 3}, 8},
-                     {"enemy_20_2", "monster", "monster_moss", {6, 7}, 20}};
+    layout.spawns = {{"container_00", MapSpawn::Kind::container, "heal", {3, 3}, 0},
+                     {"container_08", MapSpawn::Kind::container, "rare", {9, 3}, 8},
+                     {"enemy_20_2", MapSpawn::Kind::monster, "monster_moss", {6, 7}, 20}};
     layout.container_count = 2;
     layout.encounter_count = 1;
     layout.switch_room = 8;
@@ -152,7 +152,7 @@ TEST(MapValidatorTest, RulesThatPassOnEdgeInputs) {
     EXPECT_EQ(MapValidator::validate(diagonal), "");
     // Two monsters in one room are one encounter room.
     MapLayout pair = small_layout();
-    pair.spawns.push_back({"enemy_20_3", "monster", "monster_moss", {8, 7}, 20});
+    pair.spawns.push_back({"enemy_20_3", MapSpawn::Kind::monster, "monster_moss", {8, 7}, 20});
     EXPECT_EQ(MapValidator::validate(pair), "");
     // With no links the bridge rule has nothing to test.
     MapLayout unlinked = small_layout();

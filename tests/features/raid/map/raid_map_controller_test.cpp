@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "features/raid/map/hand_map_fixture.h"
 #include "features/raid/map/raid_map.h"
-#include "features/raid/raid_world.h"
-#include "hand_map_fixture.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game::raid_test {
 namespace {
@@ -30,11 +30,11 @@ TEST_F(HandMapTest, ExitChannelsFollowEntryLeaveAndDamage) {
     // An open exit that is not the selected one is selected in the step it is entered.
     stand(south, 1);
     EXPECT_EQ(m.selected, 1);
-    EXPECT_TRUE(world->extraction_inside);
-    EXPECT_TRUE(world->extraction_open);
-    EXPECT_EQ(world->exit_position, south);
-    EXPECT_EQ(world->_exit_def, m.exits[1].definition);
-    EXPECT_NEAR(world->extraction_progress, STEP / 0.5, 1e-9);
+    EXPECT_TRUE(world->extraction().inside);
+    EXPECT_TRUE(world->extraction().open);
+    EXPECT_EQ(world->exit_position(), south);
+    EXPECT_EQ(world->exit_def(), m.exits[1].definition.get());
+    EXPECT_NEAR(world->extraction().progress, STEP / 0.5, 1e-9);
 
     stand(north, 30);
     EXPECT_EQ(m.selected, 0);
@@ -43,10 +43,10 @@ TEST_F(HandMapTest, ExitChannelsFollowEntryLeaveAndDamage) {
 
     // Away from every exit: nothing resets without reset_on_leave, and coming back continues.
     stand(m.view->world_at({20, 7}), 10);
-    EXPECT_FALSE(world->extraction_inside);
+    EXPECT_FALSE(world->extraction().inside);
     EXPECT_EQ(m.selected, 0);
     EXPECT_NEAR(m.exits[0].time, 0.5, 1e-9);
-    EXPECT_NEAR(world->extraction_progress, 0.5, 1e-9);
+    EXPECT_NEAR(world->extraction().progress, 0.5, 1e-9);
     stand(north, 1);
     EXPECT_NEAR(m.exits[0].time, 0.5 + STEP, 1e-9);
 
@@ -61,7 +61,7 @@ TEST_F(HandMapTest, ExitChannelsFollowEntryLeaveAndDamage) {
 
     // The locked shortcut: no selection, no time, not inside.
     stand(m.exits[2].position, 20);
-    EXPECT_FALSE(world->extraction_inside);
+    EXPECT_FALSE(world->extraction().inside);
     EXPECT_EQ(m.selected, 0);
     EXPECT_EQ(m.exits[2].time, 0.0);
     EXPECT_TRUE(results.empty());
@@ -75,12 +75,11 @@ TEST_F(HandMapTest, ExitChannelsFollowEntryLeaveAndDamage) {
 }
 
 TEST_F(HandMapTest, TheSwitchNeedsReachAndASightLine) {
-    auto world = hand_world();
-    RaidMap& m = *map;
-    world->_runtime = runtime(150);
-    const Vector2 behind_wall = m.view->world_at({7, 10});  // 128 px, the wall at x = 8 between
-    const Vector2 beside = m.view->world_at({9, 12});       // 128 px, in sight
-    const Vector2 far = m.view->world_at({12, 10});         // 192 px
+    // The cells of the three rooms, 64 px each.
+    const auto cell = [](int x, int y) { return Vector2{(x + 0.5) * 64.0, (y + 0.5) * 64.0}; };
+    const Vector2 behind_wall = cell(7, 10);  // 128 px, the wall at x = 8 between
+    const Vector2 beside = cell(9, 12);       // 128 px, in sight
+    const Vector2 far = cell(12, 10);         // 192 px
     struct Case {
         Vector2 at;
         int range;
@@ -88,11 +87,15 @@ TEST_F(HandMapTest, TheSwitchNeedsReachAndASightLine) {
     };
     const Case cases[] = {{behind_wall, 150, false}, {beside, 150, true}, {beside, 127, false}, {far, 150, false}};
     for (const Case& c : cases) {
-        world->_runtime = runtime(c.range);
+        with_interaction_range(c.range);
+        auto world = hand_world();
         place(*world, c.at);
-        EXPECT_EQ(m.can_unlock(*world), c.can) << c.at.x << "," << c.at.y << " range " << c.range;
+        EXPECT_EQ(map->can_unlock(*world), c.can) << c.at.x << "," << c.at.y << " range " << c.range;
     }
-    world->_runtime = runtime(150);
+    with_interaction_range(150);
+    auto world = hand_world();
+    RaidMap& m = *map;
+    EXPECT_EQ(m.view->world_at({7, 10}), behind_wall);
     place(*world, behind_wall);
     EXPECT_FALSE(m.unlock(*world));
     EXPECT_FALSE(m.unlocked);
@@ -166,7 +169,7 @@ TEST_F(HandMapTest, SteeringGoesStraightInSightAndFollowsWaypointsOtherwise) {
     const std::int64_t budget = m.path_budget;
 
     // In sight: straight at the destination, no search.
-    EnemyRecord& seen = world->enemies.emplace_back();
+    EnemyRecord& seen = world->enemies().emplace_back();
     seen.body.position = m.view->world_at({6, 10});
     EXPECT_EQ(m.enemy_direction(seen, player, STEP), (Vector2{-1.0, 0.0}));
     EXPECT_TRUE(seen.nav_direct);
@@ -175,7 +178,7 @@ TEST_F(HandMapTest, SteeringGoesStraightInSightAndFollowsWaypointsOtherwise) {
 
     // Out of sight with a kept path: a waypoint within 16 px is dropped and the next one
     // steered at in the same call.
-    EnemyRecord& hidden = world->enemies.emplace_back();
+    EnemyRecord& hidden = world->enemies().emplace_back();
     const Vector2 p = m.view->world_at({12, 10});
     hidden.body.position = p;
     hidden.nav_destination = player;
@@ -188,7 +191,7 @@ TEST_F(HandMapTest, SteeringGoesStraightInSightAndFollowsWaypointsOtherwise) {
     EXPECT_EQ(m.path_budget, budget);
 
     // Out of sight without a path: one search.
-    EnemyRecord& lost = world->enemies.emplace_back();
+    EnemyRecord& lost = world->enemies().emplace_back();
     lost.body.position = p;
     const Vector2 first = m.enemy_direction(lost, player, STEP);
     EXPECT_FALSE(lost.nav_direct);
@@ -207,15 +210,15 @@ TEST_F(HandMapTest, APathBudgetOfOneServesOneEnemyPerStep) {
     // Three enemies in the middle room, the wall at x = 8 between them and the player.
     std::vector<std::string> uids;
     for (const int y : {9, 10, 11}) {
-        uids.push_back(world->_spawn_enemy("monster_moss", m.view->world_at({12, y})));
+        uids.push_back(world->spawn_enemy("monster_moss", m.view->world_at({12, y})));
         ASSERT_FALSE(uids.back().empty());
         EnemyRecord* enemy = world->find_enemy(uids.back());
-        enemy->state = "chase";
+        enemy->state = EnemyState::chase;
         enemy->reinforcement = true;
     }
     std::vector<double> timers(3, 0.0);
     for (int step = 1; step <= 4; ++step) {
-        world->move_input = {};
+        world->set_move_input({});
         world->step(STEP);
         int searched = 0;
         int with_path = 0;

@@ -1,3 +1,4 @@
+#include "engine/core/numbers.h"
 #include "features/raid/map/raid_map.h"
 
 #include <string>
@@ -5,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "features/raid/raid_world.h"
-#include "forest_raid.h"
+#include "features/raid/map/forest_raid.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game::raid_test {
 namespace {
@@ -18,7 +19,7 @@ TEST(RaidMapSetup, BuildsTheForestAndWritesTheSeedIntoTheRaidRecord) {
     ASSERT_TRUE(forest.ok()) << forest.error();
     RaidWorld& world = *forest.world;
     const RaidMap& map = *forest.map;
-    ASSERT_TRUE(world.is_ready);
+    ASSERT_TRUE(world.is_ready());
     ASSERT_TRUE(map.view && map.layout);
 
     const RaidRecord& record = forest.session().raid;
@@ -27,7 +28,7 @@ TEST(RaidMapSetup, BuildsTheForestAndWritesTheSeedIntoTheRaidRecord) {
     EXPECT_EQ(record.generator_version, std::string(MapGenerator::VERSION));
     EXPECT_EQ(record.template_version, map.layout->template_version);
 
-    EXPECT_EQ(world.player_position, map.view->world_at(map.layout->start));
+    EXPECT_EQ(world.player_position(), map.view->world_at(map.layout->start));
     EXPECT_EQ(map.switch_position, map.view->world_at(map.layout->switch_cell));
     ASSERT_EQ(map.exits.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
@@ -38,8 +39,8 @@ TEST(RaidMapSetup, BuildsTheForestAndWritesTheSeedIntoTheRaidRecord) {
         ASSERT_TRUE(exit.definition);
     }
     EXPECT_EQ(map.selected, 0);
-    EXPECT_EQ(world.exit_position, map.exits[0].position);
-    EXPECT_EQ(world._exit_def, map.exits[0].definition);
+    EXPECT_EQ(world.exit_position(), map.exits[0].position);
+    EXPECT_EQ(world.exit_def(), map.exits[0].definition.get());
     EXPECT_EQ(map.guide_target, map.exits[0].position);
     // The start room counts as explored at once.
     EXPECT_GE(map.explored_count(), 1);
@@ -50,19 +51,21 @@ TEST(RaidMapSetup, BuildsTheForestAndWritesTheSeedIntoTheRaidRecord) {
     for (const WallRun& run : map.view->wall_runs) wall_cells += static_cast<std::size_t>(run.length);
     const Cell grid = map.layout->grid_size;
     EXPECT_EQ(wall_cells, static_cast<std::size_t>(grid.x * grid.y) - map.layout->walkable.size());
-    EXPECT_EQ(world.space.shape_count(), map.view->wall_runs.size());
+    EXPECT_EQ(world.space().shape_count(), map.view->wall_runs.size());
     // The walls are in the world's space: a wall cell is solid, the start is not.
-    EXPECT_FALSE(world.space.intersect_point(world.player_position, RaidWorld::SOLID_LAYER));
-    EXPECT_TRUE(world.space.intersect_point({5.0, 5.0}, RaidWorld::SOLID_LAYER));
+    EXPECT_FALSE(world.space().intersect_point(world.player_position(), RaidWorld::SOLID_LAYER));
+    EXPECT_TRUE(world.space().intersect_point({5.0, 5.0}, RaidWorld::SOLID_LAYER));
 
     // The shipped forest spawns continuously: only the containers of the layout are placed.
-    ASSERT_TRUE(world.spawn_director.rule);
-    EXPECT_TRUE(world.enemies.empty());
+    ASSERT_TRUE(world.spawn_director().rule);
+    EXPECT_TRUE(world.enemies().empty());
     std::size_t containers = 0;
-    for (const MapSpawn& spawn : map.layout->spawns) containers += spawn.kind == "container" ? 1 : 0;
-    ASSERT_EQ(world.containers.size(), containers);
-    EXPECT_EQ(world.containers.front().uid, map.layout->spawns.front().uid);
-    EXPECT_EQ(world.containers.front().position, map.view->world_at(map.layout->spawns.front().cell));
+    for (const MapSpawn& spawn : map.layout->spawns) {
+        containers += spawn.kind == MapSpawn::Kind::container ? 1 : 0;
+    }
+    ASSERT_EQ(world.containers().size(), containers);
+    EXPECT_EQ(world.containers().front().uid, map.layout->spawns.front().uid);
+    EXPECT_EQ(world.containers().front().position, map.view->world_at(map.layout->spawns.front().cell));
 }
 
 TEST(RaidMapSetup, TheSameSeedGivesTheSameMapAndContents) {
@@ -73,13 +76,14 @@ TEST(RaidMapSetup, TheSameSeedGivesTheSameMapAndContents) {
     EXPECT_EQ(a.map->layout->walkable, b.map->layout->walkable);
     EXPECT_EQ(a.map->view->wall_runs, b.map->view->wall_runs);
     EXPECT_NE(a.map->layout->walkable, c.map->layout->walkable);
-    ASSERT_EQ(a.world->containers.size(), b.world->containers.size());
-    for (std::size_t i = 0; i < a.world->containers.size(); ++i) {
-        EXPECT_EQ(a.world->containers[i].uid, b.world->containers[i].uid);
-        EXPECT_EQ(a.world->containers[i].position, b.world->containers[i].position);
+    ASSERT_EQ(a.world->containers().size(), b.world->containers().size());
+    for (std::size_t i = 0; i < a.world->containers().size(); ++i) {
+        EXPECT_EQ(a.world->containers()[i].uid, b.world->containers()[i].uid);
+        EXPECT_EQ(a.world->containers()[i].position, b.world->containers()[i].position);
         // Equal loot streams.
-        ASSERT_TRUE(a.world->containers[i].loot_rng && b.world->containers[i].loot_rng);
-        EXPECT_EQ(a.world->containers[i].loot_rng->state_text(), b.world->containers[i].loot_rng->state_text());
+        ASSERT_TRUE(a.world->containers()[i].loot_rng && b.world->containers()[i].loot_rng);
+        EXPECT_EQ(a.world->containers()[i].loot_rng->state_text(),
+                  b.world->containers()[i].loot_rng->state_text());
     }
 }
 
@@ -92,9 +96,9 @@ TEST(RaidMapExtraction, WalkingThePathToTheFirstExitExtractsThroughIt) {
     forest.session().settled.connect([&](const RaidResult& result) { results.push_back(result); });
 
     const Vector2 exit = map.exits[0].position;
-    const std::vector<Vector2> route = map.view->path(world.player_position, exit);
+    const std::vector<Vector2> route = map.view->path(world.player_position(), exit);
     ASSERT_GE(route.size(), 2u);
-    EXPECT_EQ(route.front(), world.player_position);
+    EXPECT_EQ(route.front(), world.player_position());
     EXPECT_EQ(route.back(), exit);
     // Nobody interferes with the walk: the reinforcements would need a minute to come.
     forest.session().raid.hp = 1'000'000;
@@ -103,10 +107,10 @@ TEST(RaidMapExtraction, WalkingThePathToTheFirstExitExtractsThroughIt) {
     bool channelled = false;
     while (forest.step_toward(exit) && steps < 60 * 240) {
         ++steps;
-        if (world.extraction_inside) channelled = true;
+        if (world.extraction().inside) channelled = true;
     }
     ASSERT_FALSE(world.can_step()) << "still walking after " << steps << " steps at "
-                                   << world.player_position.x << "," << world.player_position.y;
+                                   << world.player_position().x << "," << world.player_position().y;
     EXPECT_TRUE(channelled);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_TRUE(results[0].success);
@@ -132,7 +136,7 @@ TEST(RaidMapBeacon, LightingTheSwitchOpensTheShortcutAndExtractsThroughIt) {
     EXPECT_EQ(map.selected, 0);
     forest.place_player(map.exits[2].position);
     for (int i = 0; i < 30; ++i) world.step(1.0 / 60.0);
-    EXPECT_FALSE(world.extraction_inside);
+    EXPECT_FALSE(world.extraction().inside);
     EXPECT_EQ(map.exits[2].time, 0.0);
     EXPECT_EQ(map.selected, 0);
     EXPECT_FALSE(map.can_unlock(world));  // far from the switch
@@ -141,7 +145,7 @@ TEST(RaidMapBeacon, LightingTheSwitchOpensTheShortcutAndExtractsThroughIt) {
     forest.place_player(map.switch_position + Vector2{20.0, 0.0});
     world.step(1.0 / 60.0);
     ASSERT_TRUE(map.can_unlock(world));
-    EXPECT_EQ(world.interact_hint, "点亮林心撤离信标");
+    EXPECT_EQ(world.interact_hint(), "点亮林心撤离信标");
     // Nothing else in reach: the interaction lights the switch.
     world.request_interact();
     EXPECT_TRUE(map.unlocked);
@@ -159,13 +163,13 @@ TEST(RaidMapBeacon, LightingTheSwitchOpensTheShortcutAndExtractsThroughIt) {
     world.step(1.0 / 60.0);
     ASSERT_FALSE(map.guide_path.empty());
     EXPECT_EQ(map.guide_path.back(), map.exits[2].position);
-    EXPECT_GT(map.route_seconds(world._stats().move_speed), 0);
+    EXPECT_GT(map.route_seconds(world.stats().move_speed), 0);
 
     forest.place_player(map.exits[2].position);
-    const double channel = static_cast<double>(map.exits[2].definition->channel_ms()) / 1000.0;
+    const double channel = engine::Numbers::seconds(map.exits[2].definition->channel_ms());
     int steps = 0;
     while (world.can_step() && steps < static_cast<int>(channel * 60) + 10) {
-        world.move_input = {};
+        world.set_move_input({});
         world.step(1.0 / 60.0);
         ++steps;
     }
@@ -211,13 +215,13 @@ TEST(RaidMapSetup, AChunkSceneThatNoLongerReadsBuildsNoMapAtAll) {
     ForestRaid forest("seed_chunk", {}, &resources);
     ASSERT_FALSE(forest.ok());
     RaidWorld& world = *forest.world;
-    EXPECT_FALSE(world.is_ready);
-    EXPECT_EQ(world.last_error, "地图生成失败：缺少地图生成参数");
+    EXPECT_FALSE(world.is_ready());
+    EXPECT_EQ(world.last_error(), "地图生成失败：缺少地图生成参数");
     // Nothing of the map was built: no walls, no contents, no grid world.
-    EXPECT_EQ(world.space.body_count(), 0u);
-    EXPECT_TRUE(world.containers.empty());
-    EXPECT_TRUE(world.enemies.empty());
-    auto* map = dynamic_cast<RaidMap*>(world.random_map.get());
+    EXPECT_EQ(world.space().body_count(), 0u);
+    EXPECT_TRUE(world.containers().empty());
+    EXPECT_TRUE(world.enemies().empty());
+    auto* map = dynamic_cast<RaidMap*>(world.random_map());
     ASSERT_TRUE(map);
     EXPECT_FALSE(map->view);
     EXPECT_TRUE(map->exits.empty());

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "rift_deck_fixture.h"
+#include "features/raid/rift/rift_deck_fixture.h"
 
 namespace game::rift_test {
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "features/raid/rift/rift_generator.h"
-#include "../tower/tower_fixture.h"
+#include "features/raid/tower/tower_fixture.h"
 
 namespace game::tower_test {
 namespace {
@@ -45,7 +45,7 @@ TEST_F(RiftGeneratorTest, TiersSetTheMultipliersAndTheLastFloorOfATierIsElite) {
         EXPECT_DOUBLE_EQ(floor.rift_hp_multiplier, 1.0 + tier * 0.1) << n;
         EXPECT_DOUBLE_EQ(floor.rift_attack_multiplier, 1.0 + tier * 0.05) << n;
         EXPECT_EQ(floor.rift_elite_floor, n % 10 == 0) << n;
-        EXPECT_EQ(floor.kind, "rift");
+        EXPECT_EQ(floor.kind, MapLayout::Kind::rift);
         EXPECT_EQ(floor.version, "rift_v1");
         EXPECT_EQ(floor.floor_number, n);
     }

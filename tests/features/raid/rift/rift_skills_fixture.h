@@ -97,7 +97,7 @@ protected:
 
     std::unique_ptr<RaidWorld> rift_world() {
         auto world = make_world();
-        EXPECT_TRUE(setup_rift(*world)) << world->last_error;
+        EXPECT_TRUE(setup_rift(*world)) << world->last_error();
         return world;
     }
 
@@ -114,15 +114,15 @@ protected:
         deck = owned.get();
         session->set_rift_cards(std::move(owned));
         auto controller = std::make_unique<FakeController>();
-        controller->floor_state = "battle";
+        controller->floor_state = FloorState::battle;
         controller->alive = 1;
-        world.random_hex = [](std::size_t bytes) { return std::string(bytes * 2, 'a'); };
+        world.set_random_hex([](std::size_t bytes) { return std::string(bytes * 2, 'a'); });
         use_controller(world, std::move(controller));
     }
 
     // After the world's set-up: its auto-skills, and no damage bonus.
     bool take_skills(RaidWorld& world) {
-        skills = dynamic_cast<RiftSkills*>(world.rift_skills.get());
+        skills = dynamic_cast<RiftSkills*>(world.rift_skills());
         EXPECT_TRUE(skills) << "the rift runs its auto-skills";
         session->raid.stats.damage_bonus = 0;
         return skills != nullptr;
@@ -130,7 +130,7 @@ protected:
 
     // An enemy that stands where it is put, with `hp` hit points.
     std::string place(RaidWorld& world, engine::Vector2 at, std::int64_t hp = 1000) {
-        const std::string uid = world._spawn_enemy("monster_moss", at);
+        const std::string uid = world.spawn_enemy("monster_moss", at);
         EnemyRecord* enemy = world.find_enemy(uid);
         EXPECT_TRUE(enemy);
         if (enemy) enemy->hp = enemy->max_hp = hp;
@@ -147,7 +147,7 @@ protected:
     // A solid of collision layer 1 over the rectangle.
     static void wall(RaidWorld& world, double x, double y, double w, double h) {
         const engine::Rect2 rect{x, y, w, h};
-        world.space.add_static_body(std::span<const engine::Rect2>(&rect, 1), RaidWorld::SOLID_LAYER);
+        world.space().add_static_body(std::span<const engine::Rect2>(&rect, 1), RaidWorld::SOLID_LAYER);
     }
 
     HeldCards* deck = nullptr;

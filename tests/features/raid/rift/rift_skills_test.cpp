@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](RaidWorld& w, RiftSkills& s, const std::string& enemy, std::int64_t) {
                      EXPECT_EQ(w.find_enemy(enemy)->hp, 990);
                      ASSERT_EQ(s.effects.size(), 1u);
-                     EXPECT_EQ(s.effects[0].picture.kind, "chain");
+                     EXPECT_EQ(s.effects[0].picture.kind, RiftPictureKind::chain);
                      EXPECT_DOUBLE_EQ(s.effects[0].left, 0.18);
                      EXPECT_EQ(s.effects[0].picture.points, (std::vector<Vector2>{{0, 0}, {50, 0}}));
                      EXPECT_EQ(s.effects[0].picture.position, PLAYER - Vector2(0, 18));
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"rift_blade", 2.0,
                  [](RaidWorld& w, RiftSkills& s, const std::string& enemy, std::int64_t) {
                      ASSERT_EQ(s.areas.size(), 1u);
-                     EXPECT_EQ(s.areas[0].kind, "blade");
+                     EXPECT_EQ(s.areas[0].kind, RiftPictureKind::blade);
                      EXPECT_EQ(s.areas[0].point, PLAYER);
                      EXPECT_DOUBLE_EQ(s.areas[0].next, 0.25);
                      EXPECT_EQ(w.find_enemy(enemy)->hp, 1000) << "the first pulse comes one period later";
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"rift_acid", 3.0,
                  [](RaidWorld&, RiftSkills& s, const std::string&, std::int64_t) {
                      ASSERT_EQ(s.areas.size(), 1u);
-                     EXPECT_EQ(s.areas[0].kind, "acid");
+                     EXPECT_EQ(s.areas[0].kind, RiftPictureKind::acid);
                      EXPECT_EQ(s.areas[0].point, Vector2(250, 200)) << "on the enemy";
                      EXPECT_EQ(s.areas[0].damage, 5);
                      EXPECT_EQ(s.areas[0].picture.boundary.size(), 48u);
@@ -97,11 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(e->rift_slow_bp, 3333);
                      EXPECT_DOUBLE_EQ(e->rift_slow_remaining, 1.5);
                      ASSERT_EQ(s.effects.size(), 1u);
-                     EXPECT_EQ(s.effects[0].picture.kind, "frost");
+                     EXPECT_EQ(s.effects[0].picture.kind, RiftPictureKind::frost);
                  }},
         KindCase{"rift_shield", 4.0,
                  [](RaidWorld& w, RiftSkills& s, const std::string&, std::int64_t) {
-                     const GameSession& session = *w.session;
+                     const GameSession& session = *w.session();
                      EXPECT_EQ(session.rift_shield, std::llround(session.raid.max_hp * 0.25));
                      EXPECT_DOUBLE_EQ(session.rift_shield_remaining, 3.0);
                      ASSERT_TRUE(s.shield);
@@ -110,10 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         KindCase{"rift_pulse", 4.0,
                  [](RaidWorld& w, RiftSkills& s, const std::string&, std::int64_t hp_before) {
-                     const GameSession& session = *w.session;
+                     const GameSession& session = *w.session();
                      EXPECT_EQ(session.raid.hp, hp_before + std::llround(session.raid.max_hp * 0.2));
                      ASSERT_EQ(s.effects.size(), 1u);
-                     EXPECT_EQ(s.effects[0].picture.kind, "pulse");
+                     EXPECT_EQ(s.effects[0].picture.kind, RiftPictureKind::pulse);
                      EXPECT_DOUBLE_EQ(s.effects[0].picture.radius, 36.0);
                  }}),
     [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.card).substr(5); });
@@ -237,7 +237,7 @@ TEST_F(RiftSkillsTest, ADartHitsWhatCrossesItsPathAndTurnsWhenItsTargetDies) {
         skills->advance(*world, 1.0);
         ASSERT_EQ(skills->shots.size(), 1u);
         ASSERT_EQ(skills->shots[0].target, first);
-        world->_kill_enemy(*world->find_enemy(first));
+        world->kill_enemy(*world->find_enemy(first));
         skills->advance(*world, 1.0 / 60.0);
         ASSERT_EQ(skills->shots.size(), 1u);
         EXPECT_EQ(skills->shots[0].target, second) << "the nearest within the flight left";
@@ -250,7 +250,7 @@ TEST_F(RiftSkillsTest, ADartHitsWhatCrossesItsPathAndTurnsWhenItsTargetDies) {
         place(*world, {1500, 900});  // far beyond any flight; keeps the floor going
         hold("rift_bolt");
         skills->advance(*world, 1.0);
-        world->_kill_enemy(*world->find_enemy(only));
+        world->kill_enemy(*world->find_enemy(only));
         skills->advance(*world, 0.25);
         ASSERT_EQ(skills->shots.size(), 1u);
         EXPECT_TRUE(skills->shots[0].target.empty());
@@ -314,7 +314,7 @@ TEST_F(RiftSkillsTest, OverlappingAcidPoolsHurtOncePerPeriodAsTheStrongest) {
     place(*world, {1500, 900});  // keeps the floor going
     const auto pool = [&](std::int64_t damage, double elapsed) {
         RiftArea area;
-        area.kind = "acid";
+        area.kind = RiftPictureKind::acid;
         area.point = {250, 200};
         area.radius = 60;
         area.damage = damage;
@@ -340,7 +340,7 @@ TEST_F(RiftSkillsTest, OverlappingAcidPoolsHurtOncePerPeriodAsTheStrongest) {
     skills->advance(*world, 0.05);
     EXPECT_EQ(hp_of(*world, enemy), 976) << "8 once a period, never 13";
 
-    world->_kill_enemy(*world->find_enemy(enemy));
+    world->kill_enemy(*world->find_enemy(enemy));
     skills->advance(*world, 0.01);
     EXPECT_TRUE(skills->acid_next_hits.empty()) << "forgotten with its enemy";
 }
@@ -359,7 +359,7 @@ TEST_F(RiftSkillsTest, AMeteorStrikesWhereItsTargetStoodAfterTheDelay) {
     EXPECT_EQ(hp_of(*world, target), 1000);
     EXPECT_TRUE(skills->areas.empty());
     ASSERT_EQ(skills->effects.size(), 1u);
-    EXPECT_EQ(skills->effects[0].picture.kind, "impact");
+    EXPECT_EQ(skills->effects[0].picture.kind, RiftPictureKind::impact);
     EXPECT_EQ(skills->effects[0].picture.position, Vector2(300, 200));
     EXPECT_DOUBLE_EQ(skills->effects[0].picture.radius, 60.0);
 }
@@ -427,9 +427,10 @@ TEST_F(RiftSkillsTest, NothingRunsOutsideAFoughtFloor) {
         std::function<void(RaidWorld&, FakeController&, GameSession&)> make;
     };
     const std::vector<Case> cases{
-        {"choosing", [](RaidWorld&, FakeController& f, GameSession&) { f.floor_state = "choosing"; }},
-        {"cleared", [](RaidWorld&, FakeController& f, GameSession&) { f.floor_state = "cleared"; }},
-        {"paused", [](RaidWorld& w, FakeController&, GameSession&) { w.paused = true; }},
+        {"choosing",
+         [](RaidWorld&, FakeController& f, GameSession&) { f.floor_state = FloorState::choosing; }},
+        {"cleared", [](RaidWorld&, FakeController& f, GameSession&) { f.floor_state = FloorState::cleared; }},
+        {"paused", [](RaidWorld& w, FakeController&, GameSession&) { w.set_paused(true); }},
         {"no hit points", [](RaidWorld&, FakeController&, GameSession& s) { s.raid.hp = 0; }},
         {"settling", [](RaidWorld&, FakeController&, GameSession& s) { s.raid.settling = true; }},
     };
@@ -496,15 +497,15 @@ TEST_F(RiftSkillsTest, TheWorldStepsTheSkillsAndTheEndOfTheRaidClearsThem) {
     EXPECT_EQ(hp_of(*world, enemy), 100000 - 10) << "the chain fired once";
     EXPECT_FALSE(skills->shots.empty()) << "and the dart flies";
 
-    fake->floor_state = "choosing";
+    fake->floor_state = FloorState::choosing;
     const auto cooldowns = skills->remaining;
     const double time = skills->time;
     run(*world, 30);
     EXPECT_DOUBLE_EQ(skills->time, time) << "the card choice stops the clock";
     EXPECT_DOUBLE_EQ(skills->remaining[0].seconds, cooldowns[0].seconds);
 
-    fake->floor_state = "battle";
-    world->_finish(false, RaidWorld::OUT_OF_HEALTH);
+    fake->floor_state = FloorState::battle;
+    world->finish(false, RaidWorld::OUT_OF_HEALTH);
     EXPECT_TRUE(skills->pictures().empty());
     EXPECT_TRUE(skills->shots.empty());
 }

@@ -11,6 +11,7 @@
 #include "core/config/file_resource_inspector.h"
 #include "engine/core/package_files.h"
 #include "engine/sdl/sdl_image_decoder.h"
+#include "features/raid/layout/seeded_draws.h"
 #include "features/raid/tower/tower_fixture.h"
 #include "features/raid/tower/tower_generator.h"
 
@@ -92,7 +93,7 @@ TEST_F(ShippedTowerGeneratorTest, AFloorIsTheSameWhateverWasGeneratedBefore) {
 TEST_F(ShippedTowerGeneratorTest, FloorsHaveTheFixedShapeOfOneRoom) {
     const TowerFloor floor = generator.generate_floor("shape", 3);
     ASSERT_FALSE(floor.empty()) << generator.last_error;
-    EXPECT_EQ(floor.kind, "tower");
+    EXPECT_EQ(floor.kind, MapLayout::Kind::tower);
     EXPECT_EQ(floor.version, "tower_v1");
     EXPECT_EQ(floor.template_version, catalog.config_version());
     EXPECT_EQ(floor.seed, "shape");
@@ -283,7 +284,7 @@ TEST(TowerGeneratorFloorsTest, ThePlanFollowsTheTiersAndTheRosterWindow) {
     ASSERT_TRUE(catalog);
     TowerGenerator generator;
     ASSERT_TRUE(generator.configure(*catalog, "map_tower"));
-    engine::SeededStream species_stream = TowerGenerator::stream("plan", TowerGenerator::SPECIES_PURPOSE);
+    engine::SeededStream species_stream = SeededDraws::stream("plan", TowerGenerator::SPECIES_PURPOSE);
     const std::vector<std::string> roster = generator._weighted_roster(species_stream);
     ASSERT_EQ(roster.size(), 4u);
     EXPECT_EQ(std::set<std::string>(roster.begin(), roster.end()).size(), 4u) << "every candidate once";

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/sha256.h"
-#include "features/raid/player_archery.h"
 #include "features/raid/tower/tower_raid.h"
+#include "features/raid/weapons/player_archery.h"
 #include "features/session/memory_save_file_system.h"
 
 namespace game {
@@ -53,8 +53,8 @@ ScriptRun play_ten_floors(const std::string& seed) {
         EXPECT_EQ(tower.floor_number, floor);
         out.hashes.push_back(layout_hash(tower));
         std::vector<std::string> seen;
-        for (int i = 0; i < 3000 && tower.floor_state == TowerMap::BATTLE; ++i) {
-            for (const EnemyRecord& enemy : run.world->enemies) {
+        for (int i = 0; i < 3000 && tower.floor_state == FloorState::battle; ++i) {
+            for (const EnemyRecord& enemy : run.world->enemies()) {
                 if (std::find(seen.begin(), seen.end(), enemy.uid) != seen.end()) continue;
                 seen.push_back(enemy.uid);
                 const Cell cell = *tower.view->cell_at(enemy.position);
@@ -63,7 +63,7 @@ ScriptRun play_ten_floors(const std::string& seed) {
             run.kill_all();
             run.world->step(TowerRaid::STEP);
         }
-        EXPECT_EQ(tower.floor_state, TowerMap::CLEARED);
+        EXPECT_EQ(tower.floor_state, FloorState::cleared);
         EXPECT_EQ(static_cast<std::int64_t>(seen.size()), tower.total_count) << "every planned enemy came";
         EXPECT_EQ(run.session().raid.tower_cleared.value_or(-1), floor);
         if (floor == 10) break;
@@ -99,9 +99,9 @@ TEST(TowerMapTest, TheFirstFloorIsSetUpAndRecorded) {
     ASSERT_TRUE(run.ready()) << run.raid.error;
     TowerMap& tower = *run.tower;
     EXPECT_EQ(tower.floor_number, 1);
-    EXPECT_EQ(tower.floor_state, TowerMap::BATTLE);
-    EXPECT_EQ(run.world->player_position, Vector2(820, 820));
-    EXPECT_EQ(run.world->player_body.position, Vector2(820, 820));
+    EXPECT_EQ(tower.floor_state, FloorState::battle);
+    EXPECT_EQ(run.world->player_position(), Vector2(820, 820));
+    EXPECT_EQ(run.world->player_body().position, Vector2(820, 820));
     ASSERT_EQ(tower.exits.size(), 2u);
     EXPECT_EQ(tower.exits[0].name, "返回");
     EXPECT_EQ(tower.exits[0].position, Vector2(580, 820));
@@ -111,10 +111,10 @@ TEST(TowerMapTest, TheFirstFloorIsSetUpAndRecorded) {
     EXPECT_EQ(tower.exits[1].definition->marker_key(), "tower_next");
     EXPECT_TRUE(tower.exits[0].locked && tower.exits[1].locked);
     ASSERT_EQ(tower.portals.size(), 2u);
-    EXPECT_EQ(tower.portals[0].kind, "return");
+    EXPECT_EQ(tower.portals[0].kind, TowerPortal::Kind::home);
     EXPECT_FALSE(tower.portals[0].visible || tower.portals[1].visible);
     EXPECT_DOUBLE_EQ(tower.portals[1].base_scale, 150.0 / 704.0);
-    EXPECT_EQ(run.world->exit_position, Vector2(580, 820));
+    EXPECT_EQ(run.world->exit_position(), Vector2(580, 820));
     EXPECT_EQ(tower.map_layout(), tower.floor_layout.get());
     const RaidRecord& raid = run.session().raid;
     EXPECT_EQ(raid.map_seed.value_or(""), "first-floor");
@@ -123,13 +123,13 @@ TEST(TowerMapTest, TheFirstFloorIsSetUpAndRecorded) {
     EXPECT_EQ(raid.tower_floor.value_or(0), 1);
     EXPECT_EQ(raid.tower_cleared.value_or(-1), 0);
     EXPECT_EQ(run.session().highest_tower_floor(), 1);
-    EXPECT_EQ(run.world->remaining_seconds, 0.0);
+    EXPECT_EQ(run.world->remaining_seconds(), 0.0);
     // The first wave came with the set-up, each enemy hunting and with the floor's uid.
     EXPECT_EQ(tower.alive_count(*run.world), std::min<std::int64_t>(tower.total_count, 10));
-    for (const EnemyRecord& enemy : run.world->enemies) {
-        EXPECT_EQ(enemy.state, "chase");
+    for (const EnemyRecord& enemy : run.world->enemies()) {
+        EXPECT_EQ(enemy.state, EnemyState::chase);
         EXPECT_EQ(enemy.uid.rfind("tower_1_enemy_", 0), 0u) << enemy.uid;
-        EXPECT_GE(enemy.position.distance_to(run.world->player_position), 240.0);
+        EXPECT_GE(enemy.position.distance_to(run.world->player_position()), 240.0);
     }
 }
 
@@ -148,9 +148,9 @@ TEST(TowerMapTest, WavesKeepAtMostMaxAliveAndRefillEveryQuarterSecond) {
     EXPECT_EQ(tower.pending_enemies, 10);
 
     std::int64_t killed = 0;
-    for (EnemyRecord& enemy : run.world->enemies) {
+    for (EnemyRecord& enemy : run.world->enemies()) {
         if (enemy.alive && killed < 3) {
-            run.world->_kill_enemy(enemy);
+            run.world->kill_enemy(enemy);
             ++killed;
         }
     }
@@ -160,7 +160,7 @@ TEST(TowerMapTest, WavesKeepAtMostMaxAliveAndRefillEveryQuarterSecond) {
     run.steps(2);
     EXPECT_EQ(tower.alive_count(*run.world), 10);
     EXPECT_EQ(tower.pending_enemies, 7);
-    EXPECT_EQ(tower.floor_state, TowerMap::BATTLE) << "portals wait for the last enemy";
+    EXPECT_EQ(tower.floor_state, FloorState::battle) << "portals wait for the last enemy";
 
     // Kill the rest as they come; the portals open once the twentieth is dead.
     EXPECT_TRUE(run.fight_floor());
@@ -185,7 +185,7 @@ TEST(TowerMapTest, AWaveWithoutRoomStopsShortAndIsRetriedLater) {
     run.world->step(TowerRaid::STEP);
     EXPECT_EQ(tower.alive_count(*run.world), 0);
     EXPECT_EQ(tower.pending_enemies, 4);
-    EXPECT_EQ(tower.floor_state, TowerMap::BATTLE);
+    EXPECT_EQ(tower.floor_state, FloorState::battle);
 
     // Away from those cells the next try, a quarter second later, finds room for one: the
     // other two cells lie within the enemy spacing of the first.
@@ -253,11 +253,11 @@ TEST(TowerMapTest, TheNextPortalAsksFirstWhileDropsLie) {
     ASSERT_GT(run.live_drops(), 0) << "the floor's enemies left loot";
     run.stand_at(tower.exits[1].position);
 
-    run.world->attack_held = true;
+    run.world->set_attack_held(true);
     EXPECT_TRUE(tower.interact(*run.world));
     EXPECT_EQ(run.requests, 1);
     EXPECT_TRUE(tower.confirmation_pending);
-    EXPECT_FALSE(run.world->attack_held) << "inputs released";
+    EXPECT_FALSE(run.world->attack_held()) << "inputs released";
     EXPECT_EQ(tower.floor_number, 1);
     // A second use while the question is open does nothing.
     EXPECT_FALSE(tower.interact(*run.world));
@@ -270,8 +270,8 @@ TEST(TowerMapTest, TheNextPortalAsksFirstWhileDropsLie) {
     EXPECT_FALSE(tower.confirmation_pending);
     EXPECT_EQ(tower.floor_number, 2);
     EXPECT_EQ(run.live_drops(), 0);
-    EXPECT_EQ(run.world->player_body.position, Vector2(820, 820));
-    EXPECT_EQ(run.world->player_body.velocity, Vector2());
+    EXPECT_EQ(run.world->player_body().position, Vector2(820, 820));
+    EXPECT_EQ(run.world->player_body().velocity, Vector2());
 
     // Without drops the portal goes on at once.
     ASSERT_TRUE(run.fight_floor());
@@ -290,12 +290,12 @@ TEST(TowerMapTest, AdvancingLeavesNothingOfTheOldFloor) {
     ASSERT_TRUE(run.fight_floor());
     // Something of every kind still in the world: a container, drops, an arrow in flight, an
     // enemy shot and a ground zone.
-    ASSERT_NE(run.world->_spawn_container("container_supply", centre(tower, {30, 18})), nullptr);
+    ASSERT_NE(run.world->spawn_container("container_supply", centre(tower, {30, 18})), nullptr);
     ASSERT_GT(run.live_drops(), 0);
-    auto* archery = dynamic_cast<PlayerArchery*>(run.world->player_weapon.get());
+    auto* archery = dynamic_cast<PlayerArchery*>(run.world->player_weapon());
     ASSERT_TRUE(archery);
     for (int i = 0; i < 120 && archery->shots.empty(); ++i) {
-        run.world->attack_held = true;
+        run.world->set_attack_held(true);
         run.world->step(TowerRaid::STEP);
     }
     ASSERT_FALSE(archery->shots.empty()) << "an arrow is in flight";
@@ -306,27 +306,27 @@ TEST(TowerMapTest, AdvancingLeavesNothingOfTheOldFloor) {
     shot.radius = 8;
     shot.remaining = 500;
     shot.damage = 5;
-    run.world->projectiles.push_back(shot);
+    run.world->projectiles().push_back(shot);
     EnemyZone zone;
     zone.uid = "old_zone";
-    zone.point = run.world->player_position;
+    zone.point = run.world->player_position();
     zone.radius = 60;
     zone.remaining = 5;
     zone.damage = 5;
-    run.world->enemy_combat.zones.push_back(zone);
+    run.world->enemy_combat().zones.push_back(zone);
     const std::vector<TowerObstacle> old_obstacles = tower.floor_layout->obstacles;
     run.stand_at(tower.exits[1].position);
     ASSERT_TRUE(tower.advance_floor(*run.world));
     EXPECT_EQ(tower.floor_number, 2);
 
     EXPECT_EQ(run.live_drops(), 0);
-    EXPECT_TRUE(run.world->containers.empty());
-    EXPECT_TRUE(run.world->projectiles.empty());
-    EXPECT_TRUE(run.world->enemy_combat.zones.empty());
+    EXPECT_TRUE(run.world->containers().empty());
+    EXPECT_TRUE(run.world->projectiles().empty());
+    EXPECT_TRUE(run.world->enemy_combat().zones.empty());
     EXPECT_TRUE(archery->shots.empty());
-    EXPECT_FALSE(run.world->attack_held) << "inputs released";
+    EXPECT_FALSE(run.world->attack_held()) << "inputs released";
     EXPECT_FALSE(run.world->is_searching());
-    for (const EnemyRecord& enemy : run.world->enemies) {
+    for (const EnemyRecord& enemy : run.world->enemies()) {
         EXPECT_EQ(enemy.uid.rfind("tower_2_enemy_", 0), 0u) << enemy.uid << " is left from floor 1";
     }
     // The space holds exactly the new floor's walls: every walkable cell is free, every other
@@ -334,12 +334,13 @@ TEST(TowerMapTest, AdvancingLeavesNothingOfTheOldFloor) {
     const TowerFloor& floor = *tower.floor_layout;
     for (int y = 0; y < floor.grid_size.y; ++y) {
         for (int x = 0; x < floor.grid_size.x; ++x) {
-            const bool solid = run.world->space.intersect_point(centre(tower, {x, y}), RaidWorld::SOLID_LAYER);
+            const bool solid =
+                run.world->space().intersect_point(centre(tower, {x, y}), RaidWorld::SOLID_LAYER);
             ASSERT_EQ(solid, !floor.walkable.contains({x, y})) << x << "," << y;
         }
     }
     EXPECT_NE(floor.obstacles, old_obstacles);
-    EXPECT_EQ(tower.floor_state, TowerMap::BATTLE);
+    EXPECT_EQ(tower.floor_state, FloorState::battle);
     EXPECT_TRUE(tower.exits[0].locked && tower.exits[1].locked);
     EXPECT_EQ(tower.selected, 0);
     EXPECT_EQ(run.session().raid.tower_floor.value_or(0), 2);
@@ -384,10 +385,10 @@ TEST(TowerMapTest, AFloorThatCannotBeSavedOrMadeKeepsTheClearedFloor) {
     run.stand_at(tower.exits[1].position);
 
     run.raid.files->fail_step(SaveFsStep::open);
-    run.world->_notice_cooldown = 0.0;
+    run.steps(21);  // the notice spacing of 0.35 s after the floor's own
     EXPECT_FALSE(tower.interact(*run.world));
     EXPECT_EQ(tower.floor_number, 1);
-    EXPECT_EQ(tower.floor_state, TowerMap::CLEARED);
+    EXPECT_EQ(tower.floor_state, FloorState::cleared);
     ASSERT_FALSE(run.notices.empty());
     EXPECT_EQ(run.notices.back(), "层数保存失败，可重试或返回：" + run.session().last_error());
     EXPECT_FALSE(run.session().last_error().empty());
@@ -402,9 +403,9 @@ TEST(TowerMapTest, AFloorThatCannotBeSavedOrMadeKeepsTheClearedFloor) {
     // The top floor has no next one: it stays cleared with the generator's reason.
     ASSERT_TRUE(run.fight_floor());
     tower.floor_number = 2147483647;
-    run.world->_notice_cooldown = 0.0;
+    run.steps(21);
     EXPECT_FALSE(tower.advance_floor(*run.world));
-    EXPECT_EQ(tower.floor_state, TowerMap::CLEARED);
+    EXPECT_EQ(tower.floor_state, FloorState::cleared);
     EXPECT_EQ(run.notices.back(), "下一层准备失败，可重试或返回：无尽之塔层数无效");
 }
 
@@ -417,21 +418,21 @@ TEST(TowerMapTest, PortalsStayClosedWhenThePlayerDiesWithTheLastEnemy) {
     run.kill_all();
     run.session().raid.hp = 0;
     tower.update(*run.world, TowerRaid::STEP, false);
-    EXPECT_EQ(tower.floor_state, TowerMap::BATTLE);
+    EXPECT_EQ(tower.floor_state, FloorState::battle);
     EXPECT_TRUE(tower.exits[1].locked);
     EXPECT_FALSE(tower.advance_floor(*run.world)) << "only a cleared floor goes on";
 }
 
 TEST(TowerMapTest, PortalsTurnAndPulseUnlessMotionIsReduced) {
     TowerPortal back;
-    back.setup(nullptr, TowerPortal::RETURN_KIND, {10, 20}, 176.0);
+    back.setup(nullptr, TowerPortal::Kind::home, {10, 20}, 176.0);
     EXPECT_DOUBLE_EQ(back.base_scale, 0.25);
     EXPECT_EQ(back.region_left(), 32.0);
     back.advance(0.5, false);
     EXPECT_DOUBLE_EQ(back.rotation, 0.5 * 1.2);
     EXPECT_DOUBLE_EQ(back.scale, 0.25 * (1.0 + std::sin(1.25) * 0.04));
     TowerPortal onward;
-    onward.setup(nullptr, TowerPortal::NEXT_KIND, {0, 0}, 176.0);
+    onward.setup(nullptr, TowerPortal::Kind::next, {0, 0}, 176.0);
     EXPECT_EQ(onward.region_left(), 800.0);
     onward.advance(0.5, false);
     EXPECT_DOUBLE_EQ(onward.rotation, -0.6) << "the other way round";

@@ -7,9 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/vector2.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/modes/raid_modes.h"
 #include "features/raid/shipped_raid.h"
 #include "features/raid/tower/tower_map.h"
+#include "features/raid/world/raid_world.h"
 
 namespace game::tower_test {
 
@@ -25,14 +26,15 @@ public:
         : raid("map_tower", false, player_id) {
         if (!raid.error.empty()) return;
         world = std::make_unique<RaidWorld>(raid.inspector);
-        world->random_hex = [](std::size_t bytes) { return std::string(bytes * 2, '7'); };
+        RaidModes::install(*world);
+        world->set_random_hex([](std::size_t bytes) { return std::string(bytes * 2, '7'); });
         world->notice.connect([this](const std::string& message) { notices.push_back(message); });
         world->tower_next_requested.connect([this] { ++requests; });
         if (!world->setup(*raid.session, "map_tower", seed_text)) {
-            raid.error = "world: " + world->last_error;
+            raid.error = "world: " + world->last_error();
             return;
         }
-        tower = dynamic_cast<TowerMap*>(world->random_map.get());
+        tower = dynamic_cast<TowerMap*>(world->random_map());
         if (!tower) raid.error = "the tower map has no tower controller";
     }
 
@@ -40,25 +42,23 @@ public:
     GameSession& session() { return *raid.session; }
 
     void kill_all() {
-        for (EnemyRecord& enemy : world->enemies) {
-            if (enemy.alive && !enemy.removed) world->_kill_enemy(enemy);
+        for (EnemyRecord& enemy : world->enemies()) {
+            if (enemy.alive && !enemy.removed) world->kill_enemy(enemy);
         }
     }
 
     void stand_at(engine::Vector2 point) {
-        world->player_body.position = point;
-        world->player_body.velocity = {};
-        world->player_position = point;
-        world->move_input = {};
+        world->place_player(point);
+        world->set_move_input({});
     }
 
     // Kills every enemy as it comes until the portals open; false when they never do.
     bool fight_floor(int max_steps = 3000) {
-        for (int i = 0; i < max_steps && tower->floor_state == TowerMap::BATTLE; ++i) {
+        for (int i = 0; i < max_steps && tower->floor_state == FloorState::battle; ++i) {
             kill_all();
             world->step(STEP);
         }
-        return tower->floor_state == TowerMap::CLEARED;
+        return tower->floor_state == FloorState::cleared;
     }
 
     void steps(int count) {
@@ -67,7 +67,7 @@ public:
 
     std::int64_t live_drops() const {
         std::int64_t count = 0;
-        for (const DropRecord& drop : world->drops) count += drop.removed ? 0 : 1;
+        for (const DropRecord& drop : world->drops()) count += drop.removed ? 0 : 1;
         return count;
     }
 

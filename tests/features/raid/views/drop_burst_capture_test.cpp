@@ -20,29 +20,28 @@ TEST(DropBurstCaptureTest, BurstStacksLandOnFreeSpotsApart) {
     ASSERT_TRUE(capture.node) << capture.error;
     RaidWorldNode* node = capture.node;
     RaidWorld& world = node->world();
-    for (EnemyRecord& enemy : world.enemies) enemy.removed = true;
+    for (EnemyRecord& enemy : world.enemies()) enemy.removed = true;
 
-    world.player_body.position = {700, 940};
-    world.player_position = {700, 940};
+    world.place_player({700, 940});
     capture.frames(1);
     world.request_interact();
     ASSERT_TRUE(world.is_searching());
     for (int i = 0; i < 61 && world.is_searching(); ++i) capture.frames(1);
-    ASSERT_TRUE(world.containers[0].searched);
-    const std::size_t from_crate = world.drops.size();
+    ASSERT_TRUE(world.containers()[0].searched);
+    const std::size_t from_crate = world.drops().size();
     ASSERT_GT(from_crate, 0u);
 
-    world._burst_loot({{"item_gel", 250}, {"item_moss_fiber", 150}, {"item_heal_small", 25}, {"item_regen_basic", 2}},
-                      {1420, 1000});
-    EXPECT_GT(world.drops.size(), from_crate + 7);
-    world.player_body.position = {1080, 1000};
-    world.player_position = {1080, 1000};
+    world.burst_loot(
+        {{"item_gel", 250}, {"item_moss_fiber", 150}, {"item_heal_small", 25}, {"item_regen_basic", 2}},
+        {1420, 1000});
+    EXPECT_GT(world.drops().size(), from_crate + 7);
+    world.place_player({1080, 1000});
     capture.frames(45);
 
     std::vector<Vector2> points;
-    for (const DropRecord& drop : world.drops) {
+    for (const DropRecord& drop : world.drops()) {
         EXPECT_TRUE(drop.landed) << drop.uid;
-        EXPECT_FALSE(world.space.intersect_circle(drop.position, 18.0, RaidWorld::SOLID_LAYER)) << drop.uid;
+        EXPECT_FALSE(world.space().intersect_circle(drop.position, 18.0, RaidWorld::SOLID_LAYER)) << drop.uid;
         for (const Vector2 other : points) EXPECT_GE(drop.position.distance_to(other), 44.0) << drop.uid;
         points.push_back(drop.position);
         RaidDropView* view = node->drop_view(drop.uid);

@@ -54,7 +54,7 @@ protected:
         session = departed("map_test");
         auto owned = std::make_unique<RaidWorldNode>(resources, textures);
         RaidWorldNode* node = owned.get();
-        node->world().random_hex = [](std::size_t bytes) { return std::string(bytes * 2, 'a'); };
+        node->world().set_random_hex([](std::size_t bytes) { return std::string(bytes * 2, 'a'); });
         tree.get_root()->add_child(std::move(owned));
         return node->setup(*session, "map_test") ? node : nullptr;
     }
@@ -67,8 +67,8 @@ TEST_F(EnemyAttackViewsTest, AFlyingShotIsRedrawnOnlyWhenItComesBackIntoViewOrCh
     auto world = forest();
     DrawnView view("Shot", textures);
     EnemyAttackView shot;
-    shot.kind = "projectile";
-    shot.phase = "projectile";
+    shot.kind = EnemyAttackKind::projectile;
+    shot.phase = EnemyAttackView::Phase::projectile;
     shot.radius = 8;
     shot.animated = false;
     shot.position = {300, 300};
@@ -96,7 +96,7 @@ TEST_F(EnemyAttackViewsTest, AFlyingShotIsRedrawnOnlyWhenItComesBackIntoViewOrCh
     // Warnings redraw at every refresh while shown.
     DrawnView warning("Warning", textures);
     EnemyAttackView windup;
-    windup.kind = "melee_sector";
+    windup.kind = EnemyAttackKind::melee_sector;
     windup.position = {300, 300};
     for (int i = 0; i < 5; ++i) warning.sync(windup, *world);
     EXPECT_EQ(warning.redraws(), 5);
@@ -105,7 +105,7 @@ TEST_F(EnemyAttackViewsTest, AFlyingShotIsRedrawnOnlyWhenItComesBackIntoViewOrCh
 TEST_F(EnemyAttackViewsTest, AZoneWarningIsDrawnAtItsTargetAndShownWhileThatIsInView) {
     auto world = forest();
     EnemyAttackView look;
-    look.kind = "ground_zone";
+    look.kind = EnemyAttackKind::ground_zone;
     look.reach = 300;
     look.area_radius = 50;
     look.position = {1500, 900};
@@ -124,7 +124,7 @@ TEST_F(EnemyAttackViewsTest, AZoneWarningIsDrawnAtItsTargetAndShownWhileThatIsIn
     EXPECT_EQ(count(canvas, "arc"), 2) << "the red outline and the yellow progress ring";
     EXPECT_EQ(count(canvas, "texture"), 1) << "the charge picture";
 
-    look.kind = "melee_sector";
+    look.kind = EnemyAttackKind::melee_sector;
     look.reach = 50;
     look.target_offset = {};
     DrawnView fan("Fan", textures);
@@ -145,7 +145,7 @@ TEST_F(EnemyAttackViewsTest, EveryKindDrawsItsWarningEvenAtZeroProgress) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         EnemyAttackView look;
-        look.kind = c.kind;
+        look.kind = enemy_attack_kind(c.kind);
         look.reach = 120;
         look.arc_degrees = 90;
         look.radius = 10;
@@ -167,8 +167,8 @@ TEST_F(EnemyAttackViewsTest, EveryKindDrawsItsWarningEvenAtZeroProgress) {
 TEST_F(EnemyAttackViewsTest, FlashesFadeOutOverTheirLife) {
     auto world = forest();
     EnemyAttackView look;
-    look.kind = "melee_sector";
-    look.phase = "impact";
+    look.kind = EnemyAttackKind::melee_sector;
+    look.phase = EnemyAttackView::Phase::impact;
     look.area_radius = 20;
     look.impact_texture = "assets/art/fx_impact.png";
     look.position = {400, 300};
@@ -197,15 +197,15 @@ TEST_F(EnemyAttackViewsTest, TheWorldNodeKeepsAViewForEveryWarningShotZoneAndFla
     EXPECT_EQ(node->attack_view("warning:" + shooter.uid)->get_parent(), node->enemy_attacks());
     EXPECT_EQ(node->attack_view("warning:" + caster.uid)->get_z_index(), EnemyAttackView::WARNING_LAYER);
     for (int i = 0; i < 18; ++i) tree.iteration(1.0 / 60.0);
-    ASSERT_EQ(world.projectiles.size(), 1u);
-    ASSERT_EQ(world.enemy_combat.zones.size(), 1u);
-    EnemyThemedView* shot = node->attack_view("shot:" + world.projectiles.front().uid);
+    ASSERT_EQ(world.projectiles().size(), 1u);
+    ASSERT_EQ(world.enemy_combat().zones.size(), 1u);
+    EnemyThemedView* shot = node->attack_view("shot:" + world.projectiles().front().uid);
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->get_z_index(), EnemyAttackView::SHOT_LAYER);
-    EXPECT_EQ(shot->get_position(), world.projectiles.front().view.position);
-    EXPECT_EQ(node->attack_view("zone:" + world.enemy_combat.zones.front().uid)->get_z_index(),
+    EXPECT_EQ(shot->get_position(), world.projectiles().front().view.position);
+    EXPECT_EQ(node->attack_view("zone:" + world.enemy_combat().zones.front().uid)->get_z_index(),
               EnemyAttackView::ZONE_LAYER);
-    EXPECT_EQ(node->attack_view("flash:" + world.enemy_combat.effects.front().uid)->get_z_index(),
+    EXPECT_EQ(node->attack_view("flash:" + world.enemy_combat().effects.front().uid)->get_z_index(),
               EnemyAttackView::FLASH_LAYER);
     EXPECT_EQ(node->attack_view("warning:" + shooter.uid), nullptr) << "the warning went at the release";
 
@@ -218,7 +218,7 @@ TEST_F(EnemyAttackViewsTest, TheWorldNodeKeepsAViewForEveryWarningShotZoneAndFla
     EXPECT_EQ(node->enemy_view(moss.uid)->sprite()->texture, textures.get("assets/art/moss_attack_left.png"));
 
     // Everything goes with a clear, and so do the views.
-    world.enemy_combat.clear(world);
+    world.enemy_combat().clear(world);
     tree.iteration(1.0 / 60.0);
     EXPECT_EQ(node->enemy_attacks()->get_child_count(), 0);
 }
@@ -235,7 +235,7 @@ TEST_F(EnemyAttackViewsTest, AnEliteCarriesItsMark) {
     EXPECT_EQ(mark->text, "◆");
     EXPECT_EQ(mark->get_position(), Vector2(-8, -64));
     EXPECT_EQ(mark->style.color, engine::Color::from_hex("ffd34e"));
-    EXPECT_FALSE(node->enemy_view(node->world().enemies.back().uid)->get_node("EliteMark"));
+    EXPECT_FALSE(node->enemy_view(node->world().enemies().back().uid)->get_node("EliteMark"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/core/numbers.h"
 #include "features/raid/views/raid_capture.h"
 
 namespace game::raid_test {
@@ -30,36 +31,37 @@ protected:
         node = capture.node;
         RaidWorld& world = node->world();
         // The map's own enemies leave; the player stands at the bottom centre of the page.
-        for (EnemyRecord& enemy : world.enemies) enemy.removed = true;
+        for (EnemyRecord& enemy : world.enemies()) enemy.removed = true;
         place_player(screen(480, 470));
-        world._camera.set_center(VIEW_ORIGIN + Vector2{480, 270});
     }
 
     static Vector2 screen(double x, double y) { return VIEW_ORIGIN + Vector2{x, y}; }
 
+    // The player's body drawn at `point`, facing up, with the camera on the page's centre.
     void place_player(Vector2 point) {
-        node->world().player_body.position = point;
-        node->world().player_position = point;
-        node->world().player_body.set_facing({0, -1});
-        node->world().player_body.animate(0);
+        RaidWorld& world = node->world();
+        world.place_player(screen(480, 270));
+        world.player_body().position = point;
+        world.player_body().set_facing({0, -1});
     }
 
     // A `monster_id` at `at` winding up towards `target`, `progress` of the way.
     void telegraph(const std::string& monster_id, Vector2 at, Vector2 target, double progress) {
         RaidWorld& world = node->world();
-        const std::string uid = world._spawn_enemy(monster_id, at);
+        const std::string uid = world.spawn_enemy(monster_id, at);
         ASSERT_FALSE(uid.empty()) << monster_id;
         EnemyRecord& enemy = *world.find_enemy(uid);
-        const Vector2 player = world.player_position;
-        world.player_position = target;
-        enemy.state = "windup";
-        const double windup = static_cast<double>(enemy.skill->windup_ms()) / 1000.0;
+        // The attack locks onto where the player stands when its windup begins.
+        const Vector2 body = world.player_body().position;
+        world.place_player(target);
+        enemy.state = EnemyState::windup;
+        const double windup = engine::Numbers::seconds(enemy.skill->windup_ms());
         enemy.windup = windup * (1.0 - progress);
         enemy.cooldown = 100.0;
-        world.enemy_combat.begin(world, enemy);
-        world.enemy_combat.update_pose(world, enemy);
-        enemy.body.animate(0);
-        world.player_position = player;
+        world.enemy_combat().begin(world, enemy);
+        world.enemy_combat().update_warning(enemy);
+        enemy.body.set_facing(enemy.attack_direction);
+        place_player(body);
     }
 
     // The page as last drawn; the caller frees it.
@@ -77,7 +79,7 @@ protected:
 
 TEST_F(EnemyTelegraphCapture, CloseAttacksPartWayThroughTheirWindup) {
     RaidWorld& world = node->world();
-    world.paused = true;
+    world.set_paused(true);
     // Fans: the moss and the beetle to the right, the treant's hammer downwards.
     telegraph("monster_moss", screen(90, 110), screen(200, 110), 0.2);
     telegraph("monster_beetle", screen(90, 330), screen(200, 330), 0.6);
@@ -100,7 +102,7 @@ TEST_F(EnemyTelegraphCapture, CloseAttacksPartWayThroughTheirWindup) {
 
 TEST_F(EnemyTelegraphCapture, LanesOfTheChargeAndEveryShot) {
     RaidWorld& world = node->world();
-    world.paused = true;
+    world.set_paused(true);
     telegraph("monster_wolf", screen(60, 60), screen(400, 60), 0.3);
     telegraph("monster_sprout", screen(60, 150), screen(400, 150), 0.5);
     telegraph("monster_crystal", screen(60, 240), screen(400, 240), 0.75);
@@ -115,7 +117,7 @@ TEST_F(EnemyTelegraphCapture, TheAttacksAMomentAfterTheirRelease) {
     RaidWorld& world = node->world();
     // In the middle of the page, so the camera stays while the world runs.
     place_player(screen(480, 270));
-    const Vector2 player = world.player_position;
+    const Vector2 player = world.player_position();
     telegraph("monster_sprout", screen(100, 300), player, 0.9);
     telegraph("monster_crystal", screen(700, 420), player, 0.9);
     telegraph("monster_thornvine", screen(480, 20), player, 0.9);
@@ -126,8 +128,8 @@ TEST_F(EnemyTelegraphCapture, TheAttacksAMomentAfterTheirRelease) {
     telegraph("monster_wolf", screen(900, 500), player, 0.9);
     capture.frames(22);
     capture.save("enemy_attacks_released.png");
-    EXPECT_FALSE(world.projectiles.empty());
-    EXPECT_FALSE(world.enemy_combat.zones.empty());
+    EXPECT_FALSE(world.projectiles().empty());
+    EXPECT_FALSE(world.enemy_combat().zones.empty());
 }
 
 }  // namespace

@@ -110,11 +110,11 @@ protected:
         }
         depart_as("player_liaoxing");
         auto owned = std::make_unique<RaidWorldNode>(resources, textures);
-        owned->world().random_hex = [](std::size_t bytes) { return std::string(bytes * 2, 'a'); };
+        owned->world().set_random_hex([](std::size_t bytes) { return std::string(bytes * 2, 'a'); });
         node = owned.get();
         tree.get_root()->add_child(std::move(owned));
-        ASSERT_TRUE(node->setup(*session, "map_test")) << node->world().last_error;
-        fire = dynamic_cast<PlayerFireMagic*>(node->world().player_weapon.get());
+        ASSERT_TRUE(node->setup(*session, "map_test")) << node->world().last_error();
+        fire = dynamic_cast<PlayerFireMagic*>(node->world().player_weapon());
         ASSERT_NE(fire, nullptr);
         view = dynamic_cast<FireMagicView*>(node->weapon_view());
         ASSERT_NE(view, nullptr);
@@ -195,7 +195,7 @@ TEST_F(FireMagicViewsTest, TheAimRingMeteorWarningAndBurningGroundAreDrawnFromTh
     // The enemy dies after the weapon's advance: its marker is hidden in that frame, and goes with
     // its burn at the next advance, before any tick.
     EXPECT_TRUE(view->marker(enemy)->is_visible());
-    w()._damage_enemy(*w().find_enemy(enemy), 100000);
+    w().damage_enemy(*w().find_enemy(enemy), 100000);
     node->sync_views();
     ASSERT_NE(view->marker(enemy), nullptr);
     EXPECT_FALSE(view->marker(enemy)->is_visible());
@@ -215,8 +215,8 @@ TEST_F(FireMagicViewsTest, TheAimRingMeteorWarningAndBurningGroundAreDrawnFromTh
 TEST_F(FireMagicViewsTest, FireballsFlyOverTheActorsAtTheirHeight) {
     put_player(w(), {100, 100});
     fire->aim = {1, 0};
-    fire->begin_draw(*w()._basic_skill, w());
-    fire->release(w(), *w()._basic_skill, 10, 0.0);
+    fire->begin_draw(*w().basic_skill(), w());
+    fire->release(w(), *w().basic_skill(), 10, 0.0);
     tree.iteration(STEP);
     ASSERT_EQ(fire->shots.size(), 1u);
     auto* sprite = dynamic_cast<WorldSprite*>(view->find_child("Fireball_" + fire->shots[0].uid, false));

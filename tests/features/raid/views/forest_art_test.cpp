@@ -7,9 +7,10 @@
 
 #include "engine/core/json_reader.h"
 #include "engine/core/package_files.h"
-#include "engine/core/scene_tree.h"
 #include "engine/core/recording_canvas.h"
-#include "features/raid/map/map_world.h"
+#include "engine/core/scene_tree.h"
+#include "features/raid/layout/grid_layout_fixture.h"
+#include "features/raid/layout/map_world.h"
 #include "features/raid/map/raid_map.h"
 #include "features/raid/shipped_raid.h"
 #include "features/raid/views/forest_prop_manifest.h"
@@ -17,7 +18,6 @@
 #include "features/raid/views/raid_chest_view.h"
 #include "features/raid/views/raid_world_node.h"
 #include "support/fake_textures.h"
-#include "../map/grid_layout_fixture.h"
 
 namespace game {
 namespace {
@@ -172,12 +172,12 @@ TEST(MapViewTest, BeaconsFollowTheLocksAndTheSwitch) {
     auto owned = std::make_unique<RaidWorldNode>(raid.inspector, textures);
     RaidWorldNode* node = owned.get();
     tree.get_root()->add_child(std::move(owned));
-    ASSERT_TRUE(node->setup(*raid.session, "map_forest", "seed_beacons")) << node->world().last_error;
+    ASSERT_TRUE(node->setup(*raid.session, "map_forest", "seed_beacons")) << node->world().last_error();
     MapView* view = node->map_view();
     ASSERT_TRUE(view);
     ASSERT_TRUE(view->art());
     EXPECT_TRUE(view->art()->last_error.empty()) << view->art()->last_error;
-    auto* map = dynamic_cast<RaidMap*>(node->world().random_map.get());
+    auto* map = dynamic_cast<RaidMap*>(node->world().random_map());
     ASSERT_TRUE(map);
 
     ASSERT_TRUE(view->exit_marker(2) && view->exit_label(2) && view->switch_marker());
@@ -187,8 +187,8 @@ TEST(MapViewTest, BeaconsFollowTheLocksAndTheSwitch) {
     EXPECT_EQ(view->exit_label(2)->text, map->exits[2].name + " · 待点亮");
     EXPECT_EQ(view->switch_marker()->get_position(), map->switch_position);
     // Every container view is dressed.
-    ASSERT_FALSE(node->world().containers.empty());
-    for (const ContainerRecord& container : node->world().containers) {
+    ASSERT_FALSE(node->world().containers().empty());
+    for (const ContainerRecord& container : node->world().containers()) {
         RaidChestView* chest = node->chest_view(container.uid);
         ASSERT_TRUE(chest) << container.uid;
         EXPECT_TRUE(chest->find_child(ForestArt::FOLIAGE_NAME)) << container.uid;
@@ -198,8 +198,8 @@ TEST(MapViewTest, BeaconsFollowTheLocksAndTheSwitch) {
     EXPECT_EQ(view->art()->view_origin, (Cell{cell.x - 15, cell.y - 10}));
 
     RaidWorld& world = node->world();
-    world.player_body.position = map->switch_position + Vector2{10.0, 0.0};
-    world.player_position = world.player_body.position;
+    world.player_body().position = map->switch_position + Vector2{10.0, 0.0};
+    world.place_player(world.player_body().position);
     ASSERT_TRUE(map->unlock(world));
     node->sync_views();
     EXPECT_EQ(view->exit_marker(2)->get_modulate(), MapView::OPEN_TINT);

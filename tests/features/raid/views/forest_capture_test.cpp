@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "features/raid/map/raid_map.h"
-#include "raid_capture.h"
+#include "features/raid/views/raid_capture.h"
 
 namespace game::raid_test {
 namespace {
@@ -24,7 +24,7 @@ TEST(ForestCaptureTest, ThreeSeedsOfTheForestAroundThePlayer) {
         RaidCapture capture(raid, "map_forest", seed);
         ASSERT_TRUE(capture.node) << capture.error;
         RaidWorld& world = capture.node->world();
-        auto* map = dynamic_cast<RaidMap*>(world.random_map.get());
+        auto* map = dynamic_cast<RaidMap*>(world.random_map());
         ASSERT_TRUE(map);
         ASSERT_TRUE(capture.node->map_view());
         ForestArt* art = capture.node->map_view()->art();
@@ -33,7 +33,7 @@ TEST(ForestCaptureTest, ThreeSeedsOfTheForestAroundThePlayer) {
         EXPECT_GT(art->props.size(), 500u);
 
         raid.session->raid.hp = 1'000'000;
-        engine::Vector2 spot_point = world.player_position;
+        engine::Vector2 spot_point = world.player_position();
         if (spot == Spot::exit) spot_point = map->exits[0].position + engine::Vector2{0.0, 90.0};
         if (spot == Spot::landmark) {
             for (const MapRoom& room : map->layout->rooms) {
@@ -42,16 +42,15 @@ TEST(ForestCaptureTest, ThreeSeedsOfTheForestAroundThePlayer) {
                 break;
             }
         }
-        if (!map->view->line_clear(spot_point, spot_point, 18.0)) spot_point = world.player_position;
-        world.player_body.position = spot_point;
-        world.player_position = spot_point;
+        if (!map->view->line_clear(spot_point, spot_point, 18.0)) spot_point = world.player_position();
+        world.place_player(spot_point);
         // Three enemies on walkable cells around the player.
         int placed = 0;
         const engine::Vector2 around[] = {{-220, 60}, {240, -40}, {140, 170}, {-160, -150}, {300, 120}};
         for (const engine::Vector2& offset : around) {
             const engine::Vector2 at = spot_point + offset;
             if (placed < 3 && map->view->line_clear(at, at, 18.0)) {
-                placed += world._spawn_enemy("monster_moss", at).empty() ? 0 : 1;
+                placed += world.spawn_enemy("monster_moss", at).empty() ? 0 : 1;
             }
         }
         capture.frames(30);

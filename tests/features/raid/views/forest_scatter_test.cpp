@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "features/raid/map/map_world.h"
+#include "features/raid/layout/grid_layout_fixture.h"
+#include "features/raid/layout/map_world.h"
 #include "features/raid/views/forest_prop_manifest.h"
-#include "../map/grid_layout_fixture.h"
 
 namespace game {
 namespace {
@@ -49,8 +49,8 @@ std::shared_ptr<MapLayout> forest(const std::string& seed = "scatter") {
     layout->rooms.push_back(room);
     layout->start = {6, 6};
     layout->switch_cell = {25, 10};
-    layout->spawns = {MapSpawn{"container_00", "container", "container_supply", {10, 4}, 0},
-                      MapSpawn{"enemy_00_1", "monster", "monster_moss", {20, 24}, 1}};
+    layout->spawns = {MapSpawn{"container_00", MapSpawn::Kind::container, "container_supply", {10, 4}, 0},
+                      MapSpawn{"enemy_00_1", MapSpawn::Kind::monster, "monster_moss", {20, 24}, 1}};
     layout->exits = {MapExit{"exit_north", {28, 3}, 0, nullptr, false, "北"}};
     return layout;
 }

@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,15 @@ protected:
         auto owned = std::make_unique<RaidActorView>("Body", textures);
         view = owned.get();
         tree.get_root()->add_child(std::move(owned));
-        body.setup("body.png", "", 20, 75);
+        auto look = std::make_shared<ActorLook>();
+        look->texture = "body.png";
+        look->display_height = 75;
+        body.setup(look, 20);
         body.position = {300, 200};
-        body.animate(0.0);
     }
 
     std::vector<engine::test::RecordingCanvas::Call> drawn(const std::string& kind) {
-        view->sync(body);
+        view->sync(body, {}, now, reduced_motion);
         engine::test::RecordingCanvas canvas;
         tree.draw(canvas);
         std::vector<engine::test::RecordingCanvas::Call> out;
@@ -40,6 +43,8 @@ protected:
     engine::SceneTree tree;
     RaidActorView* view = nullptr;
     RaidActor body;
+    double now = 0.0;
+    bool reduced_motion = false;
 };
 
 TEST_F(RaidActorViewTest, TheSpriteStandsOnTheFeetAtTheDisplayHeight) {
@@ -50,18 +55,22 @@ TEST_F(RaidActorViewTest, TheSpriteStandsOnTheFeetAtTheDisplayHeight) {
     EXPECT_NEAR(sprites[0].transform.y.y, 75.0 / 200.0, 1e-12);
     EXPECT_EQ(sprites[0].transform.origin, Vector2(300, 200));
     EXPECT_EQ(drawn("polygon").size(), 2u) << "the shadow's two circles";
+    EXPECT_DOUBLE_EQ(view->shadow_width(), 27.0) << "1.35 times the body's radius";
     EXPECT_TRUE(drawn("line").empty());
 }
 
 TEST_F(RaidActorViewTest, AHitTintsTheSpriteAndThrowsSparks) {
-    body.hurt();
+    body.hurt(now);
     const auto sprites = drawn("texture");
     ASSERT_EQ(sprites.size(), 1u);
     EXPECT_LT(sprites[0].modulate.g, 0.7f);
     EXPECT_FLOAT_EQ(sprites[0].modulate.r, 1.0f);
     EXPECT_EQ(drawn("line").size(), 3u);
-    body.reduced_motion = true;
+    reduced_motion = true;
     EXPECT_TRUE(drawn("line").empty());
+    reduced_motion = false;
+    now = 0.12;
+    EXPECT_TRUE(drawn("line").empty()) << "the flash is over 0.12 s after the hit";
 }
 
 TEST_F(RaidActorViewTest, TheDeathBurstsThenFadesTheWholeBody) {
@@ -69,12 +78,26 @@ TEST_F(RaidActorViewTest, TheDeathBurstsThenFadesTheWholeBody) {
     EXPECT_EQ(drawn("line").size(), 5u);
     const auto sprites = drawn("texture");
     ASSERT_EQ(sprites.size(), 1u);
-    EXPECT_FLOAT_EQ(sprites[0].modulate.b, RaidActor::CORPSE_TINT.b);
-    for (int i = 0; i < 66; ++i) body.animate(1.0 / 60.0);  // 1.1 s
+    EXPECT_FLOAT_EQ(sprites[0].modulate.b, BodyAnimation::CORPSE_TINT.b);
+    for (int i = 0; i < 66; ++i) body.age_death(1.0 / 60.0);  // 1.1 s
     EXPECT_TRUE(drawn("line").empty());
     const auto faded = drawn("texture");
     ASSERT_EQ(faded.size(), 1u);
     EXPECT_NEAR(faded[0].modulate.a, 0.5, 1e-3);
+}
+
+TEST_F(RaidActorViewTest, TheCrawlMovesOnOnlyWhileTheBodyIsOnScreen) {
+    body.velocity = {100, 0};
+    view->sync(body, {}, 0.0, false);
+    view->sync(body, {}, 0.1, false);
+    EXPECT_NEAR(view->animation().crawl_phase(), 0.9, 1e-12);
+    body.visible = false;
+    view->sync(body, {}, 0.5, false);
+    body.visible = true;
+    view->sync(body, {}, 0.6, false);
+    EXPECT_NEAR(view->animation().crawl_phase(), 1.8, 1e-12) << "the time off screen is not played";
+    view->sync(body, {}, 0.6, false);
+    EXPECT_NEAR(view->animation().crawl_phase(), 1.8, 1e-12) << "a frame without a step changes nothing";
 }
 
 TEST_F(RaidActorViewTest, AHiddenBodyDrawsNothing) {

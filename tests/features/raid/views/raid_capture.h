@@ -40,11 +40,11 @@ public:
         canvas->set_feather(1.5);
         auto owned = std::make_unique<RaidWorldNode>(raid.inspector, *textures);
         node = owned.get();
-        node->world().random_hex = [](std::size_t bytes) { return std::string(bytes * 2, '7'); };
+        node->world().set_random_hex([](std::size_t bytes) { return std::string(bytes * 2, '7'); });
         if (prepare) prepare(node->world());
         tree.get_root()->add_child(std::move(owned));
         if (!node->setup(*raid.session, map_id, seed)) {
-            error = node->world().last_error;
+            error = node->world().last_error();
             node = nullptr;
         }
     }

@@ -45,10 +45,10 @@ protected:
     RaidWorldNode* started_node() {
         session = departed("map_test");
         auto node = std::make_unique<RaidWorldNode>(resources, textures);
-        node->world().random_hex = [](std::size_t bytes) { return std::string(bytes * 2, 'a'); };
+        node->world().set_random_hex([](std::size_t bytes) { return std::string(bytes * 2, 'a'); });
         RaidWorldNode* raw = node.get();
         tree.get_root()->add_child(std::move(node));
-        EXPECT_TRUE(raw->setup(*session, "map_test")) << raw->world().last_error;
+        EXPECT_TRUE(raw->setup(*session, "map_test")) << raw->world().last_error();
         return raw;
     }
 
@@ -83,8 +83,8 @@ TEST_F(RaidDropViewsTest, NinetySixViewsWaitHiddenFromTheStart) {
 TEST_F(RaidDropViewsTest, ADropTakesAPooledViewByUidAndGivesItBack) {
     RaidWorldNode* node = started_node();
     RaidWorld& world = node->world();
-    ASSERT_TRUE(world._spawn_drop("item_herb", 3, {200, 500}));
-    const std::string first_uid = world.drops.back().uid;
+    ASSERT_TRUE(world.spawn_drop("item_herb", 3, {200, 500}));
+    const std::string first_uid = world.drops().back().uid;
     tree.iteration(1.0 / 60.0);
     RaidDropView* view = node->drop_view(first_uid);
     ASSERT_TRUE(view);
@@ -110,9 +110,9 @@ TEST_F(RaidDropViewsTest, ADropTakesAPooledViewByUidAndGivesItBack) {
     EXPECT_TRUE(view->uid().empty());
     EXPECT_TRUE(view->label->text.empty());
     EXPECT_EQ(node->pooled_drop_views(), 96u);
-    ASSERT_TRUE(world._spawn_drop("item_ore", 2, {300, 520}, Vector2{260, 520}));
+    ASSERT_TRUE(world.spawn_drop("item_ore", 2, {300, 520}, Vector2{260, 520}));
     tree.iteration(1.0 / 60.0);
-    EXPECT_EQ(node->drop_view(world.drops.back().uid), view) << "re-bound by uid";
+    EXPECT_EQ(node->drop_view(world.drops().back().uid), view) << "re-bound by uid";
     EXPECT_EQ(view->sprite()->texture, textures.get("assets/icons/ore.png"));
     EXPECT_FALSE(view->label->is_visible()) << "in flight";
     EXPECT_EQ(view->quality_color, engine::Color::from_hex("ff5c68")) << "the rare ore";
@@ -123,11 +123,11 @@ TEST_F(RaidDropViewsTest, BeyondThePoolViewsAreMadeAndFreedWhenThePoolIsFull) {
     RaidWorldNode* node = started_node();
     RaidWorld& world = node->world();
     for (int i = 0; i < 97; ++i) {
-        ASSERT_TRUE(world._spawn_drop("item_herb", 1, {40.0 + (i % 12) * 60.0, 40.0 + (i / 12) * 60.0}));
+        ASSERT_TRUE(world.spawn_drop("item_herb", 1, {40.0 + (i % 12) * 60.0, 40.0 + (i / 12) * 60.0}));
     }
     tree.iteration(1.0 / 60.0);
     EXPECT_EQ(node->pooled_drop_views(), 0u);
-    engine::NodeRef<RaidDropView> extra(node->drop_view(world.drops.back().uid));
+    engine::NodeRef<RaidDropView> extra(node->drop_view(world.drops().back().uid));
     ASSERT_TRUE(extra);
     world.clear_ground_drops();
     tree.iteration(1.0 / 60.0);

@@ -32,10 +32,10 @@ protected:
     RaidWorldNode* started_node(const char* map_id = "map_test") {
         session = departed(map_id);
         auto node = std::make_unique<RaidWorldNode>(resources, textures);
-        node->world().random_hex = [](std::size_t bytes) { return std::string(bytes * 2, 'a'); };
+        node->world().set_random_hex([](std::size_t bytes) { return std::string(bytes * 2, 'a'); });
         RaidWorldNode* raw = node.get();
         tree.get_root()->add_child(std::move(node));
-        EXPECT_TRUE(raw->setup(*session, map_id)) << raw->world().last_error;
+        EXPECT_TRUE(raw->setup(*session, map_id)) << raw->world().last_error();
         return raw;
     }
 
@@ -76,10 +76,10 @@ TEST_F(RaidWorldNodeTest, TheTreeStepsTheWorldAtItsFixedRateUnderTheRunGuard) {
     RaidWorldNode* node = started_node();
     for (int i = 0; i < 60; ++i) tree.iteration(1.0 / 60.0);
     EXPECT_NEAR(session->raid.elapsed, 1.0, 1e-9);
-    node->world().paused = true;
+    node->world().set_paused(true);
     for (int i = 0; i < 30; ++i) tree.iteration(1.0 / 60.0);
     EXPECT_NEAR(session->raid.elapsed, 1.0, 1e-9);
-    node->world().paused = false;
+    node->world().set_paused(false);
     session->raid.hp = 0;
     tree.iteration(1.0 / 60.0);
     EXPECT_FALSE(session->raid.active);
@@ -91,12 +91,12 @@ TEST_F(RaidWorldNodeTest, TheTreeStepsTheWorldAtItsFixedRateUnderTheRunGuard) {
 TEST_F(RaidWorldNodeTest, ViewsFollowTheRecordsByUidInDepthOrder) {
     RaidWorldNode* node = started_node();
     RaidWorld& world = node->world();
-    world.move_input = {1.0, 0.0};
+    world.set_move_input({1.0, 0.0});
     for (int i = 0; i < 10; ++i) tree.iteration(1.0 / 60.0);
-    EXPECT_EQ(node->player_view()->get_position(), world.player_body.position);
+    EXPECT_EQ(node->player_view()->get_position(), world.player_body().position);
     EXPECT_EQ(node->player_view()->sprite()->texture, textures.get("assets/art/slime_right.svg"));
 
-    world._spawn_enemy("monster_moss", {400, 590}, "late");
+    world.spawn_enemy("monster_moss", {400, 590}, "late");
     tree.iteration(1.0 / 60.0);
     RaidActorView* late = node->enemy_view("late");
     ASSERT_TRUE(late);
@@ -124,15 +124,15 @@ TEST_F(RaidWorldNodeTest, TheCameraPlacesTheWorldOnThePage) {
     use_controller(node->world(), std::make_unique<FakeController>());
     tree.get_root()->add_child(std::move(owned));
     ASSERT_TRUE(node->setup(*session, "map_forest"));
-    EXPECT_EQ(node->world()._camera.page_size(), Vector2(1200, 540)) << "the page is the tree's";
+    EXPECT_EQ(node->world().camera().page_size(), Vector2(1200, 540)) << "the page is the tree's";
     EXPECT_FALSE(node->get_node("Background")) << "generated maps bring their own views";
-    node->world().move_input = {1.0, 1.0};
+    node->world().set_move_input({1.0, 1.0});
     for (int i = 0; i < 180; ++i) tree.iteration(1.0 / 60.0);
-    const engine::Rect2 view = node->world()._camera.view_rect();
+    const engine::Rect2 view = node->world().camera().view_rect();
     EXPECT_GT(view.position.x, 0.0);
     EXPECT_EQ(node->get_position(), view.position * -1.0);
-    EXPECT_EQ(node->get_global_transform().xform(node->world().player_position),
-              node->world()._camera.world_to_screen(node->world().player_position));
+    EXPECT_EQ(node->get_global_transform().xform(node->world().player_position()),
+              node->world().camera().world_to_screen(node->world().player_position()));
 }
 
 TEST_F(RaidWorldNodeTest, ServicesGivePicturesSpritesAndLabels) {
@@ -222,11 +222,11 @@ TEST_F(RaidWorldNodeTest, FreeingTheWorldFromTheSignalsOfItsOwnEndIsSafe) {
 
 TEST_F(RaidWorldNodeTest, LosingFocusReleasesTheInputs) {
     RaidWorldNode* node = started_node();
-    node->world().move_input = {1, 0};
-    node->world().attack_held = true;
+    node->world().set_move_input({1, 0});
+    node->world().set_attack_held(true);
     tree.notify_focus_out();
-    EXPECT_EQ(node->world().move_input, Vector2());
-    EXPECT_FALSE(node->world().attack_held);
+    EXPECT_EQ(node->world().move_input(), Vector2());
+    EXPECT_FALSE(node->world().attack_held());
 }
 
 TEST_F(RaidWorldNodeTest, AFailedSetUpBuildsNothing) {
@@ -236,7 +236,7 @@ TEST_F(RaidWorldNodeTest, AFailedSetUpBuildsNothing) {
     RaidWorldNode* node = owned.get();
     tree.get_root()->add_child(std::move(owned));
     EXPECT_FALSE(node->setup(*session, "map_test"));
-    EXPECT_EQ(node->world().last_error, "无法加载地图场景");
+    EXPECT_EQ(node->world().last_error(), "无法加载地图场景");
     EXPECT_EQ(node->get_child_count(), 0);
     tree.iteration(1.0 / 60.0);
     EXPECT_DOUBLE_EQ(session->raid.elapsed, 0.0);

@@ -39,7 +39,7 @@ TEST(RiftArtCapture, TheRoomOfTheFirstFloor) {
     RaidCapture capture(raid, "map_rift");
     ASSERT_TRUE(capture.node) << capture.error;
     capture.frames(1);
-    const auto* map = dynamic_cast<const RiftMap*>(capture.node->world().random_map.get());
+    const auto* map = dynamic_cast<const RiftMap*>(capture.node->world().random_map());
     ASSERT_NE(map, nullptr);
     EXPECT_NE(capture.node->rift_art(), nullptr) << "the world view dresses a rift floor with the rift's art";
     EXPECT_EQ(capture.node->tower_art(), nullptr);

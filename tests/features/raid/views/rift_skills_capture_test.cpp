@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/core/canvas.h"
-#include "features/raid/raid_map_controller.h"
 #include "features/raid/rift/rift_skills.h"
 #include "features/raid/rift/rift_skills_fixture.h"
 #include "features/raid/shipped_raid.h"
 #include "features/raid/views/raid_capture.h"
 #include "features/raid/views/raid_world_node.h"
+#include "features/raid/world/raid_map_controller.h"
 
 namespace game::raid_test {
 namespace {
@@ -27,16 +27,18 @@ public:
     static inline const std::vector<Rect2> BLOCKS{{1040, 330, 40, 120}, {640, 440, 40, 120}};
 
     bool setup(RaidWorld& world, std::string_view, std::string_view) override {
-        world.player_position = PLAYER;
-        world.exit_position = {1400, 500};
-        for (const Rect2& block : BLOCKS) world.space.add_static_body(std::span<const Rect2>(&block, 1), RaidWorld::SOLID_LAYER);
+        world.place_player(PLAYER);
+        world.set_exit({1400, 500}, nullptr);
+        for (const Rect2& block : BLOCKS) {
+            world.space().add_static_body(std::span<const Rect2>(&block, 1), RaidWorld::SOLID_LAYER);
+        }
         return true;
     }
     void spawn_contents(RaidWorld&) override {}
     void update(RaidWorld&, double, bool) override {}
     void begin_frame() override {}
-    std::string state() const override { return "battle"; }
-    std::int64_t alive_count(RaidWorld&) const override { return 1; }
+    FloorState state() const override { return FloorState::battle; }
+    std::int64_t alive_count(const RaidWorld&) const override { return 1; }
 };
 
 // The shipped rift with the test's cards, on screen, its auto-skills advanced by hand while the
@@ -52,14 +54,14 @@ public:
         deck = owned_deck.get();
         raid.session->set_rift_cards(std::move(owned_deck));
         screen = std::make_unique<RaidCapture>(raid, "map_rift", "", [](RaidWorld& world) {
-            world.controller_factory = [](std::string_view) { return std::make_unique<CaptureFloor>(); };
+            world.set_controller_factory([](std::string_view) { return std::make_unique<CaptureFloor>(); });
         });
         node = screen->node;
         if (!node) {
             error = screen->error;
             return;
         }
-        skills = dynamic_cast<RiftSkills*>(node->world().rift_skills.get());
+        skills = dynamic_cast<RiftSkills*>(node->world().rift_skills());
         if (!skills) error = "no auto-skills";
         // The room under everything: the floor and the blocks the pictures are cut by.
         auto* backdrop = node->add<engine::Node2D>("Backdrop");
@@ -77,7 +79,7 @@ public:
     RaidWorld& world() { return node->world(); }
 
     std::string place(const char* monster, Vector2 at) {
-        EnemyRecord* enemy = world().find_enemy(world()._spawn_enemy(monster, at));
+        EnemyRecord* enemy = world().find_enemy(world().spawn_enemy(monster, at));
         if (!enemy) return {};
         enemy->hp = enemy->max_hp = 100000;
         return enemy->uid;
@@ -96,7 +98,7 @@ public:
         node->sync_views();
         engine::Transform2D view{};
         if (zoom != 1.0) {
-            const Vector2 at = world()._camera.world_to_screen(centre);
+            const Vector2 at = world().camera().world_to_screen(centre);
             view = engine::Transform2D::make(Vector2{480, 270} - at * zoom, 0.0, {zoom, zoom});
         }
         const std::filesystem::path output = screen->save(name, view);
@@ -119,7 +121,7 @@ TEST(RiftSkillsCaptureTest, EveryAutoSkillPicture) {
     RiftSkillsCapture capture;
     ASSERT_TRUE(capture.error.empty()) << capture.error;
     RaidWorld& world = capture.world();
-    for (EnemyRecord& enemy : world.enemies) enemy.removed = true;
+    for (EnemyRecord& enemy : world.enemies()) enemy.removed = true;
     // The meteor first, so that its rock is close to landing when the others are cast.
     capture.place("monster_sprout", {610, 330});
     capture.cast("rift_meteor");
@@ -131,7 +133,7 @@ TEST(RiftSkillsCaptureTest, EveryAutoSkillPicture) {
     capture.place("monster_moss", {1150, 560});
     capture.cast("rift_blade");
     capture.cast("rift_frost");
-    world.session->raid.hp = world.session->raid.max_hp / 2;
+    world.session()->raid.hp = world.session()->raid.max_hp / 2;
     capture.cast("rift_pulse");
     capture.cast("rift_shield");
     capture.cast("rift_chain");
@@ -141,16 +143,16 @@ TEST(RiftSkillsCaptureTest, EveryAutoSkillPicture) {
     skills.advance(world, 0.12);
 
     std::set<std::string> kinds;
-    for (const RiftPicture* picture : skills.pictures()) kinds.insert(picture->kind);
+    for (const RiftPicture* picture : skills.pictures()) kinds.insert(std::string(to_string(picture->kind)));
     EXPECT_EQ(kinds, (std::set<std::string>{"acid", "blade", "bolt", "chain", "frost", "meteor", "pulse", "shield"}));
     capture.save("rift_skills_capture.png");
     ASSERT_TRUE(capture.error.empty()) << capture.error;
-    capture.save("rift_skills_capture_player.png", 3.0, world.player_position - Vector2{0, 20});
+    capture.save("rift_skills_capture_player.png", 3.0, world.player_position() - Vector2{0, 20});
     capture.save("rift_skills_capture_acid.png", 3.0, {1010, 400});
 
     skills.advance(world, 0.15);  // the meteor strikes at 0.8 s
     kinds.clear();
-    for (const RiftPicture* picture : skills.pictures()) kinds.insert(picture->kind);
+    for (const RiftPicture* picture : skills.pictures()) kinds.insert(std::string(to_string(picture->kind)));
     EXPECT_EQ(kinds.count("impact"), 1u);
     capture.save("rift_skills_capture_impact.png");
 }

@@ -23,7 +23,7 @@ protected:
         RaidWorldNode* node = owned.get();
         prepare_rift(node->world());
         tree.get_root()->add_child(std::move(owned));
-        EXPECT_TRUE(node->setup(*session, "map_rift")) << node->world().last_error;
+        EXPECT_TRUE(node->setup(*session, "map_rift")) << node->world().last_error();
         EXPECT_TRUE(take_skills(node->world()));
         return node;
     }
@@ -57,9 +57,10 @@ TEST_F(RiftSkillsViewTest, EveryPictureHasOneViewByUidUnderOrOverTheActors) {
         EXPECT_EQ(shown->get_name(), "Effect_" + picture->uid);
         EXPECT_EQ(shown->kind, picture->kind);
         EXPECT_EQ(shown->get_position(), picture->position);
-        const bool over = picture->kind == "bolt" || picture->kind == "chain" || picture->kind == "shield";
+        const bool over = picture->kind == RiftPictureKind::bolt || picture->kind == RiftPictureKind::chain ||
+                          picture->kind == RiftPictureKind::shield;
         EXPECT_EQ(shown->get_z_index(), over ? RiftSkillsView::OVER_ACTORS_Z : RiftSkillsView::GROUND_Z)
-            << picture->kind;
+            << to_string(picture->kind);
     }
 
     // The dart's view follows its flight; the shield's hides with the shield.
@@ -86,7 +87,7 @@ TEST_F(RiftSkillsViewTest, OffTheRiftThereIsNoSkillView) {
     auto owned = std::make_unique<RaidWorldNode>(resources, textures);
     RaidWorldNode* node = owned.get();
     tree.get_root()->add_child(std::move(owned));
-    ASSERT_TRUE(node->setup(*session, "map_test")) << node->world().last_error;
+    ASSERT_TRUE(node->setup(*session, "map_test")) << node->world().last_error();
     EXPECT_FALSE(node->rift_skills_view());
     EXPECT_FALSE(tree.get_root()->get_node("RaidWorld/RiftSkills"));
 }
@@ -108,7 +109,7 @@ TEST(EffectViewTest, APoolCutByAWallDrawsNothingBeyondIt) {
     for (const Case& c : {Case{"acid", 0, 5, 0}, Case{"acid", 20, 4, 0}, Case{"frost", 0, 0, 8},
                           Case{"frost", 30, 0, 5}}) {
         RiftPicture picture;
-        picture.kind = c.kind;
+        picture.kind = *rift_picture_kind(c.kind);
         picture.radius = 60;
         if (c.cut_at > 0) {
             for (int i = 0; i < 48; ++i) {
@@ -136,7 +137,7 @@ TEST(EffectViewTest, WithReducedMotionTheMeteorShowsOnlyNearItsImpact) {
     for (const Case& c : {Case{false, 0.0, true}, Case{false, 0.5, true}, Case{true, 0.5, false},
                           Case{true, 0.84, false}, Case{true, 0.86, true}, Case{true, 5.0, true}}) {
         RiftPicture picture;
-        picture.kind = "meteor";
+        picture.kind = RiftPictureKind::meteor;
         picture.radius = 90;
         picture.duration = 1.0;
         picture.age = c.age;

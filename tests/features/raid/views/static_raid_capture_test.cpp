@@ -27,9 +27,9 @@ TEST(StaticRaidCaptureTest, ThePlayerStandsOnTheTestMapWithItsArt) {
     std::string error;
 
     // A few steps up and to the right, towards the first rock: the body faces right and crawls.
-    node->world().move_input = {1.0, -0.6};
+    node->world().set_move_input({1.0, -0.6});
     for (int i = 0; i < 40; ++i) tree.iteration(1.0 / 60.0);
-    node->world().move_input = {};
+    node->world().set_move_input({});
     tree.iteration(1.0 / 60.0);
 
     capture.save("static_raid_capture.png");
@@ -46,14 +46,14 @@ TEST(StaticRaidCaptureTest, ThePlayerStandsOnTheTestMapWithItsArt) {
     EXPECT_EQ(uncovered, 0);
     // The player's body is drawn where the camera puts it: above its feet the picture differs
     // from the ground just beside it.
-    const Vector2 feet = node->world()._camera.world_to_screen(node->world().player_position);
+    const Vector2 feet = node->world().camera().world_to_screen(node->world().player_position());
     const int fx = static_cast<int>(feet.x), fy = static_cast<int>(feet.y);
     ASSERT_TRUE(fx > 60 && fx < 900 && fy > 80 && fy < 530) << fx << ", " << fy;
     EXPECT_NE(pixel(shot, fx, fy - 30), pixel(shot, fx + 55, fy - 30));
     SDL_FreeSurface(shot);
 
     // Beside the exit and the rock in front of it (placed there, not walked).
-    node->world().player_body.position = {1560, 700};
+    node->world().player_body().position = {1560, 700};
     tree.iteration(1.0 / 60.0);
     capture.save("static_raid_capture_exit.png");
 }

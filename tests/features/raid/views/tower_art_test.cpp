@@ -93,7 +93,7 @@ TEST(TowerArtTest, ObstaclesStandOnTheirBottomEdgeAndStackUpwards) {
 
 TEST(TowerPortalViewTest, TheSwirlFollowsItsPortal) {
     TowerPortal portal;
-    portal.setup(nullptr, TowerPortal::NEXT_KIND, {1020, 820}, 150.0);
+    portal.setup(nullptr, TowerPortal::Kind::next, {1020, 820}, 150.0);
     TowerPortalView view("Portal_next");
     EXPECT_FALSE(view.is_visible());
     EXPECT_EQ(view.get_z_index(), -1) << "behind the actors";
@@ -118,10 +118,10 @@ TEST(TowerViewsTest, TheWorldNodeDressesEachFloorAndShowsItsPortals) {
     engine::SceneTree tree;
     auto owned = std::make_unique<RaidWorldNode>(raid.inspector, textures);
     RaidWorldNode* node = owned.get();
-    node->world().random_hex = [](std::size_t bytes) { return std::string(bytes * 2, '7'); };
+    node->world().set_random_hex([](std::size_t bytes) { return std::string(bytes * 2, '7'); });
     tree.get_root()->add_child(std::move(owned));
-    ASSERT_TRUE(node->setup(*raid.session, "map_tower", "views")) << node->world().last_error;
-    auto* tower = dynamic_cast<TowerMap*>(node->world().random_map.get());
+    ASSERT_TRUE(node->setup(*raid.session, "map_tower", "views")) << node->world().last_error();
+    auto* tower = dynamic_cast<TowerMap*>(node->world().random_map());
     ASSERT_TRUE(tower);
 
     TowerArt* first_art = node->tower_art();
@@ -135,13 +135,13 @@ TEST(TowerViewsTest, TheWorldNodeDressesEachFloorAndShowsItsPortals) {
     EXPECT_FALSE(node->portal_view(0)->is_visible() || node->portal_view(1)->is_visible());
 
     RaidWorld& world = node->world();
-    for (int i = 0; i < 3000 && tower->floor_state == TowerMap::BATTLE; ++i) {
-        for (EnemyRecord& enemy : world.enemies) {
-            if (enemy.alive) world._kill_enemy(enemy);
+    for (int i = 0; i < 3000 && tower->floor_state == FloorState::battle; ++i) {
+        for (EnemyRecord& enemy : world.enemies()) {
+            if (enemy.alive) world.kill_enemy(enemy);
         }
         tree.iteration(1.0 / 60.0);
     }
-    ASSERT_EQ(tower->floor_state, TowerMap::CLEARED);
+    ASSERT_EQ(tower->floor_state, FloorState::cleared);
     tree.iteration(1.0 / 60.0);
     EXPECT_TRUE(node->portal_view(0)->is_visible() && node->portal_view(1)->is_visible());
 

@@ -37,23 +37,23 @@ TEST(TowerCaptureTest, ARoomItsPortalsAndTheNextFloor) {
     RaidCapture capture(raid, "map_tower");
     ASSERT_TRUE(capture.node) << capture.error;
     RaidWorld& world = capture.node->world();
-    auto* tower = dynamic_cast<TowerMap*>(world.random_map.get());
+    auto* tower = dynamic_cast<TowerMap*>(world.random_map());
     ASSERT_TRUE(tower);
 
     // Up among the obstacles while the first wave closes in.
-    world.player_body.position = {800, 480};
+    world.player_body().position = {800, 480};
     capture.frames(20);
     capture.save("tower_capture_room.png");
     EXPECT_EQ(uncovered(capture), 0) << "the room picture covers the page";
 
-    for (int i = 0; i < 3000 && tower->floor_state == TowerMap::BATTLE; ++i) {
-        for (EnemyRecord& enemy : world.enemies) {
-            if (enemy.alive) world._kill_enemy(enemy);
+    for (int i = 0; i < 3000 && tower->floor_state == FloorState::battle; ++i) {
+        for (EnemyRecord& enemy : world.enemies()) {
+            if (enemy.alive) world.kill_enemy(enemy);
         }
         capture.frames(1);
     }
-    ASSERT_EQ(tower->floor_state, TowerMap::CLEARED);
-    world.player_body.position = {800, 800};
+    ASSERT_EQ(tower->floor_state, FloorState::cleared);
+    world.player_body().position = {800, 800};
     capture.frames(90);
     capture.save("tower_capture_portals.png");
     EXPECT_EQ(uncovered(capture), 0);

@@ -7,12 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/numbers.h"
 #include "engine/sdl/screenshot.h"
-#include "features/raid/player_archery.h"
-#include "features/raid/player_fire_magic.h"
-#include "features/raid/player_storm_magic.h"
 #include "features/raid/shipped_raid.h"
 #include "features/raid/views/raid_capture.h"
+#include "features/raid/weapons/player_archery.h"
+#include "features/raid/weapons/player_fire_magic.h"
+#include "features/raid/weapons/player_storm_magic.h"
 
 namespace game::raid_test {
 namespace {
@@ -41,7 +42,7 @@ public:
             screen->save(name);
             return;
         }
-        const Vector2 at = world()._camera.world_to_screen(centre);
+        const Vector2 at = world().camera().world_to_screen(centre);
         screen->canvas->begin_frame(engine::Transform2D::make(Vector2{480, 270} - at * zoom, 0.0, {zoom, zoom}),
                                     engine::Color{1.0f, 0.0f, 1.0f, 1.0f});
         screen->tree.draw(*screen->canvas);
@@ -55,7 +56,7 @@ public:
         std::string failure;
         SDL_Surface* shot = engine::Screenshot::read_pixels(screen->device->renderer(), failure);
         if (!shot) return 0;
-        const Vector2 at = world()._camera.world_to_screen(point);
+        const Vector2 at = world().camera().world_to_screen(point);
         const int x = std::clamp(static_cast<int>(at.x), 0, shot->w - 1);
         const int y = std::clamp(static_cast<int>(at.y), 0, shot->h - 1);
         const Uint32 value =
@@ -66,17 +67,23 @@ public:
     // An enemy that survives every hit and holds its attacks, so that only the weapon's pictures
     // are on show.
     std::string place(const char* monster, Vector2 point) {
-        EnemyRecord* enemy = world().find_enemy(world()._spawn_enemy(monster, point));
+        EnemyRecord* enemy = world().find_enemy(world().spawn_enemy(monster, point));
         if (!enemy) return {};
         enemy->hp = enemy->max_hp = 100000;
         enemy->cooldown = 1000.0;
         return enemy->uid;
     }
-    // Holds the player in the windup of `skill` with `progress` of it drawn when the frames end.
-    void hold_windup(const SkillDef& skill, double progress, int frames_left) {
-        world().player_weapon->begin_draw(skill, world());
-        world()._pending_skill = world().catalog->get<SkillDef>(skill.id());
-        world()._windup = (1.0 - progress) * static_cast<double>(skill.windup_ms()) / 1000.0 + frames_left * STEP;
+    // One frame with the player drawing `skill`, `progress` of the way, at its end: the world
+    // steps, then holds still while the weapon poses the draw and the body turns to it.
+    void frame_drawing(const SkillDef& skill, double progress) {
+        RaidWorld& w = world();
+        w.player_weapon()->begin_draw(skill, w);
+        frames(1);
+        w.set_paused(true);
+        const double remaining = (1.0 - progress) * engine::Numbers::seconds(skill.windup_ms());
+        w.player_weapon()->pose(&skill, remaining, w.reduced_motion());
+        w.player_body().set_facing(w.player_weapon()->body_pose.direction);
+        frames(1);
     }
 
     ShippedRaid raid;
@@ -90,10 +97,10 @@ TEST(WeaponCaptureTest, ArcheryShotsAndFlashesInFlight) {
     WeaponCapture capture("player_riftwind");
     ASSERT_TRUE(capture.error.empty()) << capture.error;
     RaidWorld& world = capture.world();
-    auto* bow = dynamic_cast<PlayerArchery*>(world.player_weapon.get());
+    auto* bow = dynamic_cast<PlayerArchery*>(world.player_weapon());
     ASSERT_NE(bow, nullptr);
-    for (EnemyRecord& enemy : world.enemies) enemy.removed = true;
-    world.player_body.position = world.player_position = {480, 660};
+    for (EnemyRecord& enemy : world.enemies()) enemy.removed = true;
+    world.place_player({480, 660});
     capture.frames(1);
     capture.place("monster_moss", {700, 660});
     capture.place("monster_sprout", {800, 660});
@@ -101,16 +108,15 @@ TEST(WeaponCaptureTest, ArcheryShotsAndFlashesInFlight) {
 
     // The giant arrow, rightwards through the row; then a homing arrow up and left; then the
     // giant arrow drawn again, down and right.
-    bow->begin_draw(*world._active_skill, world);
-    bow->release(world, *world._active_skill, 40, 0.0);
+    bow->begin_draw(*world.active_skill(), world);
+    bow->release(world, *world.active_skill(), 40, 0.0);
     capture.frames(2);
     capture.place("monster_moss", {360, 540});
-    bow->begin_draw(*world._basic_skill, world);
-    bow->release(world, *world._basic_skill, 10, 0.0);
+    bow->begin_draw(*world.basic_skill(), world);
+    bow->release(world, *world.basic_skill(), 10, 0.0);
     capture.frames(5);
     capture.place("monster_puffball", {560, 760});
-    capture.hold_windup(*world._active_skill, 0.7, 1);
-    capture.frames(1);
+    capture.frame_drawing(*world.active_skill(), 0.7);
 
     ASSERT_FALSE(bow->shots.empty());
     ASSERT_FALSE(bow->impacts.empty());
@@ -123,7 +129,7 @@ TEST(WeaponCaptureTest, ArcheryShotsAndFlashesInFlight) {
     const Vector2 shaft = giant.position - Vector2{20, giant.lift};
     EXPECT_NE(capture.pixel_at(shaft), capture.pixel_at(shaft + Vector2{0, 40}));
     // The bow drawn on the body, magnified.
-    capture.save("weapon_archery_capture_bow.png", 5.0, world.player_position - Vector2{0, 24});
+    capture.save("weapon_archery_capture_bow.png", 5.0, world.player_position() - Vector2{0, 24});
 }
 
 // A bolt on its way, flashes of a hit and its splash, the sigil under the mage with its chain
@@ -132,10 +138,10 @@ TEST(WeaponCaptureTest, StormBoltsSigilAndLightningInFlight) {
     WeaponCapture capture("player_leiming");
     ASSERT_TRUE(capture.error.empty()) << capture.error;
     RaidWorld& world = capture.world();
-    auto* staff = dynamic_cast<PlayerStormMagic*>(world.player_weapon.get());
+    auto* staff = dynamic_cast<PlayerStormMagic*>(world.player_weapon());
     ASSERT_NE(staff, nullptr);
-    for (EnemyRecord& enemy : world.enemies) enemy.removed = true;
-    world.player_body.position = world.player_position = {480, 660};
+    for (EnemyRecord& enemy : world.enemies()) enemy.removed = true;
+    world.place_player({480, 660});
     capture.frames(1);
     capture.place("monster_moss", {600, 620});
     capture.place("monster_sprout", {720, 560});
@@ -146,17 +152,16 @@ TEST(WeaponCaptureTest, StormBoltsSigilAndLightningInFlight) {
 
     // The sigil; a bolt that has hit and splashed just before the first pulse, one on its way
     // after it, and the next bolt drawn. The shipped sigil pulses every 0.45 s.
-    staff->begin_draw(*world._active_skill, world);
-    staff->release(world, *world._active_skill, 36, 0.0);
+    staff->begin_draw(*world.active_skill(), world);
+    staff->release(world, *world.active_skill(), 36, 0.0);
     capture.frames(20);
-    staff->begin_draw(*world._basic_skill, world);
-    staff->release(world, *world._basic_skill, 12, 0.0);
+    staff->begin_draw(*world.basic_skill(), world);
+    staff->release(world, *world.basic_skill(), 12, 0.0);
     capture.frames(7);
-    staff->begin_draw(*world._basic_skill, world);
-    staff->release(world, *world._basic_skill, 12, 0.0);
+    staff->begin_draw(*world.basic_skill(), world);
+    staff->release(world, *world.basic_skill(), 12, 0.0);
     capture.frames(1);
-    capture.hold_windup(*world._basic_skill, 0.6, 1);
-    capture.frames(1);
+    capture.frame_drawing(*world.basic_skill(), 0.6);
 
     ASSERT_TRUE(staff->field);
     EXPECT_EQ(staff->field->pulses, 1);
@@ -165,7 +170,7 @@ TEST(WeaponCaptureTest, StormBoltsSigilAndLightningInFlight) {
     ASSERT_FALSE(staff->effects.empty());
     capture.save("weapon_storm_capture.png");
     ASSERT_TRUE(capture.error.empty()) << capture.error;
-    capture.save("weapon_storm_capture_staff.png", 4.0, world.player_position - Vector2{-30, 24});
+    capture.save("weapon_storm_capture_staff.png", 4.0, world.player_position() - Vector2{-30, 24});
     // The emblem lies on the ground beside the mage.
     EXPECT_NE(capture.pixel_at(staff->field->position + Vector2{30, 0}),
               capture.pixel_at(staff->field->position + Vector2{0, 120}));
@@ -178,11 +183,11 @@ TEST(WeaponCaptureTest, FireAimRingMeteorWarningAndBurningGround) {
     WeaponCapture capture("player_liaoxing");
     ASSERT_TRUE(capture.error.empty()) << capture.error;
     RaidWorld& world = capture.world();
-    auto* fire = dynamic_cast<PlayerFireMagic*>(world.player_weapon.get());
+    auto* fire = dynamic_cast<PlayerFireMagic*>(world.player_weapon());
     ASSERT_NE(fire, nullptr);
-    for (EnemyRecord& enemy : world.enemies) enemy.removed = true;
+    for (EnemyRecord& enemy : world.enemies()) enemy.removed = true;
     // Left of the rock at (600, 300), which is 96 px square.
-    world.player_body.position = world.player_position = {400, 420};
+    world.place_player({400, 420});
     capture.frames(1);
 
     ASSERT_TRUE(world.begin_ground_aim());
@@ -213,8 +218,8 @@ TEST(WeaponCaptureTest, FireAimRingMeteorWarningAndBurningGround) {
     ASSERT_EQ(fire->fields.size(), 1u);
     // Just past the field's second burn tick, and a fireball loosed at the moss.
     capture.frames(56);
-    fire->begin_draw(*world._basic_skill, world);
-    fire->release(world, *world._basic_skill, 12, 0.0);
+    fire->begin_draw(*world.basic_skill(), world);
+    fire->release(world, *world.basic_skill(), 12, 0.0);
     capture.frames(5);
     EXPECT_FALSE(fire->markers.empty());
     EXPECT_FALSE(fire->numbers.empty());

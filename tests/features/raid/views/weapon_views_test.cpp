@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_tree.h"
-#include "features/raid/player_archery.h"
-#include "features/raid/player_storm_magic.h"
 #include "features/raid/views/archery_view.h"
 #include "features/raid/views/raid_world_node.h"
 #include "features/raid/views/storm_magic_view.h"
 #include "features/raid/weapon_fixture.h"
+#include "features/raid/weapons/player_archery.h"
+#include "features/raid/weapons/player_storm_magic.h"
 #include "support/fake_textures.h"
 
 namespace game::raid_test {
@@ -32,10 +32,10 @@ protected:
     RaidWorldNode* node_for(const char* player_id) {
         depart_as(player_id);
         auto node = std::make_unique<RaidWorldNode>(resources, textures);
-        node->world().random_hex = [](std::size_t bytes) { return std::string(bytes * 2, 'a'); };
+        node->world().set_random_hex([](std::size_t bytes) { return std::string(bytes * 2, 'a'); });
         RaidWorldNode* raw = node.get();
         tree.get_root()->add_child(std::move(node));
-        EXPECT_TRUE(raw->setup(*session, "map_test")) << raw->world().last_error;
+        EXPECT_TRUE(raw->setup(*session, "map_test")) << raw->world().last_error();
         return raw;
     }
 
@@ -52,11 +52,11 @@ TEST_F(WeaponViewsTest, ArrowsAndFlashesAreDrawnFromTheRecordsAndFreedWithThem) 
     ASSERT_NE(view->rig_view(), nullptr);
     EXPECT_EQ(view->rig_view(), tree.get_root()->get_node("RaidWorld/DepthLayer/Player/RiftwindBow"));
 
-    auto& bow = dynamic_cast<PlayerArchery&>(*world.player_weapon);
+    auto& bow = dynamic_cast<PlayerArchery&>(*world.player_weapon());
     put_player(world, {60, 100});
     bow.aim = {1, 0};
-    bow.begin_draw(*world._active_skill, world);
-    bow.release(world, *world._active_skill, 40, 0.0);
+    bow.begin_draw(*world.active_skill(), world);
+    bow.release(world, *world.active_skill(), 40, 0.0);
     tree.iteration(STEP);
     ASSERT_EQ(bow.shots.size(), 1u);
     const ArcheryArrow& arrow = bow.shots[0];
@@ -94,13 +94,13 @@ TEST_F(WeaponViewsTest, TheSigilLiesUnderTheActorsAndItsLightningFollowsTheEnemi
     auto* view = dynamic_cast<StormMagicView*>(node->weapon_view());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->staff_view(), tree.get_root()->get_node("RaidWorld/DepthLayer/Player/LeimingStaff"));
-    auto& staff = dynamic_cast<PlayerStormMagic&>(*world.player_weapon);
+    auto& staff = dynamic_cast<PlayerStormMagic&>(*world.player_weapon());
     EXPECT_EQ(view->staff_view()->get_position(), staff.staff.position);
 
     put_player(world, {100, 100});
     const std::string a = place(world, {200, 100});
     const std::string b = place(world, {250, 160});
-    staff.release(world, *world._active_skill, 90, 0.0);
+    staff.release(world, *world.active_skill(), 90, 0.0);
     tree.iteration(STEP);
     ASSERT_TRUE(staff.field);
     EXPECT_EQ(view->emblem_count(), 1u);

@@ -1,9 +1,0 @@
-#include "features/raid/raid_presentation.h"
-
-namespace game {
-
-RaidPresentation::~RaidPresentation() = default;
-
-void RaidPresentation::show(const OneShotVisual&) {}
-
-}  // namespace game
