@@ -1,5 +1,7 @@
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include "engine/core/json_writer.h"
 #include "engine/core/sha256.h"
 #include "engine/sdl/sdl_image_decoder.h"
+#include "support/picture_bytes.h"
 #include "support/process_run.h"
 #include "support/temp_dir.h"
 
@@ -50,16 +53,22 @@ protected:
     // Changes one field of one row and rewrites the manifest's digest, so the fault reaches the rules.
     static void edit_row(const fs::path& package, const std::string& table, const std::string& id,
                          const std::string& field, const engine::Json& value) {
+        bool found = false;
+        edit_table(package, table, [&](engine::Json& rows) {
+            for (engine::Json& row : rows) {
+                if (row["id"] == id) {
+                    row[field] = value;
+                    found = true;
+                }
+            }
+        });
+        ASSERT_TRUE(found) << table << "/" << id;
+    }
+    static void edit_table(const fs::path& package, const std::string& table,
+                           const std::function<void(engine::Json& rows)>& edit) {
         const fs::path file = package / "data/generated" / (table + ".json");
         engine::Json rows = read_json(file);
-        bool found = false;
-        for (engine::Json& row : rows) {
-            if (row["id"] == id) {
-                row[field] = value;
-                found = true;
-            }
-        }
-        ASSERT_TRUE(found) << table << "/" << id;
+        edit(rows);
         const std::string bytes = engine::JsonWriter::write(rows);
         ASSERT_TRUE(TempDir::write_file(file, bytes));
         const fs::path manifest_path = package / "data/generated/manifest.json";
@@ -169,6 +178,60 @@ TEST_F(VerifyConfigTest, TexturesThatDoNotDecodeFail) {
                 << c.what << ": " << result.err;
         } else {
             EXPECT_EQ(result.exit_status, 0) << c.what << ": " << result.err;
+        }
+    }
+    expect_no_profile();
+}
+
+// A picture's header alone can ask for gigabytes: each of these once took seconds and gigabytes
+// to refuse, was accepted after 21 s and 3.5 GB (the SVG) or crashed the check inside libpng (the
+// PNG with every row). They are refused from their headers, at once and in little memory, and so
+// are eight of them together; eight pictures just within the bound decode a few at a time.
+TEST_F(VerifyConfigTest, PicturesBeyondTheBoundAreRefusedQuicklyInBoundedMemory) {
+    using fixture::PictureBytes;
+    // Peaks count the test's own resident size at the fork too, so they are on the high side.
+    constexpr long MAX_PEAK_KB = 300 * 1024;
+    const struct {
+        const char* what;
+        std::vector<std::string> pictures;  // one texture row each, from the first on
+        const char* extension;
+        int exit_status;
+        double max_seconds = 2.0;
+    } cases[] = {
+        {"PNG 30000 x 30000, every row", {PictureBytes::png(30000, 30000)}, "png", 1},
+        {"PNG 30000 x 30000, header and one row", {PictureBytes::png(30000, 30000, 1)}, "png", 1},
+        {"PNG 1,000,000 x 1000, one row", {PictureBytes::png(1000000, 1000, 1)}, "png", 1},
+        {"SVG 30000 x 30000 of one rect", {PictureBytes::svg("30000", "30000")}, "svg", 1},
+        {"eight SVGs of 30000 x 30000", std::vector<std::string>(8, PictureBytes::svg("30000", "30000")), "svg", 1},
+        {"eight PNGs of 30000 x 30000", std::vector<std::string>(8, PictureBytes::png(30000, 30000)), "png", 1},
+        // Decoded for real, two at a time.
+        {"eight PNGs of 64 MB", std::vector<std::string>(8, PictureBytes::png(8192, 2048)), "png", 0, 20.0},
+        {"eight SVGs of 64 MB", std::vector<std::string>(8, PictureBytes::svg("4096", "4096")), "svg", 0, 20.0},
+    };
+    for (const auto& c : cases) {
+        TempDir package;
+        copy_package(package);
+        std::string first_id;
+        edit_table(package.path(), "asset", [&](engine::Json& rows) {
+            std::size_t next = 0;
+            for (engine::Json& row : rows) {
+                if (next == c.pictures.size() || row["kind"] != "texture") continue;
+                const std::string path = "assets/hostile/" + std::to_string(next) + "." + c.extension;
+                ASSERT_TRUE(TempDir::write_file(package / path, c.pictures[next]));
+                if (next++ == 0) first_id = row["id"].get<std::string>();
+                row["path"] = path;
+            }
+            ASSERT_EQ(next, c.pictures.size());
+        });
+        const ProcessRun::Result result = verify(package.path());
+        EXPECT_EQ(result.exit_status, c.exit_status) << c.what << ": " << result.err;
+        if (c.exit_status != 0) {
+            EXPECT_EQ(result.err, "PACKAGED_CONFIG_FAILED: asset/" + first_id + ": expected texture\n") << c.what;
+        }
+        // The sanitizers make every program several times slower and larger.
+        if (!ProcessRun::sanitized()) {
+            EXPECT_LT(result.seconds, c.max_seconds) << c.what;
+            EXPECT_LT(result.peak_memory_kb, MAX_PEAK_KB) << c.what;
         }
     }
     expect_no_profile();

@@ -15,7 +15,9 @@ public:
         std::string out;
         std::string err;
         double seconds = 0.0;       // wall time from start to exit
-        long peak_memory_kb = 0;    // the program's own peak resident set
+        // The program's peak resident set; a forked child starts from the test's own resident
+        // size, so this errs on the high side by that much.
+        long peak_memory_kb = 0;
     };
 
     // A program of the build tree, found beside the running test (build/tests/<test> ->
