@@ -25,8 +25,6 @@ bool wants_software_renderer() {
     return driver == "offscreen" || driver == "dummy" || (render && std::string_view(render) == "software");
 }
 
-}  // namespace
-
 // Prints the answer and gives its exit status.
 int answered(const game::CommandLine::Answer& answer) {
     std::FILE* stream = answer.error ? stderr : stdout;
@@ -34,6 +32,8 @@ int answered(const game::CommandLine::Answer& answer) {
     std::fflush(stream);
     return answer.exit_status;
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const game::CommandLine command_line = game::CommandLine::from_main(argc, argv);
