@@ -230,8 +230,10 @@ bool PictureHeader::read_svg(std::string_view bytes, Size& out, std::string& err
     const bool has_box = root.view_box && view_box_size(*root.view_box, box_width, box_height);
     const auto side = [&](const std::optional<std::string_view>& given, double box_side, double& pixels) {
         if (given) {
+            // A zero length, like a percentage, leaves the side to the viewBox, as the
+            // rasteriser does.
             const Length length = svg_length(*given, pixels);
-            if (length == Length::pixels) return pixels > 0.0;
+            if (length == Length::pixels && pixels != 0.0) return pixels > 0.0;
             if (length == Length::unusable) return false;
         }
         pixels = box_side;

@@ -24,7 +24,7 @@ public:
 
     // The size the picture's header gives, for the format named by the path's extension (".svg",
     // any case; anything else is PNG): PNG from IHDR; SVG from the root element's width and height,
-    // each replaced by the viewBox's when absent or a percentage, in px, pt, pc, mm, cm or in,
+    // each replaced by the viewBox's when absent, zero or a percentage, in px, pt, pc, mm, cm or in,
     // rounded up to whole pixels. False with `error` when the header gives no usable size or one
     // beyond the bound; `out` holds what was read whenever a size was read at all.
     static bool read(std::string_view path, std::string_view bytes, Size& out, std::string& error);

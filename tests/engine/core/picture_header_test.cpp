@@ -67,6 +67,7 @@ TEST(PictureHeaderTest, SvgSizeComesFromTheRootElementWithUnitsAndViewBox) {
         {"the viewBox alone", "a.svg", PictureBytes::svg("", "", "0 0 64 48"), true, 64, 48},
         {"percentages take the viewBox", "a.svg", PictureBytes::svg("100%", "50%", "0,0,64,48"), true, 64, 48},
         {"a width and the viewBox's height", "a.svg", PictureBytes::svg("32", "", "0 0 64 48"), true, 32, 48},
+        {"zero takes the viewBox too", "a.svg", PictureBytes::svg("0", "0px", "0 0 64 48"), true, 64, 48},
         {"a prolog before the root", "a.SVG", prolog + PictureBytes::svg("12", "34"), true, 12, 34},
         {"single quotes", "a.svg", "<svg height = '7' width='9'/>", true, 9, 7},
         {"at the bound", "a.svg", PictureBytes::svg("8192", "2048"), true, 8192, 2048},
