@@ -62,9 +62,10 @@ struct ConfigCatalog::TableCache {
     std::map<std::string, Entry, std::less<>> tables;
 };
 
-// Lends a load the cached tables whose files did not change. When the load ends, its tables
-// become the cache if it succeeded; otherwise the lent ones go back, and what it parsed anew is
-// dropped with it, so a failed load costs the cache nothing and allocates nothing that outlives it.
+// Lends a load the cached tables whose files did not change, or whose new bytes parse to the same
+// rows. When the load ends, its tables become the cache if it succeeded; otherwise the lent ones
+// go back, and what it parsed anew is dropped with it, so a failed load costs the cache nothing
+// and allocates nothing that outlives it.
 class ConfigCatalog::TableLoan {
 public:
     TableLoan(TableCache* cache, RawTables& raw, PackTables& decoded) : cache_(cache), raw_(raw), decoded_(decoded) {}
@@ -77,7 +78,8 @@ public:
                 if (!committed_ && !lent) continue;
                 TableCache::Entry& entry = cache_->tables[name];
                 entry.sha256 = sha256;
-                entry.rows = std::move(raw_[name]);
+                // The same rows lent by value stayed in the cache.
+                if (committed_ || !same_.contains(name)) entry.rows = std::move(raw_[name]);
                 if (committed_) entry.table = decoded_[name];
                 else entry.table = std::move(decoded_[name]);
             }
@@ -101,9 +103,24 @@ public:
         lent_.insert(name);
         return true;
     }
+    // The cached records of a table whose new bytes parsed to the cached rows; false otherwise.
+    bool take_same(const std::string& name, const nlohmann::json& rows, TableRows& table) {
+        if (!cache_) return false;
+        const auto found = cache_->tables.find(name);
+        if (found == cache_->tables.end() || !found->second.rows.is_array() || found->second.rows != rows) return false;
+        table = std::move(found->second.table);
+        tables_.emplace(name, found->second.sha256);
+        lent_.insert(name);
+        same_.insert(name);
+        return true;
+    }
     // A table this load parsed and decoded.
     void decoded(const std::string& name, const std::string& sha256) {
         if (cache_) tables_.emplace(name, sha256);
+    }
+    // Every table of the load is one of the loaded pack's, which passed every table check.
+    bool holds_loaded_pack() const {
+        return cache_ && !lent_.empty() && lent_.size() == tables_.size() && lent_.size() == cache_->tables.size();
     }
     void commit() { committed_ = true; }
 
@@ -113,6 +130,7 @@ private:
     PackTables& decoded_;
     std::map<std::string, std::string, std::less<>> tables_;
     std::set<std::string, std::less<>> lent_;
+    std::set<std::string, std::less<>> same_;
     bool committed_ = false;
 };
 
@@ -242,7 +260,7 @@ ConfigCatalog::LoadStatus ConfigCatalog::load_pack(const std::filesystem::path& 
             if (row_count == descriptor.end() || !is_number_equal(*row_count, static_cast<double>(rows.size()))) {
                 return _fail(name + ": row_count mismatch");
             }
-            if (!known) {
+            if (!known && !loan.take_same(name, rows, table)) {
                 if (std::string failure = table.decode_all(name, rows, decode); !failure.empty()) {
                     return _fail(std::move(failure));
                 }
@@ -250,7 +268,9 @@ ConfigCatalog::LoadStatus ConfigCatalog::load_pack(const std::filesystem::path& 
             }
             pack->rows += static_cast<std::int64_t>(table.records().size());
         }
-        if (std::string failure = ReferenceCheck::first_failure(ConfigTypes::SCHEMAS, raw, pack->tables);
+        // References depend on the tables alone, and the loaded pack's all resolved.
+        if (std::string failure =
+                loan.holds_loaded_pack() ? std::string() : ReferenceCheck::first_failure(ConfigTypes::SCHEMAS, raw, pack->tables);
             !failure.empty()) {
             return _fail(std::move(failure));
         }

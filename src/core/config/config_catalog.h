@@ -53,10 +53,12 @@ public:
     // check the loader's own rules on packs that the full rules would refuse.
     void set_validation_stage(ValidationStage stage);
 
-    // Keeps the parsed rows of the loaded pack's tables with the files' digests, so that a later
-    // load parses and decodes only the files that differ from them; every check still runs. For a
-    // loader run over and over on nearly the same pack, as the pack fuzz target does; off unless
-    // asked, as the game loads once.
+    // Keeps the parsed rows and records of the loaded pack's tables with the files' digests, so
+    // that a later load parses only the files that differ from them and decodes only those whose
+    // rows differ too; the reference check, which depends on the tables alone, is skipped when the
+    // load holds the loaded pack's tables, and every other check still runs. For a loader run over
+    // and over on nearly the same pack, as the pack fuzz target does; off unless asked, as the game
+    // loads once.
     void keep_parsed_tables(bool keep);
 
     std::int64_t table_count() const;

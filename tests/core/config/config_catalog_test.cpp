@@ -407,6 +407,13 @@ TEST_F(ConfigCatalogTest, KeptTablesLoadAsAFreshCatalogDoes) {
     ASSERT_EQ(load_both("same"), ConfigCatalog::LoadStatus::ok);
     EXPECT_EQ(kept.get_item("item_a"), item) << "the same bytes give the same records";
 
+    // Other bytes of the same rows are parsed, but not decoded again.
+    const PackFixture plain = pack;
+    pack.set_file_text("item", engine::JsonWriter::write(pack.rows("item"), 4));
+    ASSERT_EQ(load_both("same_rows"), ConfigCatalog::LoadStatus::ok);
+    EXPECT_EQ(kept.get_item("item_a"), item);
+    pack = plain;
+
     pack.add_row("item", "item_c");
     ASSERT_EQ(load_both("more_items"), ConfigCatalog::LoadStatus::ok);
     EXPECT_NE(kept.get_item("item_c"), nullptr);
