@@ -19,7 +19,8 @@ constexpr CommandLine::Switch SWITCHES[] = {
     {CommandLine::RAID_MAP, "MAP", "play every raid on the map with this id instead of the chosen one"},
     {CommandLine::MAP_SEED, "TEXT", "seed text of the raid world"},
     {CommandLine::TITLE_LARGE_COPY, "", "draw the title screen's texts 1.5 times as large"},
-    {CommandLine::CAPTURE, "FILE", "save a PNG screenshot of the page named by --capture-page= and exit (1 when not written)"},
+    {CommandLine::CAPTURE, "FILE",
+     "save a PNG screenshot of the page named by --capture-page= and exit (1 when not written)"},
     {CommandLine::CAPTURE_PAGE, "KIND", "what the screenshot shows: a page or screenshot kind (the lobby when empty)"},
     {CommandLine::CAPTURE_WIDE, "", "set a 1440 x 648 window before the screenshot"},
 };
@@ -101,7 +102,8 @@ std::optional<CommandLine::Answer> CommandLine::answer_switches() const {
     }
     for (const std::string& argument : arguments_) {
         if (!is_switch(argument)) {
-            return refusal("unknown switch \"" + engine::PrintableText::of(argument) + "\" (--help lists the switches)");
+            return refusal("unknown switch \"" + engine::PrintableText::of(argument) +
+                           "\" (--help lists the switches)");
         }
     }
     return std::nullopt;

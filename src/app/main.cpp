@@ -43,7 +43,9 @@ int main(int argc, char** argv) {
     const std::filesystem::path package_root = engine::PackageFiles::default_root();
     auto app = std::make_unique<game::GameApp>(command_line, package_root);
     const bool pack_loaded = app->load_pack() == game::ConfigCatalog::LoadStatus::ok;
-    if (const auto answer = command_line.answer_values(pack_loaded ? &app->catalog() : nullptr)) return answered(*answer);
+    if (const auto answer = command_line.answer_values(pack_loaded ? &app->catalog() : nullptr)) {
+        return answered(*answer);
+    }
     if (app->command_line().verify_config()) return app->verify_config();
 
     engine::SdlPlatform platform;

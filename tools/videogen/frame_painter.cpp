@@ -73,7 +73,7 @@ bool FramePainter::open(const Json& recipe, const fs::path& root) {
             const fs::path file = root / path;
             std::string load_error;
             SDL_Surface* surface = path.empty() ? nullptr : engine::SdlImageDecoder::load_file(file, load_error);
-            if (!surface) return _fail("image " + path + " does not load" + (load_error.empty() ? "" : ": " + load_error));
+            if (!surface) return _fail("image " + path + " does not load" + (path.empty() ? "" : ": " + load_error));
             layer.image = engine::SdlTexture::from_surface(device_, surface, error);
             SDL_FreeSurface(surface);
             if (!layer.image) return _fail(error);

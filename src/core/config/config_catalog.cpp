@@ -269,8 +269,9 @@ ConfigCatalog::LoadStatus ConfigCatalog::load_pack(const std::filesystem::path& 
             pack->rows += static_cast<std::int64_t>(table.records().size());
         }
         // References depend on the tables alone, and the loaded pack's all resolved.
-        if (std::string failure =
-                loan.holds_loaded_pack() ? std::string() : ReferenceCheck::first_failure(ConfigTypes::SCHEMAS, raw, pack->tables);
+        if (std::string failure = loan.holds_loaded_pack()
+                                      ? std::string()
+                                      : ReferenceCheck::first_failure(ConfigTypes::SCHEMAS, raw, pack->tables);
             !failure.empty()) {
             return _fail(std::move(failure));
         }

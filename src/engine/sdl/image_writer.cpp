@@ -54,7 +54,8 @@ bool ImageWriter::rasterize_svg(std::string_view svg, int width, int height, Ima
     if (width <= 0 || height <= 0) {
         surface = SdlImageDecoder::load_svg(svg, error);
     } else if (!PictureHeader::within_bound({width, height})) {
-        error = "the asked size " + std::to_string(width) + "x" + std::to_string(height) + " is beyond the picture bound";
+        error = "the asked size " + std::to_string(width) + "x" + std::to_string(height) +
+                " is beyond the picture bound";
     } else {
         // nanosvg parses in place, so it gets its own terminated copy.
         std::string text(svg);

@@ -78,7 +78,8 @@ bool PngEncoder::save(SDL_Surface* surface, const std::filesystem::path& path, s
         reason = errno;
     }
     if (!ok) {
-        error = "could not write " + path.string() + (reason ? std::string(": ") + std::strerror(reason) : std::string());
+        error = "could not write " + path.string();
+        if (reason) error += std::string(": ") + std::strerror(reason);
     }
     return ok;
 }
