@@ -36,7 +36,8 @@ void BagWindow::build(GameShell& app, engine::Control& root, WindowKind /*kind*/
     const std::int64_t capacity = app.raid_capacity();
     const Rect2 rect = frame_rect();
 
-    Kit::label(&root, NOTICE, {rect.position.x, rect.position.y - NOTICE_HEIGHT - 6.0, WIDTH, NOTICE_HEIGHT}, 18.0,
+    // Centred on the screen: above the bag itself it would run under the raid map.
+    Kit::label(&root, NOTICE, {0.0, rect.position.y - NOTICE_HEIGHT - 6.0, Kit::PAGE_WIDTH, NOTICE_HEIGHT}, 18.0,
                Kit::YELLOW, HorizontalAlignment::center)
         ->set_name("BagNotice");
     Panel* panel = GameWindows::_shell(

@@ -32,11 +32,11 @@ constexpr double TEXT_X = PAD + ICON + 8.0;
 // The title stops short of the close button.
 constexpr double CLOSE_ROOM = 64.0;
 
-// Where the pieces every item window has go, by context.
+// Where the pieces every item window has go, by context. The description has room for the
+// longest potion text (six wrapped lines beside the bag, five over the stash).
 struct Layout {
     Rect2 frame;
     double description_height;
-    double count_y;
     Rect2 lock;
     double title_font;  // of a collectible's name
 };
@@ -46,11 +46,11 @@ Layout layout_for(bool raid) {
         const Rect2 bag = BagWindow::frame_rect();
         return {{bag.position.x - ItemWindow::RAID_GAP - ItemWindow::RAID_WIDTH, bag.position.y, ItemWindow::RAID_WIDTH,
                  ItemWindow::RAID_HEIGHT},
-                114.0, 194.0, {PAD, 296.0, 120.0, 36.0}, 18.0};
+                150.0, {PAD, 298.0, 120.0, 34.0}, 18.0};
     }
     return {{Kit::PAGE_WIDTH - ItemWindow::STASH_RIGHT_MARGIN - ItemWindow::STASH_WIDTH, ItemWindow::STASH_TOP,
              ItemWindow::STASH_WIDTH, ItemWindow::STASH_HEIGHT},
-            88.0, 168.0, {ItemWindow::STASH_WIDTH - PAD - 96.0, 166.0, 96.0, 34.0}, 20.0};
+            126.0, {ItemWindow::STASH_WIDTH - PAD - 68.0, 200.0, 68.0, 32.0}, 20.0};
 }
 
 // The longest start of `text` that fits `width` with an ellipsis after it; the whole text when it
@@ -113,10 +113,14 @@ void common(const Shown& s, const Layout& at) {
     Kit::art(s.panel, s.app.item_icon(s.id), {PAD, PAD, ICON, ICON})->set_name("ItemIcon");
     const auto rarity = catalog.get<RarityDef>(s.item->rarity_id());
     const double title_width = s.width - TEXT_X - CLOSE_ROOM;
-    Kit::label(s.panel, rarity ? catalog.text(rarity->name_key()) : std::string(), {TEXT_X, PAD, title_width, 22.0},
-               16.0, Kit::INK)
+    const Rect2 top_line{TEXT_X, 14.0, title_width, 22.0};
+    Kit::label(s.panel, rarity ? catalog.text(rarity->name_key()) : std::string(), top_line, 16.0, Kit::INK)
         ->set_name("ItemRarity");
-    const Rect2 title{TEXT_X, 40.0, title_width, 32.0};
+    // The count shares the rarity's line, so the description keeps its room.
+    Kit::label(s.panel, TextFormat::fill("持有 %lld", s.count), top_line, 16.0, Kit::INK,
+               engine::HorizontalAlignment::right)
+        ->set_name("ItemCount");
+    const Rect2 title{TEXT_X, 36.0, title_width, 30.0};
     if (is_collectible(s)) {
         Label* name = Kit::label(s.panel, "", title, at.title_font, Kit::INK);
         name->set_text(with_ellipsis(s.name, title_width, name->text_style()));
@@ -129,12 +133,9 @@ void common(const Shown& s, const Layout& at) {
     const std::string own = catalog.text(s.item->description_key());
     Label* description =
         Kit::paragraph(s.panel, is_collectible(s) ? std::string(ItemWindow::COLLECTIBLE_TEXT) : s.app.item_description(s.id),
-                       {PAD, 78.0, s.width - 2 * PAD, at.description_height}, 17.0, Kit::INK);
+                       {PAD, 70.0, s.width - 2 * PAD, at.description_height}, 17.0, Kit::INK);
     description->set_name("ItemDescription");
     if (is_collectible(s)) description->set_tooltip_text(own);
-
-    Kit::label(s.panel, TextFormat::fill("持有 %lld", s.count), {PAD, at.count_y, 150.0, 24.0}, 17.0, Kit::INK)
-        ->set_name("ItemCount");
     lock_button(s, at);
 }
 
@@ -147,7 +148,7 @@ void raid_gear(const Shown& s, const Rect2& action) {
     Kit::label(s.panel,
                TextFormat::fill("当前%s：%s", category == "weapon" ? "武器" : "护甲",
                                 empty_slot ? std::string("空") : s.app.item_name(*worn)),
-               {PAD, 218.0, s.width - 2 * PAD, 24.0}, 17.0, Kit::INK)
+               {PAD, 222.0, s.width - 2 * PAD, 24.0}, 17.0, Kit::INK)
         ->set_name("WornItem");
     const char* caption = "替换";
     bool enabled = s.count > 0;
@@ -188,7 +189,7 @@ void drop(GameShell& app, const std::string& id, std::int64_t quantity) {
 }
 
 void raid_part(const Shown& s) {
-    const Rect2 action{PAD, 248.0, s.width - 2 * PAD, 42.0};
+    const Rect2 action{PAD, 250.0, s.width - 2 * PAD, 40.0};
     if (is_gear(s)) {
         raid_gear(s, action);
     } else {
@@ -238,11 +239,12 @@ void sell_button(const Shown& s, const Rect2& rect) {
 }
 
 void stash_part(const Shown& s) {
+    const Rect2 lock = layout_for(false).lock;
     Kit::label(s.panel, TextFormat::fill("出售 1 件可得 %lld 金币", s.app.sell_price(s.id, 1)),
-               {PAD, 200.0, s.width - 2 * PAD, 26.0}, 17.0, Kit::INK)
+               {PAD, lock.position.y, lock.position.x - PAD - 4.0, lock.size.y}, 16.0, Kit::INK)
         ->set_name("SalePrice");
-    constexpr double Y = 234.0;
-    constexpr double H = 44.0;
+    constexpr double Y = 238.0;
+    constexpr double H = 40.0;
     const double half = (s.width - 2 * PAD - 8.0) / 2.0;
     const Rect2 left{PAD, Y, half, H};
     const Rect2 right{PAD + half + 8.0, Y, half, H};
