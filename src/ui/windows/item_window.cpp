@@ -207,10 +207,11 @@ void raid_part(const Shown& s) {
     const Rect2 lock = layout_for(true).lock;
     Kit::button(
         s.panel, "DiscardItem", "丢弃", {s.width - PAD - lock.size.x, lock.position.y, lock.size.x, lock.size.y},
-        [&app = s.app, id = s.id, name = s.name, count = s.count, once = engine::OnceLatch()] {
-            app.quantity_action("丢弃 " + name, count, 1, [&app, id, once](std::int64_t quantity) mutable {
-                if (once.take()) drop(app, id, quantity);
-            });
+        [&app = s.app, id = s.id, name = s.name, count = s.count] {
+            app.quantity_action("丢弃 " + name, count, 1,
+                                [&app, id, once = engine::OnceLatch()](std::int64_t quantity) mutable {
+                                    if (once.take()) drop(app, id, quantity);
+                                });
         },
         "discard", "yellow", 18.0);
 }
@@ -221,8 +222,9 @@ void sell_button(const Shown& s, const Rect2& rect) {
     const std::int64_t sellable = s.session.sellable_count(s.id);
     Kit::button(
         s.panel, "SellItem", "出售", rect,
-        [&app = s.app, id = s.id, name = s.name, sellable, collectible = is_collectible(s), once = engine::OnceLatch()] {
-            const auto sold = [&app, id, collectible, once](std::int64_t quantity) mutable {
+        [&app = s.app, id = s.id, name = s.name, sellable, collectible = is_collectible(s)] {
+            // One sale per quantity window; a collectible's window stays after a failed one, to try again.
+            const auto sold = [&app, id, collectible, once = engine::OnceLatch()](std::int64_t quantity) mutable {
                 if (!once.take()) return;
                 // Priced before the sale moves the carried remainder.
                 const std::int64_t coins = app.sell_price(id, quantity);

@@ -179,6 +179,21 @@ TEST_F(ItemWindowTest, ACollectibleLeadsToItsShowcaseAndKeepsItsWindowWhenASaleF
         EXPECT_NE(notice().rfind("已出售", 0), 0u);
         EXPECT_EQ(window_kinds(), windows);
     }
+    // The kept window sells once the save works again.
+    app->clear_overlays();
+    open_stash_item("item_trophy_rift_shade");
+    tap("SellItem");
+    settle_down();
+    files->fail_step(SaveFsStep::rename);
+    tap("QuantityConfirm");
+    settle_down();
+    ASSERT_EQ(window_kinds(), std::vector<std::string>{"item"});
+    tap("SellItem");
+    settle_down();
+    tap("QuantityConfirm");
+    settle_down();
+    EXPECT_EQ(notice(), "已出售 1 件，获得 320 金币");
+    EXPECT_EQ(saved_count("stash", "item_trophy_rift_shade"), 1);
 
     app->clear_overlays();
     open_stash_item("item_trophy_rift_shade");
