@@ -83,17 +83,22 @@ struct Shown {
 bool is_collectible(const Shown& s) { return s.item->category() == "collectible"; }
 bool is_gear(const Shown& s) { return s.item->category() == "weapon" || s.item->category() == "armor"; }
 
+// Runs a session operation; a refusal shows the session's message.
+template <class Operation>
+bool attempted(GameShell& app, Operation operation) {
+    GameSession* session = app.session();
+    if (!session) return false;
+    if (operation(*session)) return true;
+    app.toast(session->last_error());
+    return false;
+}
+
 void lock_button(const Shown& s, const Layout& at) {
     const bool locked = s.session.is_item_locked(s.id);
     Button* lock = Kit::button(
         s.panel, "LockItem", locked ? "解锁" : "锁定", at.lock,
         [&app = s.app, id = s.id, raid = s.raid, locked] {
-            GameSession* session = app.session();
-            if (!session) return;
-            if (!session->set_item_locked(id, !locked)) {
-                app.toast(session->last_error());
-                return;
-            }
+            if (!attempted(app, [&](GameSession& session) { return session.set_item_locked(id, !locked); })) return;
             if (raid) {
                 app.refresh_bag(id);
             } else {
@@ -162,12 +167,7 @@ void raid_gear(const Shown& s, const Rect2& action) {
         caption = "穿戴";
     }
     Kit::button(s.panel, "EquipItem", caption, action, [&app = s.app, id = s.id, name = s.name] {
-        GameSession* session = app.session();
-        if (!session) return;
-        if (!session->equip_from_bag(id)) {
-            app.toast(session->last_error());
-            return;
-        }
+        if (!attempted(app, [&](GameSession& session) { return session.equip_from_bag(id); })) return;
         app.refresh_bag();
         app.toast("已穿戴" + name);
     }, "", "primary")->set_disabled(!enabled);
@@ -195,13 +195,7 @@ void raid_part(const Shown& s) {
     } else {
         const bool usable = s.item->category() == "consumable";
         Kit::button(s.panel, "UseItem", usable ? "使用" : "不可使用", action, [&app = s.app, id = s.id] {
-            GameSession* session = app.session();
-            if (!session) return;
-            if (session->use_item(id)) {
-                app.clear_overlays();
-            } else {
-                app.toast(session->last_error());
-            }
+            if (attempted(app, [&](GameSession& session) { return session.use_item(id); })) app.clear_overlays();
         }, "use", "primary")->set_disabled(!usable);
     }
     const Rect2 lock = layout_for(true).lock;
@@ -253,12 +247,7 @@ void stash_part(const Shown& s) {
     if (is_gear(s)) {
         const bool fits = s.session.can_equip_item(s.id);
         Kit::button(s.panel, "EquipItem", fits ? "更换装备" : "职业不符", left, [&app = s.app, id = s.id] {
-            GameSession* session = app.session();
-            if (!session) return;
-            if (!session->equip(id)) {
-                app.toast(session->last_error());
-                return;
-            }
+            if (!attempted(app, [&](GameSession& session) { return session.equip(id); })) return;
             app.clear_overlays();
             app.action(true, std::string(ItemWindow::GEAR_CHANGED));
         }, s.item->category(), "primary")->set_disabled(!fits);
