@@ -422,6 +422,12 @@ bool GameApp::_capture_result_raid() {
 }
 
 void GameApp::_capture_after_wait(const std::string& kind, const std::string& target) {
+    // A slow first raid frame can outlast the wait while the page still fades in, and windows
+    // do not open during a page switch.
+    if (transitioning_) {
+        _after_frames(1, [this, kind, target] { _capture_after_wait(kind, target); });
+        return;
+    }
     if (kind == "map") {
         open_window(WindowKind::MAP);
     } else if (kind == "bag" || kind == "bag_item") {

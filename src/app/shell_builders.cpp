@@ -7,6 +7,11 @@
 #include "ui/pages/meta_pages.h"
 #include "ui/windows/game_windows.h"
 #include "ui/captures/rift_captures.h"
+#include "ui/captures/stash_captures.h"
+#include "ui/pages/stash_page.h"
+#include "ui/windows/bag_window.h"
+#include "ui/windows/bulk_sell_window.h"
+#include "ui/windows/item_window.h"
 #include "ui/windows/rift_choice_panel.h"
 #include "ui/windows/rift_deck_panel.h"
 
@@ -20,9 +25,14 @@ void ShellBuilders::install(GameApp& app) {
     app.register_window(WindowKind::RIFT_CHOICE, &RiftChoicePanel::build);
     app.register_window(WindowKind::RIFT_DECK, &RiftDeckPanel::build);
     app.set_hud_builder(&RaidHud::make);
+    app.register_page(PageKind::STASH, &StashPage::build);
+    app.register_window(WindowKind::BAG, &BagWindow::build);
+    app.register_window(WindowKind::ITEM, &ItemWindow::build);
+    app.register_window(WindowKind::BULK_SELL, &BulkSellWindow::build);
     for (auto kinds : {CampCaptures::kinds(), RiftCaptures::kinds(), RaidCaptures::kinds()}) {
         for (CaptureKind& kind : kinds) app.register_capture(std::move(kind));
     }
+    for (CaptureKind& kind : StashCaptures::kinds()) app.register_capture(std::move(kind));
 }
 
 }  // namespace game

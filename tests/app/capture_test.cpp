@@ -62,6 +62,23 @@ TEST_F(CaptureTest, WithoutATargetTheOtherSwitchesDoNothing) {
     EXPECT_FALSE(tree.is_quit_requested());
 }
 
+// The raid's first frame can take longer than the whole wait (a large map built on a slow
+// machine); its windows must still be open when the picture is taken.
+TEST_F(CaptureTest, ARaidFrameSlowerThanTheWaitStillOpensItsWindowsBeforeThePicture) {
+    start({"--capture=" + target(), "--capture-page=bag_item"});
+    ASSERT_TRUE(app->transitioning());
+    frames(1, 0.7);
+    seconds(0.25);
+    ASSERT_EQ(app->page_kind(), PageKind::RAID);
+    ASSERT_EQ(app->overlays().size(), 2u);
+    EXPECT_EQ(app->overlays().front().kind, WindowKind::BAG);
+    EXPECT_EQ(app->overlays().back().kind, WindowKind::ITEM);
+    EXPECT_EQ(platform.captures, 0);
+    seconds(0.4);
+    EXPECT_EQ(platform.captures, 1);
+    EXPECT_EQ(app->overlays().size(), 2u) << "still open when taken";
+}
+
 TEST_F(CaptureTest, TheResultCaptureSettlesAndShowsItsRaidWithoutTheRoutersSwitch) {
     std::vector<std::string> pages;
     GameApp& shell = start({"--capture=" + target(), "--capture-page=result"}, [&](GameApp& a) {

@@ -10,11 +10,38 @@ void rich(const ConfigCatalog&, engine::Json& profile) {
     profile["gems"] = 9999;
 }
 
+// Two pages of stacks of every category and rarity: the worn sword and cloak first, a spare
+// sword on the second page (no badge there), a locked blade and a bow the warrior cannot wield.
+void stash_stacks(const ConfigCatalog&, engine::Json& profile) {
+    const std::pair<const char*, int> stacks[] = {
+        {"item_sword_wood", 1},     {"item_sword_iron", 1},      {"item_sword_crystal", 1}, {"item_hammer_heartwood", 1},
+        {"item_bow_long", 1},       {"item_armor_cloth", 1},     {"item_armor_leather", 1}, {"item_armor_shell", 1},
+        {"item_armor_crystal", 1},  {"item_heal_small", 4},      {"item_heal_medium", 3},   {"item_regen_basic", 1},
+        {"item_speed_plus", 2},     {"item_fury_special", 1},    {"item_gel", 37},          {"item_moss_fiber", 12},
+        {"item_wolf_fang", 6},      {"item_crystal_shard", 3},   {"item_golden_acorn", 1},  {"item_trophy_moss", 1},
+        {"item_trophy_wolf", 2},    {"item_trophy_treant", 1},   {"item_sword_wood", 1},    {"item_trophy_rift_shade", 1},
+    };
+    profile["stash"] = engine::Json::array();
+    for (const auto& [id, count] : stacks) profile["stash"].push_back({{"item_id", id}, {"count", count}});
+    profile["loadout"] = engine::Json::array();
+    profile["equipment"] = {{"weapon", "item_sword_wood"}, {"armor", "item_armor_cloth"}};
+    profile["locked_items"] = {{"item_sword_crystal", true}};
+}
+
+// The same stash with loot from the last raid that did not fit.
+void stash_pending(const ConfigCatalog& catalog, engine::Json& profile) {
+    stash_stacks(catalog, profile);
+    profile["pending_loot"] = engine::Json::array({{{"item_id", "item_wolf_fang"}, {"count", 4}},
+                                                  {{"item_id", "item_trophy_beetle"}, {"count", 1}}});
+}
+
 }  // namespace
 
 const std::vector<ProfileRecipes::Entry>& ProfileRecipes::all() {
     static const std::vector<Entry> recipes = {
         {"rich", rich},
+        {"stash_stacks", stash_stacks},
+        {"stash_pending", stash_pending},
     };
     return recipes;
 }

@@ -230,6 +230,15 @@ void MetaPages::_lobby(GameShell& app, engine::Control& page) {
                          "dark", 22.0));
         y += 74.0;
     }
+    // Loot that did not fit the stash blocks every departure until it is claimed: the stash
+    // entry says it waits, so the refusal leads somewhere.
+    if (app.session() && !ProfileValue::member(app.session()->profile(), "pending_loot").empty()) {
+        if (auto* stash = dynamic_cast<Button*>(page.find_child("Stash", false))) {
+            stash->set_tooltip_text("暂存战利品待领取");
+            Kit::label(stash, "●", {176.0 - 22.0, -4.0, 24.0, 24.0}, 20.0, Kit::YELLOW, HorizontalAlignment::center)
+                ->set_name("PendingLootMarker");
+        }
+    }
     keep(Kit::button(&page, "StartRaid", "开始对局", {RIGHT_EDGE - 236.0, Kit::PAGE_HEIGHT - 16.0 - 80.0, 236.0, 80.0},
                      show(app, PageKind::LOADOUT), "depart", "primary", 30.0));
 
