@@ -7,6 +7,9 @@
 #include "ui/pages/meta_pages.h"
 #include "ui/windows/game_windows.h"
 #include "ui/captures/rift_captures.h"
+#include "ui/captures/shop_captures.h"
+#include "ui/pages/shop_page.h"
+#include "ui/pages/slime_detail_page.h"
 #include "ui/windows/rift_choice_panel.h"
 #include "ui/windows/rift_deck_panel.h"
 
@@ -19,10 +22,13 @@ void ShellBuilders::install(GameApp& app) {
     for (PageKind kind : MetaPages::KINDS) app.register_page(kind, &MetaPages::build);
     app.register_window(WindowKind::RIFT_CHOICE, &RiftChoicePanel::build);
     app.register_window(WindowKind::RIFT_DECK, &RiftDeckPanel::build);
+    app.register_page(PageKind::SHOP, &ShopPage::build);
+    app.register_page(PageKind::SLIME_DETAIL, &SlimeDetailPage::build);
     app.set_hud_builder(&RaidHud::make);
     for (auto kinds : {CampCaptures::kinds(), RiftCaptures::kinds(), RaidCaptures::kinds()}) {
         for (CaptureKind& kind : kinds) app.register_capture(std::move(kind));
     }
+    for (CaptureKind& kind : ShopCaptures::kinds()) app.register_capture(std::move(kind));
 }
 
 }  // namespace game

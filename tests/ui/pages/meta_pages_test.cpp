@@ -71,8 +71,10 @@ TEST_F(MetaPagesTest, EveryLobbyButtonLeadsSomewhereAndNothingBreaks) {
         EXPECT_EQ(to_string(app->page_kind()), c.page);
         EXPECT_EQ(to_string(app->top_window_kind()), c.window);
         if (*c.window == '\0' && std::string(c.page) != "loadout") {
-            // A page not built yet: its header and the notice; the header leads back.
-            EXPECT_EQ(text("NotAvailable"), MetaPages::NOT_AVAILABLE);
+            // A camp page has its header, which leads back; one not built yet shows the notice.
+            if (std::string(c.page) != "shop") {
+                EXPECT_EQ(text("NotAvailable"), MetaPages::NOT_AVAILABLE);
+            }
             EXPECT_NE(node("Wallet"), nullptr);
             tap("BackLobby");
             settle_down();
