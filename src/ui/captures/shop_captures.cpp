@@ -3,13 +3,10 @@
 #include <string>
 
 #include "shell/game_shell.h"
-#include "ui/captures/capture_steps.h"
 
 namespace game {
 
 namespace {
-
-constexpr const char* CARRIED = "item_heal_small";
 
 void shop_tab(GameShell& app, const char* category) {
     app.shop_category = category;
@@ -21,18 +18,6 @@ void slime_detail(GameShell& app, const std::string& player_id) {
     app.shop_category = "slime";
     app.shop_player_id = player_id;
     app.show_page(PageKind::SLIME_DETAIL, true);
-}
-
-// Unlocks the slime on its detail page, deploys it and leaves for the forest.
-void raid_with(GameShell& app, const std::string& player_id) {
-    slime_detail(app, player_id);
-    CaptureSteps::press(app, "Buy");
-    CaptureSteps::press(app, "ConfirmAccept");
-    CaptureSteps::press(app, "SelectShopSlime");
-    if (GameSession* session = app.session()) {
-        if (!session->set_loadout(CARRIED, 2)) app.toast(session->last_error());
-    }
-    app.start_raid("map_forest");
 }
 
 }  // namespace
@@ -50,8 +35,6 @@ std::vector<CaptureKind> ShopCaptures::kinds() {
     kinds.push_back({"slime_detail_buyable", [](GameShell& a) { slime_detail(a, "player_riftwind"); }});
     // The summoned slime: the shop sells it for no coins.
     kinds.push_back({"slime_detail_closed", [](GameShell& a) { slime_detail(a, "player_leiming"); }});
-    kinds.push_back({"raid_archer", [](GameShell& a) { raid_with(a, "player_riftwind"); }});
-    kinds.push_back({"raid_fire_mage", [](GameShell& a) { raid_with(a, "player_liaoxing"); }});
     return kinds;
 }
 

@@ -23,9 +23,9 @@ using engine::Rect2;
 namespace {
 
 constexpr double PADDING = 12.0;
-constexpr double FILTER_HEIGHT = 40.0;
+constexpr double FILTER_HEIGHT = 38.0;
 constexpr double FILTER_GAP = 6.0;
-constexpr double LIST_TOP = PADDING + FILTER_HEIGHT + 8.0;
+constexpr double LIST_TOP = PADDING + FILTER_HEIGHT + 6.0;
 constexpr double LIST_HEIGHT = 2 * PotionShop::CARD_HEIGHT + PotionShop::CARD_GAP;
 
 // Where a family stands in the list order: an item without a family first, one the list does
@@ -105,7 +105,7 @@ void PotionShop::build(GameShell& app, engine::Control& page) {
         if (scroll->is_inside_tree()) app.potion_scroll_y = whole_offset(offset);
     });
 
-    Kit::label(panel, NOTE, {PADDING, LIST_TOP + LIST_HEIGHT + 6.0, inner, 30.0}, 17.0, Kit::PAPER,
+    Kit::label(panel, NOTE, {PADDING, LIST_TOP + LIST_HEIGHT + 4.0, inner, 28.0}, 17.0, Kit::PAPER,
                HorizontalAlignment::center)
         ->set_name("PotionNote");
     if (chosen) _detail(app, page, *chosen);

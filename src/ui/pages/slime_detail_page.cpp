@@ -122,7 +122,10 @@ void SlimeDetailPage::_action(GameShell& app, engine::Control& page, const Playe
     }
     const auto offer = app.slime_offer(id);
     if (!offer) {
-        Kit::label(&page, NOT_OBTAINABLE, ACTION, 22.0, Kit::MUTED, HorizontalAlignment::center)->set_name("NotObtainable");
+        Panel* plate = Kit::panel(&page, ACTION);
+        plate->set_mouse_filter(engine::MouseFilter::IGNORE);
+        Kit::label(plate, NOT_OBTAINABLE, {{}, ACTION.size}, 22.0, Kit::MUTED, HorizontalAlignment::center)
+            ->set_name("NotObtainable");
         return;
     }
     const std::string offer_id = offer->id();

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "features/raid/player_weapon.h"
-#include "features/raid/raid_world.h"
 #include "ui/camp_fixture.h"
 
 namespace game::camp_test {
@@ -47,31 +45,6 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ShopCapturesTest,
                                            ShopCapture{"slime_detail_buyable", "slime_detail", "Buy"},
                                            ShopCapture{"slime_detail_closed", "slime_detail", "NotObtainable"}),
                          [](const ::testing::TestParamInfo<ShopCapture>& info) { return std::string(info.param.kind); });
-
-struct RaidCapture {
-    const char* kind;
-    const char* player;
-    PlayerWeapon::Kind weapon;
-};
-
-// The raid kinds unlock and deploy their slime as a player would, on a wallet that pays for it.
-class ShopRaidCapturesTest : public CaptureRun, public ::testing::WithParamInterface<RaidCapture> {};
-
-TEST_P(ShopRaidCapturesTest, TheRaidLeavesWithTheSlimesWeapon) {
-    const RaidCapture& c = GetParam();
-    edit_profile([](engine::Json& p) { p["coins"] = 99999; });
-    capture(c.kind);
-    ASSERT_EQ(app->page_kind(), PageKind::RAID);
-    EXPECT_EQ(app->session()->selected_player()->id(), c.player);
-    ASSERT_NE(app->world(), nullptr);
-    ASSERT_NE(app->world()->player_weapon, nullptr);
-    EXPECT_EQ(app->world()->player_weapon->kind(), c.weapon);
-}
-
-INSTANTIATE_TEST_SUITE_P(Kinds, ShopRaidCapturesTest,
-                         ::testing::Values(RaidCapture{"raid_archer", "player_riftwind", PlayerWeapon::Kind::archery},
-                                           RaidCapture{"raid_fire_mage", "player_liaoxing", PlayerWeapon::Kind::fire_magic}),
-                         [](const ::testing::TestParamInfo<RaidCapture>& info) { return std::string(info.param.kind); });
 
 }  // namespace
 }  // namespace game::camp_test
