@@ -36,13 +36,6 @@ std::string profession_of(const EquipmentDef& equipment) {
 
 bool is_weapon(const EquipmentDef* equipment) { return equipment && equipment->slot() == "weapon"; }
 
-// The distance between the cards of one column: the usual step while the column holds them, closer
-// (the cards overlapping, each name still showing) when it holds more.
-double row_step(std::size_t cards, double card_height, double room) {
-    if (cards < 2) return EquipmentShop::ROW_STEP;
-    return std::min(EquipmentShop::ROW_STEP, std::max(0.0, room - card_height) / static_cast<double>(cards - 1));
-}
-
 }  // namespace
 
 void EquipmentShop::build(GameShell& app, engine::Control& page) {
@@ -101,7 +94,7 @@ void EquipmentShop::build(GameShell& app, engine::Control& page) {
             const auto item = catalog.get_item(ShopOffers::item_of(*offer));
             if (item && item->rarity_id() == rarities[column]->id()) in_column.push_back(offer.get());
         }
-        const double step = row_step(in_column.size(), card_height, inside.size.y - PADDING - top);
+        const double step = _row_step(in_column.size(), card_height, inside.size.y - PADDING - top);
         for (std::size_t row = 0; row < in_column.size(); ++row) {
             _card(app, *panel, *in_column[row], {PADDING + column * COLUMN_STEP, top + row * step}, weapons);
         }
@@ -129,6 +122,11 @@ void EquipmentShop::_card(GameShell& app, engine::Control& panel, const ShopOffe
             rarity->set_align(HorizontalAlignment::center);
         }
     }
+}
+
+double EquipmentShop::_row_step(std::size_t cards, double card_height, double room) {
+    if (cards < 2) return ROW_STEP;
+    return std::min(ROW_STEP, std::max(0.0, room - card_height) / static_cast<double>(cards - 1));
 }
 
 std::string EquipmentShop::_use(const GameShell& app, const ShopOfferDef& offer) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,9 @@ public:
                       bool weapon);
     static void _detail(GameShell& app, engine::Control& page, const ShopOfferDef& offer);
 
+    // The distance between the cards of a column: ROW_STEP while the column's `room` holds them,
+    // closer when it holds more, the cards overlapping with each name still showing.
+    static double _row_step(std::size_t cards, double card_height, double room);
     // "战士专用" for a weapon, "全职业通用" for armour.
     static std::string _use(const GameShell& app, const ShopOfferDef& offer);
     // "伤害 +%d" for a weapon, "生命 +%d  ·  减伤 %d" for armour.

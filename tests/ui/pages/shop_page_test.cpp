@@ -323,6 +323,24 @@ INSTANTIATE_TEST_SUITE_P(
                       PotionPurse{"Plenty", 1000000, 999, "仓库空间不足，请先整理", 1000000, 0}),
     [](const ::testing::TestParamInfo<PotionPurse>& info) { return std::string(info.param.name); });
 
+TEST(EquipmentColumns, CardsBeyondWhatAColumnHoldsOverlapInsideIt) {
+    // cards, card height, room: the step, and the last card's bottom stays within the room.
+    const struct {
+        std::size_t cards;
+        double height;
+        double room;
+        double step;
+    } cases[] = {{1, 94.0, 230.0, 102.0}, {2, 94.0, 230.0, 102.0}, {3, 94.0, 230.0, 68.0},
+                 {2, 228.0, 278.0, 50.0},  {5, 228.0, 278.0, 12.5},  {2, 300.0, 278.0, 0.0}};
+    for (const auto& c : cases) {
+        const double step = EquipmentShop::_row_step(c.cards, c.height, c.room);
+        EXPECT_DOUBLE_EQ(step, c.step) << c.cards << " cards of " << c.height;
+        if (c.height <= c.room) {
+            EXPECT_LE(step * static_cast<double>(c.cards - 1) + c.height, c.room);
+        }
+    }
+}
+
 TEST(PotionShopMaximum, IsTheWholeCountTheCoinsPayForCappedAt999) {
     const std::int64_t cases[][3] = {{50, 20, 2}, {19, 20, 0}, {0, 20, 0}, {20, 20, 1}, {999999, 1, 999}, {-5, 20, 0}};
     for (const auto& [coins, price, most] : cases) {
