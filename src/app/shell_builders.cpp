@@ -12,6 +12,9 @@
 #include "ui/windows/bag_window.h"
 #include "ui/windows/bulk_sell_window.h"
 #include "ui/windows/item_window.h"
+#include "ui/captures/shop_captures.h"
+#include "ui/pages/shop_page.h"
+#include "ui/pages/slime_detail_page.h"
 #include "ui/windows/rift_choice_panel.h"
 #include "ui/windows/rift_deck_panel.h"
 
@@ -24,6 +27,8 @@ void ShellBuilders::install(GameApp& app) {
     for (PageKind kind : MetaPages::KINDS) app.register_page(kind, &MetaPages::build);
     app.register_window(WindowKind::RIFT_CHOICE, &RiftChoicePanel::build);
     app.register_window(WindowKind::RIFT_DECK, &RiftDeckPanel::build);
+    app.register_page(PageKind::SHOP, &ShopPage::build);
+    app.register_page(PageKind::SLIME_DETAIL, &SlimeDetailPage::build);
     app.set_hud_builder(&RaidHud::make);
     app.register_page(PageKind::STASH, &StashPage::build);
     app.register_window(WindowKind::BAG, &BagWindow::build);
@@ -33,6 +38,7 @@ void ShellBuilders::install(GameApp& app) {
         for (CaptureKind& kind : kinds) app.register_capture(std::move(kind));
     }
     for (CaptureKind& kind : StashCaptures::kinds()) app.register_capture(std::move(kind));
+    for (CaptureKind& kind : ShopCaptures::kinds()) app.register_capture(std::move(kind));
 }
 
 }  // namespace game

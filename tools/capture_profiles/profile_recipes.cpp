@@ -34,6 +34,15 @@ void stash_pending(const ConfigCatalog& catalog, engine::Json& profile) {
     profile["pending_loot"] = engine::Json::array({{{"item_id", "item_wolf_fang"}, {"count", 4}},
                                                   {{"item_id", "item_trophy_beetle"}, {"count", 1}}});
 }
+// A slime as it stands after being unlocked and deployed: owned, selected, and without the
+// starting sword, which only a warrior wields.
+void deployed(engine::Json& profile, const char* player_id) {
+    profile["owned_players"].push_back(player_id);
+    profile["selected_player_id"] = player_id;
+    profile["equipment"]["weapon"] = "";
+}
+void archer(const ConfigCatalog&, engine::Json& profile) { deployed(profile, "player_riftwind"); }
+void fire_mage(const ConfigCatalog&, engine::Json& profile) { deployed(profile, "player_liaoxing"); }
 
 }  // namespace
 
@@ -42,6 +51,8 @@ const std::vector<ProfileRecipes::Entry>& ProfileRecipes::all() {
         {"rich", rich},
         {"stash_stacks", stash_stacks},
         {"stash_pending", stash_pending},
+        {"archer", archer},
+        {"fire_mage", fire_mage},
     };
     return recipes;
 }

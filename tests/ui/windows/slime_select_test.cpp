@@ -85,7 +85,7 @@ TEST_F(SlimeSelectTest, ASlimeNotOwnedLeadsToWhereItCanBeHad) {
     const bool summoned = SummonRules::exchange_for_player(catalog(), "player_riftwind") != nullptr;
     EXPECT_EQ(app->page_kind(), summoned ? PageKind::SHOP : PageKind::SLIME_DETAIL);
     EXPECT_EQ(app->shop_player_id, "player_riftwind");
-    EXPECT_EQ(text("NotAvailable"), "此页面尚未开放");
+    EXPECT_EQ(text("TitleText"), summoned ? "布丁商店" : "史莱姆详情");
 }
 
 TEST_F(SlimeSelectTest, EachSlimesPreviewTellsItsOwnSkill) {
