@@ -44,9 +44,18 @@ constexpr double CARD_WIDTH = DETAIL_PANEL.size.x - 2.0 * CARD_PAD;
 constexpr double CONFIRM_HEIGHT = 64.0;
 constexpr double ROUTE_CAPTION_HEIGHT = 26.0;
 constexpr double ROUTE_CAPTION_WIDTH = 180.0;
-constexpr double SELECTED_MARK = 12.0;
+// The selected node's corner mark, inside the frame's border.
+constexpr double SELECTED_MARK = 14.0;
+constexpr double SELECTED_INSET = 7.0;
 // Links reach two units under the nodes they join, so no gap shows at their ends.
 constexpr double TRUNK_LINK_HALF = 67.0;
+constexpr double BRANCH_LINK_FROM = 53.0;  // left of a branch node's centre
+constexpr double BRANCH_LINK_TO = 33.0;
+// Room right of the last trunk node and of a branch's last node.
+constexpr double TRUNK_END_ROOM = 12.0;
+constexpr double BRANCH_END_ROOM = 7.0;
+// A branch caption starts this far left of its trunk column.
+constexpr double ROUTE_CAPTION_LEFT = 34.0;
 
 Rect2 centred(Vector2 centre, Vector2 size) { return {centre - size * 0.5, size}; }
 
@@ -67,9 +76,10 @@ void update_paging(const engine::NodeRef<DragScroll>& scroll, const engine::Node
 
 Button* paging_button(engine::Control& page, const char* name, const char* text, double x,
                       const engine::NodeRef<DragScroll>& scroll, double step) {
-    Button* button = Kit::button(&page, name, text, {x, PAGING_Y, PAGING_WIDTH, PAGING_HEIGHT}, [scroll, step] {
-        if (scroll) scroll->set_scroll_horizontal(scroll->get_scroll_horizontal() + step);
-    });
+    Button* button =
+        Kit::button(&page, name, text, {x, PAGING_Y, PAGING_WIDTH, PAGING_HEIGHT}, [scroll, step] {
+            if (scroll) scroll->set_scroll_horizontal(scroll->get_scroll_horizontal() + step);
+        });
     button->set_font_color(DrawMode::DISABLED, Kit::PAPER);
     return button;
 }
@@ -145,15 +155,16 @@ void GrowthTree::build(GameShell& app, engine::Control& page) {
 
     // Each row has one prerequisite, so walking down from the first trunk node meets every row at
     // most once and ends even when the pack's links form a loop elsewhere.
-    Row selected = catalog.get<UpgradeDef>(app.selected_upgrade);
+    const Row selected = catalog.get<UpgradeDef>(app.selected_upgrade);
     int selected_rank = 1;
     double right = 0.0;
     Row trunk = start;
     for (int column = 0; trunk; ++column) {
         const double x = FIRST_X + MAIN_SPACING * column;
-        _node_button(app, *chart, *scroll, *trunk, centred({x, TRUNK_Y}, TRUNK_NODE), catalog.text(trunk->name_key()));
-        if (trunk == selected) selected_rank = column + 1;
-        right = std::max(right, x + TRUNK_NODE.x / 2.0 + 12.0);
+        _node_button(app, *chart, *scroll, *trunk, centred({x, TRUNK_Y}, TRUNK_NODE),
+                     catalog.text(trunk->name_key()));
+        if (trunk->id() == app.selected_upgrade) selected_rank = column + 1;
+        right = std::max(right, x + TRUNK_NODE.x / 2.0 + TRUNK_END_ROOM);
         if (column > 0) {
             _link(*chart, {x - MAIN_SPACING + TRUNK_LINK_HALF, TRUNK_Y}, {x - TRUNK_LINK_HALF, TRUNK_Y},
                   _open(app, *trunk));
@@ -177,17 +188,23 @@ void GrowthTree::build(GameShell& app, engine::Control& page) {
                 _link(*chart, {x, trunk_bottom}, {x, row_top}, _open(app, *child));
             }
             const Route* r = route(child->branch());
-            const double caption_y = upper ? row_top - ROUTE_CAPTION_HEIGHT - 2.0 : row_top + BRANCH_NODE.y + 2.0;
-            Kit::label(chart, r ? r->caption : child->branch(), {x - 34.0, caption_y, ROUTE_CAPTION_WIDTH, ROUTE_CAPTION_HEIGHT},
-                       16.0, Kit::CYAN)
+            const double caption_y =
+                upper ? row_top - ROUTE_CAPTION_HEIGHT - 2.0 : row_top + BRANCH_NODE.y + 2.0;
+            Kit::label(chart, r ? r->caption : child->branch(),
+                       {x - ROUTE_CAPTION_LEFT, caption_y, ROUTE_CAPTION_WIDTH, ROUTE_CAPTION_HEIGHT}, 16.0,
+                       Kit::CYAN)
                 ->set_name("Route_" + child->id());
             Row node = child;
             for (int rank = 0; node; ++rank) {
                 const double cx = x + BRANCH_SPACING * rank;
-                _node_button(app, *chart, *scroll, *node, centred({cx, row_middle}, BRANCH_NODE), rank_caption(rank + 1));
-                if (node == selected) selected_rank = rank + 1;
-                if (rank > 0) _link(*chart, {cx - 53.0, row_middle}, {cx - 33.0, row_middle}, _open(app, *node));
-                right = std::max(right, cx + BRANCH_NODE.x / 2.0 + 7.0);
+                _node_button(app, *chart, *scroll, *node, centred({cx, row_middle}, BRANCH_NODE),
+                             rank_caption(rank + 1));
+                if (node->id() == app.selected_upgrade) selected_rank = rank + 1;
+                if (rank > 0) {
+                    _link(*chart, {cx - BRANCH_LINK_FROM, row_middle}, {cx - BRANCH_LINK_TO, row_middle},
+                          _open(app, *node));
+                }
+                right = std::max(right, cx + BRANCH_NODE.x / 2.0 + BRANCH_END_ROOM);
                 const std::vector<Row>& below = children_of(node->id());
                 node = below.empty() ? nullptr : below.front();
             }
@@ -199,8 +216,8 @@ void GrowthTree::build(GameShell& app, engine::Control& page) {
 
     const engine::NodeRef<DragScroll> held = scroll;
     const double paging_right = TREE_PANEL.end().x;
-    const engine::NodeRef<Button> previous =
-        paging_button(page, "GrowthPrevious", "上一段", paging_right - 2.0 * PAGING_WIDTH - 12.0, held, -PAGE_STEP);
+    const engine::NodeRef<Button> previous = paging_button(
+        page, "GrowthPrevious", "上一段", paging_right - 2.0 * PAGING_WIDTH - 12.0, held, -PAGE_STEP);
     const engine::NodeRef<Button> forward =
         paging_button(page, "GrowthForward", "下一段", paging_right - PAGING_WIDTH, held, PAGE_STEP);
     const auto update = [held, previous, forward] { update_paging(held, previous, forward); };
@@ -217,8 +234,8 @@ void GrowthTree::_link(GrowthChart& chart, Vector2 from, Vector2 to, bool unlock
     chart.queue_redraw();
 }
 
-Button* GrowthTree::_node_button(GameShell& app, GrowthChart& chart, DragScroll& scroll, const UpgradeDef& row,
-                                 const Rect2& rect, std::string_view caption) {
+Button* GrowthTree::_node_button(GameShell& app, GrowthChart& chart, DragScroll& scroll,
+                                 const UpgradeDef& row, const Rect2& rect, std::string_view caption) {
     const bool owned = _owned(app, row.id());
     const bool selected = row.id() == app.selected_upgrade;
     std::string icon = "lock";
@@ -249,7 +266,10 @@ Button* GrowthTree::_node_button(GameShell& app, GrowthChart& chart, DragScroll&
     if (selected) {
         const double w = rect.size.x;
         button->draw_callback = [w](engine::Canvas& canvas) {
-            canvas.draw_polygon({{w - 5.0 - SELECTED_MARK, 5.0}, {w - 5.0, 5.0}, {w - 5.0, 5.0 + SELECTED_MARK}}, Kit::CYAN);
+            canvas.draw_polygon({{w - SELECTED_INSET - SELECTED_MARK, SELECTED_INSET},
+                                 {w - SELECTED_INSET, SELECTED_INSET},
+                                 {w - SELECTED_INSET, SELECTED_INSET + SELECTED_MARK}},
+                                Kit::CYAN);
         };
     }
     return button;
@@ -270,7 +290,8 @@ std::int64_t GrowthTree::_current_value(const GameShell& app, const UpgradeDef& 
     return session->growth_bonus(stat);
 }
 
-void GrowthTree::_detail(GameShell& app, engine::Control& page, DragScroll& scroll, const UpgradeDef& row, int rank) {
+void GrowthTree::_detail(GameShell& app, engine::Control& page, DragScroll& scroll, const UpgradeDef& row,
+                         int rank) {
     const std::string id = row.id();
     const std::string name = _name(app, id);
     const bool owned = _owned(app, id);
@@ -282,20 +303,28 @@ void GrowthTree::_detail(GameShell& app, engine::Control& page, DragScroll& scro
     Panel* card = Kit::panel(&page, DETAIL_PANEL);
     card->set_name("GrowthDetail");
     if (r) Kit::icon(card, r->icon, {CARD_PAD, 18.0, 30.0, 30.0})->set_name("DetailIcon");
-    const std::string route_line = TextFormat::fill("%s · 第 %lld %s", std::string(r ? r->caption : row.branch()), rank,
-                                                    std::string(trunk ? "站" : "级"));
-    Kit::label(card, route_line, {CARD_PAD + 38.0, 16.0, CARD_WIDTH - 38.0, 34.0}, 18.0, Kit::CYAN)->set_name("DetailRoute");
+    const std::string route_line =
+        TextFormat::fill("%s · 第 %lld %s", std::string(r ? r->caption : row.branch()), rank,
+                         std::string(trunk ? "站" : "级"));
+    Kit::label(card, route_line, {CARD_PAD + 38.0, 16.0, CARD_WIDTH - 38.0, 34.0}, 18.0, Kit::CYAN)
+        ->set_name("DetailRoute");
     Kit::label(card, name, {CARD_PAD, 58.0, CARD_WIDTH, 44.0}, 28.0)->set_name("DetailName");
-    Kit::label(card, e ? e->caption : row.stat(), {CARD_PAD, 110.0, CARD_WIDTH, 28.0}, 18.0)->set_name("DetailStat");
+    Kit::label(card, e ? e->caption : row.stat(), {CARD_PAD, 110.0, CARD_WIDTH, 28.0}, 18.0)
+        ->set_name("DetailStat");
 
     // What the player will have once the whole unlit path up to this node is lit.
     std::int64_t value = _current_value(app, row);
-    if (!owned) value = SaturatingMath::add(value, GrowthRules::locked_path_bonus(app.catalog(), owned_upgrades(app), id));
+    if (!owned)
+        value = SaturatingMath::add(value,
+                                    GrowthRules::locked_path_bonus(app.catalog(), owned_upgrades(app), id));
     std::string preview = TextFormat::fill("%lld%s", value, unit);
-    if (!owned) preview = TextFormat::fill("%s → %lld%s", preview, SaturatingMath::add(value, row.amount()), unit);
-    Kit::label(card, preview, {CARD_PAD, 142.0, CARD_WIDTH, 44.0}, 28.0, Kit::YELLOW)->set_name("GrowthEffectPreview");
+    if (!owned)
+        preview = TextFormat::fill("%s → %lld%s", preview, SaturatingMath::add(value, row.amount()), unit);
+    Kit::label(card, preview, {CARD_PAD, 142.0, CARD_WIDTH, 44.0}, 28.0, Kit::YELLOW)
+        ->set_name("GrowthEffectPreview");
 
-    const std::int64_t growth = app.session() ? ProfileValue::whole_or(app.session()->profile(), "growth", 0) : 0;
+    const std::int64_t growth =
+        app.session() ? ProfileValue::whole_or(app.session()->profile(), "growth", 0) : 0;
     const std::string cost_line = TextFormat::fill("消耗 %lld 成长点", row.cost());
     std::string reason = cost_line;
     std::string caption = "点亮";

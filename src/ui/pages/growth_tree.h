@@ -35,8 +35,9 @@ public:
         std::string_view icon;
     };
     static constexpr Route ROUTES[] = {
-        {"main", "远征主线", "depart"},   {"pack", "背包扩容", "bag"},      {"trade", "战利品经营", "sell"},
-        {"agility", "机动探索", "skill"}, {"medicine", "药剂补给", "potion"}, {"courage", "攻击训练", "weapon"},
+        {"main", "远征主线", "depart"},     {"pack", "背包扩容", "bag"},
+        {"trade", "战利品经营", "sell"},    {"agility", "机动探索", "skill"},
+        {"medicine", "药剂补给", "potion"}, {"courage", "攻击训练", "weapon"},
         {"guard", "生存训练", "shield"},
     };
 
@@ -93,7 +94,8 @@ public:
     static void _link(GrowthChart& chart, engine::Vector2 from, engine::Vector2 to, bool unlocked);
     static Button* _node_button(GameShell& app, GrowthChart& chart, DragScroll& scroll, const UpgradeDef& row,
                                 const engine::Rect2& rect, std::string_view caption);
-    static void _detail(GameShell& app, engine::Control& page, DragScroll& scroll, const UpgradeDef& row, int rank);
+    static void _detail(GameShell& app, engine::Control& page, DragScroll& scroll, const UpgradeDef& row,
+                        int rank);
     // What the player has now of the stat the node raises, as the detail card shows it.
     static std::int64_t _current_value(const GameShell& app, const UpgradeDef& row);
     // The localized name of an upgrade row, or the id when the pack has no such row.

@@ -25,11 +25,13 @@ void UpgradesPage::build(GameShell& app, engine::Control& page, PageKind /*kind*
     if (auto* title = dynamic_cast<engine::Control*>(page.find_child("TitlePlate", false))) {
         x = title->get_rect().end().x;
     }
-    const std::int64_t growth = app.session() ? ProfileValue::whole_or(app.session()->profile(), "growth", 0) : 0;
+    const std::int64_t growth =
+        app.session() ? ProfileValue::whole_or(app.session()->profile(), "growth", 0) : 0;
     Panel* plate = Kit::panel(&page, {x + PLATE_GAP, MetaPages::TOP, PLATE_WIDTH, MetaPages::BAR_HEIGHT});
     plate->set_name("GrowthPointsPlate");
-    Kit::label(plate, TextFormat::fill("成长点  %lld", growth), {0.0, 0.0, PLATE_WIDTH, MetaPages::BAR_HEIGHT}, 22.0,
-               Kit::YELLOW, engine::HorizontalAlignment::center)
+    Kit::label(plate, TextFormat::fill("成长点  %lld", growth),
+               {0.0, 0.0, PLATE_WIDTH, MetaPages::BAR_HEIGHT}, 22.0, Kit::YELLOW,
+               engine::HorizontalAlignment::center)
         ->set_name("GrowthPoints");
     GrowthTree::build(app, page);
 }

@@ -1,3 +1,5 @@
+#include "ui/pages/growth_tree.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +15,6 @@
 #include "ui/kit/button.h"
 #include "ui/kit/label.h"
 #include "ui/pages/growth_chart.h"
-#include "ui/pages/growth_tree.h"
 #include "ui/pages/upgrades_page.h"
 
 namespace game {
@@ -34,8 +35,12 @@ protected:
     void add(const std::string& id, const char* branch, const engine::Json& prerequisite = nullptr) {
         pack.add_row("localization", id + "_name", {{"zh_cn", id}});
         pack.add_row("upgrade", id,
-                     {{"name_key", id + "_name"}, {"branch", branch}, {"prerequisite_id", prerequisite}, {"cost", 1},
-                      {"stat", "max_hp"}, {"amount", 1}});
+                     {{"name_key", id + "_name"},
+                      {"branch", branch},
+                      {"prerequisite_id", prerequisite},
+                      {"cost", 1},
+                      {"stat", "max_hp"},
+                      {"amount", 1}});
     }
     void load() {
         fixture::load_unvalidated(pack, dir / "package", catalog);
@@ -43,14 +48,17 @@ protected:
     }
     // The tree built anew into the emptied page.
     void build() {
-        for (engine::Node* child : page.get_children()) std::unique_ptr<engine::Node> gone = page.remove_child(child);
+        for (engine::Node* child : page.get_children())
+            std::unique_ptr<engine::Node> gone = page.remove_child(child);
         GrowthTree::build(shell, page);
     }
     template <class T>
     T* find(const std::string& name) const {
         return dynamic_cast<T*>(page.find_child(name, true));
     }
-    Button* node(const std::string& id) const { return find<Button>(std::string(GrowthTree::NODE_PREFIX) + id); }
+    Button* node(const std::string& id) const {
+        return find<Button>(std::string(GrowthTree::NODE_PREFIX) + id);
+    }
     std::string text(const std::string& name) const {
         auto* label = find<Label>(name);
         return label ? label->get_text() : "<no " + name + ">";
@@ -64,7 +72,8 @@ protected:
 };
 
 TEST(GrowthTreeCaptions, RanksOneToFourAreNumeralsAndLaterOnesDigits) {
-    const std::pair<int, const char*> cases[] = {{1, "Ⅰ"}, {2, "Ⅱ"}, {3, "Ⅲ"}, {4, "Ⅳ"}, {5, "5"}, {12, "12"}};
+    const std::pair<int, const char*> cases[] = {{1, "Ⅰ"}, {2, "Ⅱ"}, {3, "Ⅲ"},
+                                                 {4, "Ⅳ"}, {5, "5"}, {12, "12"}};
     for (const auto& [rank, caption] : cases) EXPECT_EQ(GrowthTree::rank_caption(rank), caption) << rank;
 }
 
@@ -132,7 +141,8 @@ std::int64_t stat_now(const GameSession& session, const std::string& stat) {
     if (stat == "raid_slots") return session.raid_capacity();
     if (stat == "max_hp") return session.player_stats()->max_hp;
     if (stat == "damage_bonus") return session.player_stats()->damage_bonus;
-    if (stat == "move_speed") return static_cast<std::int64_t>(std::trunc(session.player_stats()->move_speed));
+    if (stat == "move_speed")
+        return static_cast<std::int64_t>(std::trunc(session.player_stats()->move_speed));
     return session.growth_bonus(stat);
 }
 
@@ -161,12 +171,14 @@ TEST(GrowthTreePreview, ThePreviewIsTheStatAfterLightingThePathAndTheNode) {
         const std::int64_t promised = std::stoll(text.substr(arrow + std::string("→ ").size()));
 
         std::vector<std::string> path;
-        for (auto step = row; step; step = step->prerequisite_id().is_string()
-                                               ? shell.catalog().get<UpgradeDef>(step->prerequisite_id().get<std::string>())
-                                               : nullptr) {
+        for (auto step = row; step;
+             step = step->prerequisite_id().is_string()
+                        ? shell.catalog().get<UpgradeDef>(step->prerequisite_id().get<std::string>())
+                        : nullptr) {
             path.insert(path.begin(), step->id());
         }
-        for (const std::string& id : path) ASSERT_TRUE(shell.session()->upgrade(id)) << id << shell.session()->last_error();
+        for (const std::string& id : path)
+            ASSERT_TRUE(shell.session()->upgrade(id)) << id << shell.session()->last_error();
         EXPECT_EQ(stat_now(*shell.session(), row->stat()), promised) << text;
     }
 }

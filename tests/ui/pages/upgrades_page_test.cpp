@@ -25,7 +25,9 @@ protected:
         });
         start_camp(PageKind::UPGRADES);
     }
-    Button* node_button(const std::string& id) const { return as<Button>(std::string(GrowthTree::NODE_PREFIX) + id); }
+    Button* node_button(const std::string& id) const {
+        return as<Button>(std::string(GrowthTree::NODE_PREFIX) + id);
+    }
     DragScroll* scroll() const { return as<DragScroll>("GrowthScroll"); }
     GrowthChart* chart() const { return as<GrowthChart>("GrowthChart"); }
     std::string icon_of(const std::string& id) const {
@@ -51,7 +53,8 @@ protected:
         frames(1);
     }
     void drag(Vector2 from, Vector2 to) {
-        tree.push_input(engine::InputEvent::make_mouse_button(engine::MouseButton::LEFT, true, from, engine::MOUSE_MASK_LEFT));
+        tree.push_input(engine::InputEvent::make_mouse_button(engine::MouseButton::LEFT, true, from,
+                                                              engine::MOUSE_MASK_LEFT));
         tree.push_input(engine::InputEvent::make_mouse_motion(to, to - from, engine::MOUSE_MASK_LEFT));
         tree.push_input(engine::InputEvent::make_mouse_button(engine::MouseButton::LEFT, false, to, 0));
         frames(1);
@@ -76,7 +79,8 @@ TEST_F(UpgradesPageTest, AFirstVisitShowsTheWholeTreeWithTheFirstTrunkNodeSelect
     EXPECT_EQ(text("DetailName"), "踏入雾林");
     EXPECT_EQ(text("DetailStat"), "最大生命");
     const std::int64_t life = max_hp();
-    EXPECT_EQ(text("GrowthEffectPreview"), std::to_string(life) + " 点 → " + std::to_string(life + 10) + " 点");
+    EXPECT_EQ(text("GrowthEffectPreview"),
+              std::to_string(life) + " 点 → " + std::to_string(life + 10) + " 点");
     EXPECT_EQ(text("DetailReason"), "消耗 1 成长点");
     EXPECT_EQ(text("UpgradeConfirm"), "点亮");
     EXPECT_FALSE(as<Button>("UpgradeConfirm")->is_disabled());
@@ -99,11 +103,16 @@ TEST_F(UpgradesPageTest, TheChartPlacesTrunkAndAlternatingBranchesByTheirColumns
         Vector2 size;
         const char* caption;
     } cases[] = {
-        {"upgrade_main_1", {74, 157}, {138, 54}, "踏入雾林"},   {"upgrade_main_2", {276, 157}, {138, 54}, "营地操练"},
-        {"upgrade_main_7", {1286, 157}, {138, 54}, "远征统领"}, {"upgrade_pack_1", {74, 64}, {70, 48}, "Ⅰ"},
-        {"upgrade_pack_3", {246, 64}, {70, 48}, "Ⅲ"},           {"upgrade_trade_1", {276, 254}, {70, 48}, "Ⅰ"},
-        {"upgrade_medicine_2", {564, 64}, {70, 48}, "Ⅱ"},       {"upgrade_courage_1", {680, 254}, {70, 48}, "Ⅰ"},
-        {"upgrade_guard_1", {882, 64}, {70, 48}, "Ⅰ"},          {"upgrade_agility_3", {1256, 254}, {70, 48}, "Ⅲ"},
+        {"upgrade_main_1", {74, 157}, {138, 54}, "踏入雾林"},
+        {"upgrade_main_2", {276, 157}, {138, 54}, "营地操练"},
+        {"upgrade_main_7", {1286, 157}, {138, 54}, "远征统领"},
+        {"upgrade_pack_1", {74, 64}, {70, 48}, "Ⅰ"},
+        {"upgrade_pack_3", {246, 64}, {70, 48}, "Ⅲ"},
+        {"upgrade_trade_1", {276, 254}, {70, 48}, "Ⅰ"},
+        {"upgrade_medicine_2", {564, 64}, {70, 48}, "Ⅱ"},
+        {"upgrade_courage_1", {680, 254}, {70, 48}, "Ⅰ"},
+        {"upgrade_guard_1", {882, 64}, {70, 48}, "Ⅰ"},
+        {"upgrade_agility_3", {1256, 254}, {70, 48}, "Ⅲ"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -162,7 +171,7 @@ TEST_F(UpgradesPageTest, SpendingAlongABranchLightsEachNodeAndOpensTheNext) {
     // The nodes after it are open now, and the links to them drawn open.
     EXPECT_EQ(icon_of("upgrade_pack_1"), "bag");
     EXPECT_EQ(icon_of("upgrade_main_2"), "depart");
-    EXPECT_TRUE(link_at({74, 88}, {74, 130})->unlocked);    // up to upgrade_pack_1
+    EXPECT_TRUE(link_at({74, 88}, {74, 130})->unlocked);     // up to upgrade_pack_1
     EXPECT_TRUE(link_at({141, 157}, {209, 157})->unlocked);  // on to upgrade_main_2
     EXPECT_FALSE(link_at({107, 64}, {127, 64})->unlocked);   // on to upgrade_pack_2
 
@@ -198,7 +207,8 @@ TEST_F(UpgradesPageTest, ANodeTheSessionWouldRefuseCannotBeLit) {
         const char* caption;
         const char* refusal;  // the session's, when a press gets through all the same
     } cases[] = {
-        {"prerequisite unlit", "upgrade_pack_2", "lock", "前置 · 加固背带\n消耗 4 成长点", "前置未点亮", "尚未满足前置条件"},
+        {"prerequisite unlit", "upgrade_pack_2", "lock", "前置 · 加固背带\n消耗 4 成长点", "前置未点亮",
+         "尚未满足前置条件"},
         {"points short", "upgrade_main_3", "depart", "消耗 5 成长点", "还差 2 成长点", "成长点不足"},
     };
     for (const auto& c : cases) {
