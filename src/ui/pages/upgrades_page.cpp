@@ -28,11 +28,11 @@ void UpgradesPage::build(GameShell& app, engine::Control& page, PageKind /*kind*
     const std::int64_t growth =
         app.session() ? ProfileValue::whole_or(app.session()->profile(), "growth", 0) : 0;
     Panel* plate = Kit::panel(&page, {x + PLATE_GAP, MetaPages::TOP, PLATE_WIDTH, MetaPages::BAR_HEIGHT});
-    plate->set_name("GrowthPointsPlate");
+    plate->set_name("GrowthPoints");
     Kit::label(plate, TextFormat::fill("成长点  %lld", growth),
                {0.0, 0.0, PLATE_WIDTH, MetaPages::BAR_HEIGHT}, 22.0, Kit::YELLOW,
                engine::HorizontalAlignment::center)
-        ->set_name("GrowthPoints");
+        ->set_name("GrowthPointsText");
     GrowthTree::build(app, page);
 }
 

@@ -130,7 +130,7 @@ TEST_F(GrowthTreeTest, AnEmptyTableLeavesTheHeaderAndThePointsAlone) {
     load();
     UpgradesPage::build(shell, page, PageKind::UPGRADES);
     EXPECT_EQ(text("TitleText"), "成长之树");
-    EXPECT_EQ(text("GrowthPoints"), "成长点  0");
+    EXPECT_EQ(text("GrowthPointsText"), "成长点  0");
     for (const char* absent : {"GrowthScroll", "GrowthPrevious", "GrowthForward", "GrowthDetail"}) {
         EXPECT_EQ(page.find_child(absent, true), nullptr) << absent;
     }

@@ -66,8 +66,8 @@ protected:
 TEST_F(UpgradesPageTest, AFirstVisitShowsTheWholeTreeWithTheFirstTrunkNodeSelected) {
     open(1);
     EXPECT_EQ(text("TitleText"), "成长之树");
-    EXPECT_EQ(text("GrowthPoints"), "成长点  1");
-    EXPECT_EQ(as<Label>("GrowthPoints")->get_color(), Kit::YELLOW);
+    EXPECT_EQ(text("GrowthPointsText"), "成长点  1");
+    EXPECT_EQ(as<Label>("GrowthPointsText")->get_color(), Kit::YELLOW);
     EXPECT_EQ(app->selected_upgrade, "upgrade_main_1");
 
     // Every row has its button, and every node but the first is reached by one link.
@@ -161,7 +161,7 @@ TEST_F(UpgradesPageTest, SpendingAlongABranchLightsEachNodeAndOpensTheNext) {
     EXPECT_EQ(notice(), "已点亮踏入雾林");
     EXPECT_TRUE(saved_lit("upgrade_main_1"));
     EXPECT_EQ(saved_growth(), 9);
-    EXPECT_EQ(text("GrowthPoints"), "成长点  9");
+    EXPECT_EQ(text("GrowthPointsText"), "成长点  9");
     EXPECT_EQ(icon_of("upgrade_main_1"), "check");
     EXPECT_EQ(node_button("upgrade_main_1")->get_font_color(BaseButton::DrawMode::NORMAL), Kit::GREEN);
     EXPECT_EQ(text("UpgradeConfirm"), "已点亮");
@@ -225,7 +225,7 @@ TEST_F(UpgradesPageTest, ANodeTheSessionWouldRefuseCannotBeLit) {
         EXPECT_EQ(notice(), c.refusal);
         EXPECT_FALSE(saved_lit(c.id));
         EXPECT_EQ(saved_growth(), 3);
-        EXPECT_EQ(text("GrowthPoints"), "成长点  3");
+        EXPECT_EQ(text("GrowthPointsText"), "成长点  3");
     }
 }
 
@@ -238,7 +238,7 @@ TEST_F(UpgradesPageTest, TheUnlockSpendsOnceAndOnlyWhenTheProfileIsSaved) {
     EXPECT_EQ(notice(), app->session()->last_error());
     EXPECT_FALSE(saved_lit("upgrade_main_1"));
     EXPECT_EQ(saved_growth(), 10);
-    EXPECT_EQ(text("GrowthPoints"), "成长点  10");
+    EXPECT_EQ(text("GrowthPointsText"), "成长点  10");
     EXPECT_EQ(text("UpgradeConfirm"), "点亮");
 
     // A double tap on the unlock button: the second reaches the button of the page that was
