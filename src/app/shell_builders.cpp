@@ -5,6 +5,8 @@
 #include "ui/captures/raid_captures.h"
 #include "ui/hud/raid_hud.h"
 #include "ui/pages/meta_pages.h"
+#include "ui/pages/upgrades_page.h"
+#include "ui/captures/upgrades_captures.h"
 #include "ui/windows/game_windows.h"
 #include "ui/captures/rift_captures.h"
 #include "ui/captures/stash_captures.h"
@@ -25,6 +27,7 @@ void ShellBuilders::install(GameApp& app) {
     // "not available" notice. A builder registered below replaces the one of its kind.
     for (WindowKind kind : GameWindows::kinds()) app.register_window(kind, &GameWindows::build);
     for (PageKind kind : MetaPages::KINDS) app.register_page(kind, &MetaPages::build);
+    app.register_page(PageKind::UPGRADES, &UpgradesPage::build);
     app.register_window(WindowKind::RIFT_CHOICE, &RiftChoicePanel::build);
     app.register_window(WindowKind::RIFT_DECK, &RiftDeckPanel::build);
     app.register_page(PageKind::SHOP, &ShopPage::build);
@@ -39,6 +42,7 @@ void ShellBuilders::install(GameApp& app) {
     }
     for (CaptureKind& kind : StashCaptures::kinds()) app.register_capture(std::move(kind));
     for (CaptureKind& kind : ShopCaptures::kinds()) app.register_capture(std::move(kind));
+    for (CaptureKind& kind : UpgradesCaptures::kinds()) app.register_capture(std::move(kind));
 }
 
 }  // namespace game

@@ -43,6 +43,21 @@ void deployed(engine::Json& profile, const char* player_id) {
 }
 void archer(const ConfigCatalog&, engine::Json& profile) { deployed(profile, "player_riftwind"); }
 void fire_mage(const ConfigCatalog&, engine::Json& profile) { deployed(profile, "player_liaoxing"); }
+// The growth tree part grown: the trunk lit to its fourth node with a few branch nodes, and a few
+// points left.
+void growth_mid(const ConfigCatalog&, engine::Json& profile) {
+    profile["growth"] = 5;
+    for (const char* id : {"upgrade_main_1", "upgrade_main_2", "upgrade_main_3", "upgrade_main_4", "upgrade_pack_1",
+                           "upgrade_pack_2", "upgrade_trade_1", "upgrade_medicine_1"}) {
+        profile["upgrades"][id] = true;
+    }
+}
+
+// Every node of the growth tree lit, with points to spare.
+void growth_full(const ConfigCatalog& catalog, engine::Json& profile) {
+    profile["growth"] = 12;
+    for (const auto& row : catalog.rows<UpgradeDef>()) profile["upgrades"][row->id()] = true;
+}
 
 }  // namespace
 
@@ -53,6 +68,8 @@ const std::vector<ProfileRecipes::Entry>& ProfileRecipes::all() {
         {"stash_pending", stash_pending},
         {"archer", archer},
         {"fire_mage", fire_mage},
+        {"growth_mid", growth_mid},
+        {"growth_full", growth_full},
     };
     return recipes;
 }
