@@ -4,11 +4,14 @@
 #include "ui/captures/camp_captures.h"
 #include "ui/captures/raid_captures.h"
 #include "ui/hud/raid_hud.h"
+#include "ui/pages/bestiary_page.h"
+#include "ui/pages/collection_page.h"
 #include "ui/pages/meta_pages.h"
 #include "ui/windows/game_windows.h"
 #include "ui/captures/rift_captures.h"
 #include "ui/windows/rift_choice_panel.h"
 #include "ui/windows/rift_deck_panel.h"
+#include "ui/windows/sign_in_window.h"
 
 namespace game {
 
@@ -19,6 +22,9 @@ void ShellBuilders::install(GameApp& app) {
     for (PageKind kind : MetaPages::KINDS) app.register_page(kind, &MetaPages::build);
     app.register_window(WindowKind::RIFT_CHOICE, &RiftChoicePanel::build);
     app.register_window(WindowKind::RIFT_DECK, &RiftDeckPanel::build);
+    app.register_page(PageKind::BESTIARY, &BestiaryPage::framed);
+    app.register_page(PageKind::COLLECTION, &CollectionPage::framed);
+    app.register_window(WindowKind::DAILY, &SignInWindow::build);
     app.set_hud_builder(&RaidHud::make);
     for (auto kinds : {CampCaptures::kinds(), RiftCaptures::kinds(), RaidCaptures::kinds()}) {
         for (CaptureKind& kind : kinds) app.register_capture(std::move(kind));

@@ -70,7 +70,8 @@ TEST_F(MetaPagesTest, EveryLobbyButtonLeadsSomewhereAndNothingBreaks) {
         settle_down();
         EXPECT_EQ(to_string(app->page_kind()), c.page);
         EXPECT_EQ(to_string(app->top_window_kind()), c.window);
-        if (*c.window == '\0' && std::string(c.page) != "loadout") {
+        const std::string page = c.page;
+        if (*c.window == '\0' && page != "loadout" && page != "bestiary" && page != "collection") {
             // A page not built yet: its header and the notice; the header leads back.
             EXPECT_EQ(text("NotAvailable"), MetaPages::NOT_AVAILABLE);
             EXPECT_NE(node("Wallet"), nullptr);
