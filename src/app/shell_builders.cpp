@@ -2,6 +2,7 @@
 
 #include "app/game_app.h"
 #include "ui/captures/camp_captures.h"
+#include "ui/captures/camp_reward_captures.h"
 #include "ui/captures/raid_captures.h"
 #include "ui/hud/raid_hud.h"
 #include "ui/pages/bestiary_page.h"
@@ -29,6 +30,7 @@ void ShellBuilders::install(GameApp& app) {
     for (auto kinds : {CampCaptures::kinds(), RiftCaptures::kinds(), RaidCaptures::kinds()}) {
         for (CaptureKind& kind : kinds) app.register_capture(std::move(kind));
     }
+    for (CaptureKind& kind : CampRewardCaptures::kinds()) app.register_capture(std::move(kind));
 }
 
 }  // namespace game

@@ -52,7 +52,7 @@ TEST(CapturesScriptTest, EveryKindIsWrittenAtItsStatedSize) {
     std::istringstream index(TempDir::read_file(folder.path() / "index.txt"));
     std::string line;
     int lines = 0;
-    const std::regex entry("([a-z_]+)\\.png (\\d+)x(\\d+)");
+    const std::regex entry("([a-z0-9_]+)\\.png (\\d+)x(\\d+)");
     while (std::getline(index, line)) {
         ++lines;
         std::smatch m;
