@@ -31,14 +31,6 @@ void report(GameShell& app, bool ok) {
     if (!ok && app.session()) app.toast(app.session()->last_error());
 }
 
-// The moss and the wolf put on display from the collection page.
-std::shared_ptr<std::int64_t> display_two(GameShell& app) {
-    auto now = fixed_clock(app);
-    app.show_page(PageKind::COLLECTION, true);
-    taps(app, {"Collection_collection_moss", "DisplayCollection", "Collection_collection_wolf", "DisplayCollection",
-               "Collection_collection_sprout"});
-    return now;
-}
 
 void sign_in(GameShell& app) {
     if (GameSession* session = app.session()) report(app, session->claim_daily());
@@ -70,12 +62,22 @@ std::vector<CaptureKind> CampRewardCaptures::kinds() {
         a.show_page(PageKind::BESTIARY, true);
         taps(a, {"Bestiary_bestiary_moss", "Claim_bestiary_moss_1"});
     }});
-    kinds.push_back({"collection_shown", [](GameShell& a) { display_two(a); }});
+    kinds.push_back({"collection_shown", [](GameShell& a) {
+        fixed_clock(a);
+        a.show_page(PageKind::COLLECTION, true);
+        taps(a, {"Collection_collection_moss", "DisplayCollection", "Collection_collection_wolf", "DisplayCollection",
+                 "Collection_collection_sprout"});
+    }});
     kinds.push_back({"collection_income", [](GameShell& a) {
-        auto now = display_two(a);
+        // Displayed long ago, so no notice of it is left.
+        auto now = fixed_clock(a);
+        if (GameSession* session = a.session()) {
+            for (const char* entry : {"collection_moss", "collection_wolf"}) report(a, session->display_collection(entry));
+        }
         // Past the twelve hours the room keeps between claims.
         *now += 13 * HOUR;
-        a.refresh_page();
+        a.collection_selected = "collection_sprout";
+        a.show_page(PageKind::COLLECTION, true);
     }});
     kinds.push_back({"daily_day1", [](GameShell& a) {
         fixed_clock(a);

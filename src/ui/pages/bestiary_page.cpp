@@ -26,10 +26,8 @@ using engine::Vector2;
 
 namespace {
 
-constexpr Rect2 DISCOVERY{16.0, 86.0, 270.0, 32.0};
-constexpr Rect2 HINT{286.0, 86.0, 272.0, 32.0};
-constexpr Rect2 GRID{16.0, 122.0, 542.0, 336.0};
-constexpr Rect2 DETAIL{572.0, 86.0, 372.0, 438.0};
+constexpr Rect2 GRID{ShowcaseGrid::GRID_LEFT, ShowcaseGrid::GRID_TOP, ShowcaseGrid::GRID_WIDTH, 336.0};
+constexpr Rect2 DETAIL{ShowcaseGrid::DETAIL_LEFT, 86.0, ShowcaseGrid::DETAIL_WIDTH, 438.0};
 constexpr Vector2 CARD{120.0, 152.0};
 constexpr Rect2 CARD_PORTRAIT{16.0, 10.0, 88.0, 76.0};
 constexpr double MARKER = 38.0;
@@ -164,17 +162,12 @@ void detail(GameShell& app, engine::Control& page, const Shown& s) {
                all_claimed ? Kit::GREEN : Kit::PAPER)
         ->set_name("NextMilestone");
 
-    auto* scroll = panel->add<DragScroll>("RewardScroll");
-    scroll->app = &app;
-    scroll->set_rect(REWARD_LIST);
-    scroll->set_horizontal_scroll_mode(ScrollContainer::ScrollMode::DISABLED);
-    auto* list = scroll->add<engine::Control>("RewardList");
-    list->set_mouse_filter(engine::MouseFilter::IGNORE);
     const double height = s.rewards.empty() ? 0.0
                                             : static_cast<double>(s.rewards.size()) * (ROW_HEIGHT + ROW_GAP) - ROW_GAP;
-    list->set_custom_minimum_size({ROW_WIDTH, height});
+    engine::Control* list =
+        ShowcaseGrid::column(app, *panel, REWARD_LIST, "RewardScroll", "RewardList", {ROW_WIDTH, height});
     for (std::size_t i = 0; i < s.rewards.size(); ++i) reward_row(app, *list, i, s.rewards[i]);
-    ShowcaseGrid::remember(*scroll, app.bestiary_reward_scroll);
+    ShowcaseGrid::remember(*dynamic_cast<DragScroll*>(list->get_parent()), app.bestiary_reward_scroll);
 }
 
 }  // namespace
@@ -192,15 +185,11 @@ void BestiaryPage::build(GameShell& app, engine::Control& page) {
     all.reserve(entries.size());
     for (const Entry& entry : entries) all.push_back(shown(app, entry));
 
-    const auto chosen = std::find_if(all.begin(), all.end(),
-                                     [&](const Shown& s) { return s.entry->id() == app.bestiary_selected; });
-    const Shown& selected = chosen != all.end() ? *chosen : all.front();
-    app.bestiary_selected = selected.entry->id();
+    const Shown& selected = ShowcaseGrid::choose(all, app.bestiary_selected);
 
     const auto found = std::count_if(all.begin(), all.end(), [](const Shown& s) { return s.discovered(); });
-    Kit::label(&page, TextFormat::fill("已发现 %lld / %lld", found, all.size()), DISCOVERY, 20.0, Kit::CYAN)
-        ->set_name("DiscoveryCount");
-    Kit::label(&page, "击败敌人，点亮收藏", HINT, 18.0, Kit::PAPER, HorizontalAlignment::right)->set_name("DiscoveryHint");
+    ShowcaseGrid::heading(page, TextFormat::fill("已发现 %lld / %lld", found, all.size()), "DiscoveryCount",
+                          "击败敌人，点亮收藏", "DiscoveryHint");
 
     engine::Control* grid = ShowcaseGrid::make(app, page, GRID, "BestiaryScroll", "BestiaryGrid", all.size(), CARD,
                                                app.bestiary_scroll);

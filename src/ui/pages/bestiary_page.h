@@ -25,7 +25,7 @@ public:
     static constexpr std::string_view REWARD_TOOLTIP = "有图鉴奖励可领取，点击查看";
     static constexpr std::string_view REWARD_MARKER = "bestiary_reward.svg";
     // How an unmet monster's picture is tinted: its own shape, too dark to make out.
-    static constexpr engine::Color SILHOUETTE{0.08f, 0.07f, 0.15f, 1.0f};
+    static constexpr engine::Color SILHOUETTE{0.05f, 0.045f, 0.1f, 1.0f};
 
     // The page header, then the body.
     static void framed(GameShell& app, engine::Control& page, PageKind kind);

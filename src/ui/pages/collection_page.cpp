@@ -27,10 +27,8 @@ using engine::Vector2;
 
 namespace {
 
-constexpr Rect2 COUNT{16.0, 86.0, 270.0, 32.0};
-constexpr Rect2 HINT{286.0, 86.0, 272.0, 32.0};
-constexpr Rect2 GRID{16.0, 122.0, 542.0, 330.0};
-constexpr Rect2 DETAIL{572.0, 86.0, 372.0, 366.0};
+constexpr Rect2 GRID{ShowcaseGrid::GRID_LEFT, ShowcaseGrid::GRID_TOP, ShowcaseGrid::GRID_WIDTH, 330.0};
+constexpr Rect2 DETAIL{ShowcaseGrid::DETAIL_LEFT, 86.0, ShowcaseGrid::DETAIL_WIDTH, 366.0};
 constexpr Rect2 INCOME{222.0, 462.0, 722.0, 66.0};
 constexpr Vector2 CARD{120.0, 146.0};
 constexpr double LOBBY_BUTTON = 66.0;
@@ -217,16 +215,11 @@ void CollectionPage::build(GameShell& app, engine::Control& page) {
     all.reserve(entries.size());
     for (const Entry& entry : entries) all.push_back(showcase(app, entry, view));
 
-    const auto chosen = std::find_if(all.begin(), all.end(),
-                                     [&](const Showcase& s) { return s.entry->id() == app.collection_selected; });
-    const Showcase& selected = chosen != all.end() ? *chosen : all.front();
-    app.collection_selected = selected.entry->id();
+    const Showcase& selected = ShowcaseGrid::choose(all, app.collection_selected);
 
     const auto shown = std::count_if(all.begin(), all.end(), [](const Showcase& s) { return s.displayed; });
-    Kit::label(&page, TextFormat::fill("已陈列 %lld / %lld", shown, all.size()), COUNT, 20.0, Kit::CYAN)
-        ->set_name("CollectionCount");
-    Kit::label(&page, "每种珍藏，独享一个展位", HINT, 18.0, Kit::PAPER, HorizontalAlignment::right)
-        ->set_name("CollectionHint");
+    ShowcaseGrid::heading(page, TextFormat::fill("已陈列 %lld / %lld", shown, all.size()), "CollectionCount",
+                          "每种珍藏，独享一个展位", "CollectionHint");
 
     engine::Control* grid = ShowcaseGrid::make(app, page, GRID, "CollectionScroll", "CollectionGrid", all.size(), CARD,
                                                app.collection_scroll);

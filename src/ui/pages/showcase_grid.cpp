@@ -5,6 +5,7 @@
 #include "shell/game_shell.h"
 #include "ui/kit/drag_scroll.h"
 #include "ui/kit/kit.h"
+#include "ui/kit/label.h"
 #include "ui/kit/panel.h"
 #include "ui/kit/scroll_bar.h"
 
@@ -17,17 +18,32 @@ engine::Control* ShowcaseGrid::make(GameShell& app, engine::Control& parent, con
                                     std::string_view scroll_name, std::string_view grid_name, std::size_t count,
                                     Vector2 card, std::int64_t& offset) {
     Panel* panel = Kit::panel(&parent, rect);
-    auto* scroll = panel->add<DragScroll>(std::string(scroll_name));
-    scroll->app = &app;
-    scroll->set_rect({INSET, INSET, rect.size.x - 2.0 * INSET, rect.size.y - 2.0 * INSET});
-    scroll->set_horizontal_scroll_mode(ScrollContainer::ScrollMode::DISABLED);
-    auto* grid = scroll->add<engine::Control>(std::string(grid_name));
-    grid->set_mouse_filter(engine::MouseFilter::IGNORE);
     const std::size_t rows = (count + COLUMNS - 1) / COLUMNS;
     const double height = rows == 0 ? 0.0 : static_cast<double>(rows) * (card.y + GAP) - GAP;
-    grid->set_custom_minimum_size({COLUMNS * (card.x + GAP) - GAP, height});
-    remember(*scroll, offset);
+    engine::Control* grid = column(app, *panel, {INSET, INSET, rect.size.x - 2.0 * INSET, rect.size.y - 2.0 * INSET},
+                                   scroll_name, grid_name, {COLUMNS * (card.x + GAP) - GAP, height});
+    remember(*dynamic_cast<DragScroll*>(grid->get_parent()), offset);
     return grid;
+}
+
+engine::Control* ShowcaseGrid::column(GameShell& app, engine::Control& parent, const Rect2& rect,
+                                      std::string_view scroll_name, std::string_view content_name,
+                                      Vector2 content_size) {
+    auto* scroll = parent.add<DragScroll>(std::string(scroll_name));
+    scroll->app = &app;
+    scroll->set_rect(rect);
+    scroll->set_horizontal_scroll_mode(ScrollContainer::ScrollMode::DISABLED);
+    auto* content = scroll->add<engine::Control>(std::string(content_name));
+    content->set_mouse_filter(engine::MouseFilter::IGNORE);
+    content->set_custom_minimum_size(content_size);
+    return content;
+}
+
+void ShowcaseGrid::heading(engine::Control& page, const std::string& count, std::string_view count_name,
+                           std::string_view hint, std::string_view hint_name) {
+    Kit::label(&page, count, COUNT_LINE, 20.0, Kit::CYAN)->set_name(std::string(count_name));
+    Kit::label(&page, hint, HINT_LINE, 18.0, Kit::PAPER, engine::HorizontalAlignment::right)
+        ->set_name(std::string(hint_name));
 }
 
 Rect2 ShowcaseGrid::cell(std::size_t index, Vector2 card) {

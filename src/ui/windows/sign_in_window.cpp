@@ -140,7 +140,7 @@ void SignInWindow::_setup() {
                              refresh();
                          },
                          "coin", "primary", 22.0);
-    note_ = named(Kit::label(this, "", {28.0, 380.0, WIDTH - 56.0, 32.0}, 16.0, Kit::PAPER, HorizontalAlignment::center),
+    note_ = named(Kit::label(this, "", {28.0, 370.0, WIDTH - 56.0, 32.0}, 16.0, Kit::PAPER, HorizontalAlignment::center),
                   "SignInNote");
 }
 

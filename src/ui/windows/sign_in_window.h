@@ -30,7 +30,7 @@ class SignInWindow : public Panel {
 public:
     static constexpr std::string_view TITLE = "七日营地补给";
     static constexpr double WIDTH = 840.0;
-    static constexpr double HEIGHT = 448.0;
+    static constexpr double HEIGHT = 424.0;
     static constexpr double REFRESH_SECONDS = 0.2;
     static constexpr double CARD_WIDTH = 102.0;
     static constexpr double CARD_HEIGHT = 150.0;
