@@ -147,7 +147,7 @@ TEST_F(CollectionPageTest, TheActionButtonFollowsWhatTheStashHolds) {
     EXPECT_FALSE(claim_enabled());
 }
 
-// The Done-when case: two pieces displayed, the clock jumped by hours, the income claimed with
+// Two pieces displayed, the clock jumped by hours, the income claimed with
 // the cap the session keeps, and the next window counted from the claim.
 TEST_F(CollectionPageTest, IncomeAccruesWithTheClockUpToTheCapAndIsClaimedOnce) {
     trophies({{"item_trophy_moss", 1}, {"item_trophy_wolf", 1}});
@@ -169,7 +169,7 @@ TEST_F(CollectionPageTest, IncomeAccruesWithTheClockUpToTheCapAndIsClaimedOnce) 
     seconds(0.5);
     EXPECT_EQ(text("CollectionPending"), "待领取 68 金币 · 已达 12 小时上限");
 
-    // Claimed elsewhere meanwhile: the stale button pays nothing and the bar catches up.
+    // A save that fails: the session's message, nothing paid, the claim left to try again.
     const std::int64_t coins = saved("coins");
     files->fail_step(SaveFsStep::rename);
     tap("ClaimCollectionIncome");

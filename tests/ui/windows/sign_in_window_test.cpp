@@ -7,6 +7,7 @@
 
 #include "platform/ads/rewarded_ad_adapter.h"
 #include "platform/ads/rewarded_ad_service.h"
+#include "platform/ads/stub_rewarded_ad_adapter.h"
 #include "ui/camp_rewards_fixture.h"
 #include "ui/kit/texture_rect.h"
 #include "ui/windows/sign_in_window.h"
@@ -164,7 +165,7 @@ TEST_F(SignInWindowTest, ClaimingDayOneStartsTheCycleAndAFailedSaveLeavesItToTry
     EXPECT_EQ(button(), (Shown{"今日已签到", false}));
 }
 
-// The Done-when case: seven days on the clock, one of them missed and made up through an ad, then
+// Seven days on the clock, one of them missed and made up through an ad, then
 // the turn into the next cycle, with the window left open the whole time.
 TEST_F(SignInWindowTest, AWholeCycleWithADayMadeUpThroughAnAd) {
     start_rewards();
@@ -297,6 +298,32 @@ TEST_F(SignInWindowTest, WhileAnAdRunsTheButtonWaitsAndAnUnsavedRewardIsRetried)
     tap("ClaimDaily");
     EXPECT_EQ(saved("coins"), coins + 100);
 }
+
+// The game as shipped: no provider stands behind the placement (false), or the stub that refuses
+// every request at once (true). Either way the make-up says so, and nothing is spent or granted.
+class SignInWithoutAdsTest : public SignInWindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SignInWithoutAdsTest, AMakeUpWithNoAdToShowChangesNothing) {
+    start_rewards();
+    if (GetParam()) {
+        ASSERT_TRUE(app->ads()->register_provider("unconfigured", std::make_unique<StubRewardedAdAdapter>()));
+    }
+    open();
+    tap("ClaimDaily");
+    next_day(2);
+    tap("SignInDay2");
+    const std::int64_t coins = saved("coins");
+    ASSERT_EQ(button(), (Shown{"观看广告补签", true}));
+    tap("ClaimDaily");
+    EXPECT_EQ(notice(), StubRewardedAdAdapter::UNAVAILABLE);
+    EXPECT_EQ(app->ads()->stage(), RewardedAdService::Stage::idle);
+    EXPECT_EQ(on_card(2, "DayState"), "可补签");
+    EXPECT_EQ(button(), (Shown{"观看广告补签", true}));
+    EXPECT_EQ(text("SignInNote"), "北京时间00:00刷新 · 每7天一轮 · 仅可补本轮（今日剩余2次）");
+    EXPECT_EQ(saved("coins"), coins);
+}
+
+INSTANTIATE_TEST_SUITE_P(ProviderOrStub, SignInWithoutAdsTest, ::testing::Bool());
 
 TEST_F(SignInWindowTest, AClosingWindowNoLongerFollowsTheClock) {
     open();
