@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/once_latch.h"
 #include "features/session/bestiary_rules.h"
 #include "shell/game_shell.h"
 #include "ui/kit/button.h"
@@ -129,17 +128,10 @@ void reward_row(GameShell& app, engine::Control& list, std::size_t index, const 
     const bool open = !claimed && claimable(app, reward);
     const char* text = claimed ? "已领取" : open ? "领取" : "未达成";
     const std::string id = reward->id();
-    const std::string success = TextFormat::fill("图鉴奖励 +%lld 金币", reward->coins());
-    // A second tap before the page is rebuilt asks nothing more; a refused claim may be tried again.
-    engine::OnceLatch latch;
     Button* claim = Kit::button(row, "Claim_" + id, text, {ROW_WIDTH - 96.0, 7.0, 86.0, ROW_HEIGHT - 14.0},
-                                [&app, id, success, latch]() mutable {
-                                    GameSession* session = app.session();
-                                    if (!session || !latch.take()) return;
-                                    const bool ok = session->claim_bestiary_reward(id);
-                                    if (!ok) latch.release();
-                                    app.action(ok, success);
-                                },
+                                ShowcaseGrid::acting(
+                                    app, [id](GameSession& session) { return session.claim_bestiary_reward(id); },
+                                    TextFormat::fill("图鉴奖励 +%lld 金币", reward->coins())),
                                 {}, open ? "yellow" : "dark", 19.0);
     claim->set_disabled(!open);
 }

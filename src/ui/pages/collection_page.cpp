@@ -1,6 +1,7 @@
 #include "ui/pages/collection_page.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,19 +66,6 @@ void every(engine::Node& owner, const char* name, double seconds, std::function<
     timer->start();
 }
 
-// An action of the page that changes the profile: reported, then the page rebuilt. A second tap
-// before the rebuild asks nothing more; a refused one may be tried again.
-std::function<void()> acting(GameShell& app, std::function<bool(GameSession&)> operation, std::string success) {
-    engine::OnceLatch latch;
-    return [&app, operation = std::move(operation), success = std::move(success), latch]() mutable {
-        GameSession* session = app.session();
-        if (!session || !latch.take()) return;
-        const bool ok = operation(*session);
-        if (!ok) latch.release();
-        app.action(ok, success);
-    };
-}
-
 void card(GameShell& app, engine::Control& grid, std::size_t index, const Showcase& s, bool selected) {
     const std::string id = s.entry->id();
     Button* button = Kit::button(&grid, "Collection_" + id, "", ShowcaseGrid::cell(index, CARD),
@@ -132,7 +120,7 @@ void detail(GameShell& app, engine::Control& page, const Showcase& s) {
     if (s.displayed) {
         Button* withdraw = Kit::button(
             panel, "WithdrawCollection", "取回收藏品", action,
-            acting(app, [id](GameSession& session) { return session.withdraw_collection(id); },
+            ShowcaseGrid::acting(app, [id](GameSession& session) { return session.withdraw_collection(id); },
                    "已取回；仓库满时存入待领取区"),
             {}, "dark", 22.0);
         withdraw->set_disabled(raid_active(app));
@@ -141,7 +129,7 @@ void detail(GameShell& app, engine::Control& page, const Showcase& s) {
     const char* text = s.available > 0 ? "放入收藏室" : s.stock > 0 ? "已被战备预留" : "带回收藏品后可陈列";
     Button* display = Kit::button(
         panel, "DisplayCollection", text, action,
-        acting(app, [id](GameSession& session) { return session.display_collection(id); }, "收藏品已陈列，开始累计收益"),
+        ShowcaseGrid::acting(app, [id](GameSession& session) { return session.display_collection(id); }, "收藏品已陈列，开始累计收益"),
         {}, "primary", 22.0);
     display->set_disabled(s.available <= 0 || raid_active(app));
 }

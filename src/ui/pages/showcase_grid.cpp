@@ -1,7 +1,9 @@
 #include "ui/pages/showcase_grid.h"
 
 #include <cmath>
+#include <utility>
 
+#include "engine/core/once_latch.h"
 #include "shell/game_shell.h"
 #include "ui/kit/drag_scroll.h"
 #include "ui/kit/kit.h"
@@ -59,6 +61,18 @@ void ShowcaseGrid::remember(DragScroll& scroll, std::int64_t& offset) {
     // with the container.
     std::int64_t* field = &offset;
     scroll.get_v_scroll_bar()->value_changed.connect([field](double value) { *field = std::llround(value); });
+}
+
+std::function<void()> ShowcaseGrid::acting(GameShell& app, std::function<bool(GameSession&)> operation,
+                                           std::string success) {
+    engine::OnceLatch latch;
+    return [&app, operation = std::move(operation), success = std::move(success), latch]() mutable {
+        GameSession* session = app.session();
+        if (!session || !latch.take()) return;
+        const bool ok = operation(*session);
+        if (!ok) latch.release();
+        app.action(ok, success);
+    };
 }
 
 std::string ShowcaseGrid::one_line(std::string_view text, double width, double font_size) {

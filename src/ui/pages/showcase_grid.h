@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,11 +17,13 @@ class Control;
 namespace game {
 
 class DragScroll;
+class GameSession;
 class GameShell;
 
 // What the bestiary and the collection room share: a panel holding a vertically drag-scrolled
 // grid of cards, four to a row, whose scroll offset lives in a screen-state field of the shell so
-// that it survives the rebuilds of the page; and card names cut to one line.
+// that it survives the rebuilds of the page; card names cut to one line; and the presses that
+// change the profile.
 class ShowcaseGrid {
 public:
     ShowcaseGrid() = delete;
@@ -68,6 +71,11 @@ public:
     // Lays the container out and sets its vertical offset from `offset`; every later change is
     // written back as a whole number while the container lives.
     static void remember(DragScroll& scroll, std::int64_t& offset);
+    // A press that runs `operation` on the session and reports it through the shell's `action`
+    // with `success` (the page is rebuilt). A second tap before the rebuild asks nothing more; a
+    // refused operation may be tried again.
+    static std::function<void()> acting(GameShell& app, std::function<bool(GameSession&)> operation,
+                                        std::string success);
     // The text on one line of `width` at `font_size`, cut with an ellipsis when it is longer
     // (left whole when no text metrics are installed).
     static std::string one_line(std::string_view text, double width, double font_size);
