@@ -2,8 +2,11 @@
 
 #include "app/game_app.h"
 #include "ui/captures/camp_captures.h"
+#include "ui/captures/camp_reward_captures.h"
 #include "ui/captures/raid_captures.h"
 #include "ui/hud/raid_hud.h"
+#include "ui/pages/bestiary_page.h"
+#include "ui/pages/collection_page.h"
 #include "ui/pages/meta_pages.h"
 #include "ui/pages/upgrades_page.h"
 #include "ui/captures/upgrades_captures.h"
@@ -19,6 +22,7 @@
 #include "ui/pages/slime_detail_page.h"
 #include "ui/windows/rift_choice_panel.h"
 #include "ui/windows/rift_deck_panel.h"
+#include "ui/windows/sign_in_window.h"
 
 namespace game {
 
@@ -32,6 +36,9 @@ void ShellBuilders::install(GameApp& app) {
     app.register_window(WindowKind::RIFT_DECK, &RiftDeckPanel::build);
     app.register_page(PageKind::SHOP, &ShopPage::build);
     app.register_page(PageKind::SLIME_DETAIL, &SlimeDetailPage::build);
+    app.register_page(PageKind::BESTIARY, &BestiaryPage::framed);
+    app.register_page(PageKind::COLLECTION, &CollectionPage::framed);
+    app.register_window(WindowKind::DAILY, &SignInWindow::build);
     app.set_hud_builder(&RaidHud::make);
     app.register_page(PageKind::STASH, &StashPage::build);
     app.register_window(WindowKind::BAG, &BagWindow::build);
@@ -43,6 +50,7 @@ void ShellBuilders::install(GameApp& app) {
     for (CaptureKind& kind : StashCaptures::kinds()) app.register_capture(std::move(kind));
     for (CaptureKind& kind : ShopCaptures::kinds()) app.register_capture(std::move(kind));
     for (CaptureKind& kind : UpgradesCaptures::kinds()) app.register_capture(std::move(kind));
+    for (CaptureKind& kind : CampRewardCaptures::kinds()) app.register_capture(std::move(kind));
 }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "profile_recipes.h"
 
+#include <utility>
+
 namespace game {
 
 namespace {
@@ -57,6 +59,27 @@ void growth_mid(const ConfigCatalog&, engine::Json& profile) {
 void growth_full(const ConfigCatalog& catalog, engine::Json& profile) {
     profile["growth"] = 12;
     for (const auto& row : catalog.rows<UpgradeDef>()) profile["upgrades"][row->id()] = true;
+// Monsters met in a few raids, none of their first milestones reached yet.
+void bestiary_found(const ConfigCatalog&, engine::Json& profile) {
+    profile["bestiary_counts"] = {{"monster_moss", 7}, {"monster_sprout", 3}, {"monster_wolf", 1}};
+}
+
+// Milestones to claim: the moss past two of its thresholds, the sprout past one, and the puffball
+// with every reward already taken.
+void bestiary_claim(const ConfigCatalog&, engine::Json& profile) {
+    profile["bestiary_counts"] = {
+        {"monster_moss", 60}, {"monster_sprout", 12}, {"monster_puffball", 160}, {"monster_wolf", 4}};
+    profile["bestiary_claimed"] = {"bestiary_puffball_1", "bestiary_puffball_2", "bestiary_puffball_3"};
+}
+
+// Collectibles brought home: two of the moss, one each of the sprout and the wolf, and a crystal
+// that the loadout holds back.
+void collectibles(const ConfigCatalog&, engine::Json& profile) {
+    for (const auto& [item, count] : {std::pair{"item_trophy_moss", 2}, {"item_trophy_sprout", 1},
+                                      {"item_trophy_wolf", 1}, {"item_trophy_crystal", 1}}) {
+        profile["stash"].push_back({{"item_id", item}, {"count", count}});
+    }
+    profile["loadout"].push_back({{"item_id", "item_trophy_crystal"}, {"count", 1}});
 }
 
 }  // namespace
@@ -70,6 +93,9 @@ const std::vector<ProfileRecipes::Entry>& ProfileRecipes::all() {
         {"fire_mage", fire_mage},
         {"growth_mid", growth_mid},
         {"growth_full", growth_full},
+        {"bestiary_found", bestiary_found},
+        {"bestiary_claim", bestiary_claim},
+        {"collectibles", collectibles},
     };
     return recipes;
 }

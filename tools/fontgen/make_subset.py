@@ -28,8 +28,8 @@ except ImportError:
     sys.exit(77)
 
 # Character -> (the character whose glyph it is drawn from, scale about the glyph's centre).
-# Noto Sans CJK has the full-size black down-pointing triangle but not the small one.
-DERIVED = {0x25BE: (0x25BC, 0.6)}
+# Noto Sans CJK has the full-size black down- and right-pointing triangles but not the small ones.
+DERIVED = {0x25BE: (0x25BC, 0.6), 0x25B8: (0x25B6, 0.6)}
 
 # Horizontal text only: no vertical forms or metrics, and the face's own (Simplified Chinese)
 # forms rather than another language's.

@@ -12,6 +12,7 @@
 #include "ui/kit/label.h"
 #include "ui/kit/panel.h"
 #include "ui/kit/texture_rect.h"
+#include "ui/pages/collection_page.h"
 #include "ui/pages/slime_portrait.h"
 #include "ui/pages/wallet_add_button.h"
 #include "ui/windows/game_windows.h"
@@ -185,11 +186,7 @@ void MetaPages::_lobby(GameShell& app, engine::Control& page) {
             ->set_name("BestiaryRewardMarker");
     }
     // The collection room's entry, 12 units right of the bestiary.
-    Button* collection = Kit::button(&page, "CollectionRoom", "", {238.0 + SQUARE + 12.0, TOP, SQUARE, SQUARE},
-                                     show(app, PageKind::COLLECTION));
-    collection->set_icon_path(std::string(Kit::ICONS) + "collection.svg");
-    collection->set_tooltip_text("收藏室");
-    keep(collection);
+    keep(CollectionPage::lobby_entry(app, page));
 
     _wallet(app, page);
     if (engine::Node* wallet = page.find_child("Wallet", false)) {

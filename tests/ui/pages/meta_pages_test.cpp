@@ -71,11 +71,7 @@ TEST_F(MetaPagesTest, EveryLobbyButtonLeadsSomewhereAndNothingBreaks) {
         EXPECT_EQ(to_string(app->page_kind()), c.page);
         EXPECT_EQ(to_string(app->top_window_kind()), c.window);
         if (*c.window == '\0' && std::string(c.page) != "loadout") {
-            // A camp page has its header, which leads back; one not built yet shows the notice.
-            const std::string page = c.page;
-            if (page != "shop" && page != "stash" && page != "upgrades") {
-                EXPECT_EQ(text("NotAvailable"), MetaPages::NOT_AVAILABLE);
-            }
+            // Every camp page has its header, which leads back.
             EXPECT_NE(node("Wallet"), nullptr);
             tap("BackLobby");
             settle_down();
@@ -87,7 +83,7 @@ TEST_F(MetaPagesTest, EveryLobbyButtonLeadsSomewhereAndNothingBreaks) {
     EXPECT_EQ(as<Button>("Bestiary")->get_tooltip_text(), "敌方图鉴");
     EXPECT_EQ(node("BestiaryRewardMarker"), nullptr);
 
-    // The headers of the pages not built yet.
+    // The headers of the camp pages.
     app->show_page(PageKind::UPGRADES, true);
     EXPECT_EQ(text("TitleText"), "成长之树");
     EXPECT_NE(node("TitleIcon"), nullptr);
