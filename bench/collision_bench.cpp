@@ -114,4 +114,24 @@ void BM_SlideBody(benchmark::State& state) {
 }
 BENCHMARK(BM_SlideBody);
 
+// The worst a query can ask within the limits: a circle nearly as wide as a crowded world sliding
+// across it. Its cost is bounded by one look at every filed rectangle per box, not by the number
+// of grid cells times the stretches of its motion; the target is a few milliseconds.
+void BM_SlideWorldWideCircle(benchmark::State& state) {
+    static const CollisionWorld* crowd = [] {
+        auto* world = new CollisionWorld(CELL);
+        Lcg rng{5};
+        std::vector<Rect2> rects;
+        for (int i = 0; i < 100000; ++i) rects.push_back({rng.next() * 65536.0, rng.next() * 65536.0, 20.0, 20.0});
+        world->add_static_body(rects, WALLS);
+        world->filed_cells();
+        return world;
+    }();
+    const std::uint32_t mask = static_cast<std::uint32_t>(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(crowd->slide({-40000.0, -40000.0}, 30000.0, {30000.0, 30000.0}, mask));
+    }
+}
+BENCHMARK(BM_SlideWorldWideCircle)->Arg(WALLS)->Arg(2)->Unit(benchmark::kMillisecond);
+
 }  // namespace

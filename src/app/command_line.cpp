@@ -1,8 +1,62 @@
 #include "app/command_line.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
+#include "core/config/config_catalog.h"
+#include "engine/core/printable_text.h"
+
 namespace game {
+
+namespace {
+
+constexpr CommandLine::Switch SWITCHES[] = {
+    {CommandLine::HELP, "", "print this list and exit"},
+    {CommandLine::VERIFY_CONFIG, "", "check the configuration pack, print one line and exit (1 when it fails)"},
+    {CommandLine::PROFILE_PATH, "FILE", "keep the profile in FILE instead of profile.json in the user data folder"},
+    {CommandLine::RAID_MAP, "MAP", "play every raid on the map with this id instead of the chosen one"},
+    {CommandLine::MAP_SEED, "TEXT", "seed text of the raid world"},
+    {CommandLine::TITLE_LARGE_COPY, "", "draw the title screen's texts 1.5 times as large"},
+    {CommandLine::CAPTURE, "FILE", "save a PNG screenshot of the page named by --capture-page= and exit (1 when not written)"},
+    {CommandLine::CAPTURE_PAGE, "KIND", "what the screenshot shows: a page or screenshot kind (the lobby when empty)"},
+    {CommandLine::CAPTURE_WIDE, "", "set a 1440 x 648 window before the screenshot"},
+};
+
+// The router's page kinds, the shell's own screenshot kinds, then the UI's screenshot builders'.
+constexpr std::string_view CAPTURE_KINDS[] = {
+    "studio", "title", "raid", "lobby", "shop", "slime_detail", "stash", "upgrades", "bestiary", "collection",
+    "loadout", "result",
+    "bag", "bag_item", "map", "settings", "profile", "daily", "stash_item",
+    "raid_static", "raid_tower", "raid_rift", "map_tower", "map_static", "raid_statuses", "quick_potion",
+    "map_select", "slime_select", "slime_preview", "slime_preview_riftwind", "slime_preview_leiming",
+    "slime_preview_liaoxing", "picker_weapon", "picker_armor", "picker_loadout", "quantity", "confirm",
+    "tower_next", "not_available", "settings_raid", "abandon", "result_death", "result_lost",
+    "rift_choice", "rift_room", "rift_deck",
+};
+
+bool is_switch(std::string_view argument) {
+    for (const CommandLine::Switch& s : SWITCHES) {
+        if (s.value.empty() ? argument == s.text : argument.starts_with(s.text)) return true;
+    }
+    return argument.starts_with(CommandLine::PLATFORM_ARGUMENT);
+}
+
+CommandLine::Answer refusal(std::string text) {
+    return {CommandLine::USAGE_STATUS, true, std::move(text)};
+}
+
+// The switch and its value as given, escaped for the message.
+std::string given(std::string_view switch_text, const std::string& value) {
+    return std::string(switch_text) + engine::PrintableText::of(value);
+}
+
+}  // namespace
+
+std::span<const CommandLine::Switch> CommandLine::switches() { return SWITCHES; }
+
+std::span<const std::string_view> CommandLine::capture_kinds() { return CAPTURE_KINDS; }
 
 CommandLine::CommandLine(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {}
 
@@ -33,6 +87,48 @@ std::optional<std::string> CommandLine::value(std::string_view switch_text) cons
 std::string CommandLine::capture_page() const {
     std::string page = value(CAPTURE_PAGE).value_or(std::string());
     return page.empty() ? std::string(DEFAULT_CAPTURE_PAGE) : page;
+}
+
+std::optional<CommandLine::Answer> CommandLine::answer_switches() const {
+    if (has_flag(HELP)) {
+        std::string text = "slime_raid [switch...]";
+        for (const Switch& s : SWITCHES) {
+            std::string name = std::string(s.text) + std::string(s.value);
+            name.resize(std::max<std::size_t>(name.size() + 2, 22), ' ');
+            text += "\n  " + name + std::string(s.help);
+        }
+        return Answer{0, false, std::move(text)};
+    }
+    for (const std::string& argument : arguments_) {
+        if (!is_switch(argument)) {
+            return refusal("unknown switch \"" + engine::PrintableText::of(argument) + "\" (--help lists the switches)");
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<CommandLine::Answer> CommandLine::answer_values(const ConfigCatalog* catalog) const {
+    if (const std::optional<std::string> path = profile_path()) {
+        if (path->empty()) return refusal(std::string(PROFILE_PATH) + " names no file");
+        // A missing file (or folder) is made by the game; something else there is no profile.
+        std::error_code code;
+        const std::filesystem::file_status status = std::filesystem::status(*path, code);
+        if (!code && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+            const bool folder = std::filesystem::is_directory(status);
+            return refusal(given(PROFILE_PATH, *path) + " names " + (folder ? "a folder" : "a device") +
+                           ", not a profile file");
+        }
+    }
+    if (const std::optional<std::string> page = value(CAPTURE_PAGE); page && !page->empty()) {
+        const auto kinds = capture_kinds();
+        if (std::find(kinds.begin(), kinds.end(), *page) == kinds.end()) {
+            return refusal(given(CAPTURE_PAGE, *page) + " names no screenshot kind");
+        }
+    }
+    if (const std::optional<std::string> map = raid_map(); map && catalog && !catalog->get<MapDef>(*map)) {
+        return refusal(given(RAID_MAP, *map) + " names no map of the pack");
+    }
+    return std::nullopt;
 }
 
 }  // namespace game

@@ -1,17 +1,26 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace game {
 
+class ConfigCatalog;
+
 // The game's user arguments. A flag matches a whole argument exactly; a valued switch matches an
 // argument that begins with the switch text, its value is the rest of the argument, and the last
-// occurrence wins. An empty value is still a given value. Any other argument is ignored.
+// occurrence wins. An empty value is still a given value.
+//
+// Before the game starts, main asks `answer_switches` and `answer_values`: "--help" lists the
+// switches and exits 0; any other argument that is no switch, and a value that names nothing (no
+// map of the pack, no screenshot kind, a profile path that is a folder or a device, or empty),
+// exits 2 with one line naming the switch, before any window opens or any profile is read.
 class CommandLine {
 public:
+    static constexpr std::string_view HELP = "--help";
     static constexpr std::string_view VERIFY_CONFIG = "--verify-config";
     static constexpr std::string_view PROFILE_PATH = "--profile-path=";
     static constexpr std::string_view RAID_MAP = "--raid-map=";
@@ -21,6 +30,27 @@ public:
     static constexpr std::string_view CAPTURE_PAGE = "--capture-page=";
     static constexpr std::string_view CAPTURE_WIDE = "--capture-wide";
     static constexpr std::string_view DEFAULT_CAPTURE_PAGE = "lobby";
+    // Arguments a platform adds on its own (a macOS launch's process serial number) are no user's.
+    static constexpr std::string_view PLATFORM_ARGUMENT = "-psn_";
+    static constexpr int USAGE_STATUS = 2;
+
+    struct Switch {
+        std::string_view text;
+        std::string_view value;  // what the value names, for the list; empty for a flag
+        std::string_view help;
+    };
+    // Every switch, in the order --help lists them.
+    static std::span<const Switch> switches();
+    // Everything --capture-page= can name: the page kinds and the screenshot kinds of the shell
+    // and of the UI's screenshot builders (the kinds scripts/captures runs).
+    static std::span<const std::string_view> capture_kinds();
+
+    // What main answers instead of starting the game.
+    struct Answer {
+        int exit_status = 0;
+        bool error = false;  // on the error output, else the standard output
+        std::string text;    // without the final line break
+    };
 
     CommandLine() = default;
     explicit CommandLine(std::vector<std::string> arguments);
@@ -34,6 +64,11 @@ public:
     bool has_flag(std::string_view flag) const { return flag_count(flag) > 0; }
     // The value of the last argument beginning with `switch_text`; none when no argument does.
     std::optional<std::string> value(std::string_view switch_text) const;
+
+    // "--help" (the list, whatever else is given) or the first argument that is no switch.
+    std::optional<Answer> answer_switches() const;
+    // The first value that names nothing; the map only when the pack is loaded (`catalog` set).
+    std::optional<Answer> answer_values(const ConfigCatalog* catalog) const;
 
     // Check the pack, print one line and exit.
     bool verify_config() const { return has_flag(VERIFY_CONFIG); }

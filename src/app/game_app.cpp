@@ -12,6 +12,7 @@
 #include "audio/audio_director.h"
 #include "engine/core/canvas_layer.h"
 #include "engine/core/package_files.h"
+#include "engine/core/printable_text.h"
 #include "engine/core/scene_tree.h"
 #include "engine/core/scene_tree_timer.h"
 #include "engine/core/tween.h"
@@ -24,6 +25,8 @@ namespace game {
 namespace {
 
 constexpr std::string_view NO_PROFILE_FOLDER = "无法确定档案目录";
+// Under a profile failure on the error output, so one started from a terminal learns where.
+constexpr std::string_view PROFILE_FILE_LINE = "档案文件：";
 constexpr std::string_view CAPTURE_LOADOUT_ITEM = "item_heal_small";
 constexpr std::int64_t CAPTURE_LOADOUT_COUNT = 2;
 constexpr double CAPTURE_PREPARE_SECONDS = 0.6;
@@ -99,7 +102,7 @@ ConfigCatalog::LoadStatus GameApp::load_pack() {
 
 int GameApp::verify_config() {
     if (load_pack() != ConfigCatalog::LoadStatus::ok) {
-        _print(true, "PACKAGED_CONFIG_FAILED: " + catalog_.last_error());
+        _print(true, "PACKAGED_CONFIG_FAILED: " + engine::PrintableText::of(catalog_.last_error()));
         return 1;
     }
     char line[256];
@@ -157,6 +160,7 @@ void GameApp::_start_up() {
         const std::string message = session_->last_error();
         session_.reset();
         _show_failure(PROFILE_FAILED, message);
+        _print(true, std::string(PROFILE_FILE_LINE) + engine::PrintableText::of(path));
         return;
     }
 
@@ -246,9 +250,13 @@ void GameApp::_install_theme() {
 }
 
 void GameApp::_show_failure(std::string_view heading, std::string_view message) {
+    // Pack and profile text may hold any bytes; the screen and the error output get them escaped.
+    const std::string printable = engine::PrintableText::of(message);
+    _print(true, heading);
+    _print(true, printable);
     std::string text(heading);
     text += "\n";
-    text += message;
+    text += printable;
     Label* label = Kit::paragraph(ui_root_.get(), text, {{50.0, 50.0}, {860.0, 430.0}}, 24.0, Kit::PAPER);
     if (label) label->set_name("StartupFailure");
 }

@@ -1,5 +1,6 @@
-// The game's entry point. The pack is checked before any device opens, so --verify-config runs
-// headless; otherwise the platform opens and the shell runs until it quits.
+// The game's entry point. The command line is answered and the pack checked before any device
+// opens, so --help, a refused switch and --verify-config run headless and read no profile;
+// otherwise the platform opens and the shell runs until it quits.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -24,14 +25,25 @@ bool wants_software_renderer() {
     return driver == "offscreen" || driver == "dummy" || (render && std::string_view(render) == "software");
 }
 
+// Prints the answer and gives its exit status.
+int answered(const game::CommandLine::Answer& answer) {
+    std::FILE* stream = answer.error ? stderr : stdout;
+    std::fprintf(stream, "%s\n", answer.text.c_str());
+    std::fflush(stream);
+    return answer.exit_status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const game::CommandLine command_line = game::CommandLine::from_main(argc, argv);
+    if (const auto answer = command_line.answer_switches()) return answered(*answer);
     // Before SDL starts, so it keeps these handlers instead of turning the signals into a close.
     game::QuitSignals::install();
     const std::filesystem::path package_root = engine::PackageFiles::default_root();
-    auto app = std::make_unique<game::GameApp>(game::CommandLine::from_main(argc, argv), package_root);
-    app->load_pack();
+    auto app = std::make_unique<game::GameApp>(command_line, package_root);
+    const bool pack_loaded = app->load_pack() == game::ConfigCatalog::LoadStatus::ok;
+    if (const auto answer = command_line.answer_values(pack_loaded ? &app->catalog() : nullptr)) return answered(*answer);
     if (app->command_line().verify_config()) return app->verify_config();
 
     engine::SdlPlatform platform;

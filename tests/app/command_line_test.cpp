@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "core/config/config_catalog.h"
+#include "engine/sdl/sdl_image_decoder.h"
+#include "support/temp_dir.h"
 
 namespace game {
 namespace {
@@ -55,10 +61,24 @@ TEST(CommandLineTest, TheLastValueWinsAndAnEmptyOneIsStillGiven) {
     EXPECT_EQ(CommandLine(Arguments{"--map-seed==a=b "}).map_seed(), "=a=b ");
 }
 
-TEST(CommandLineTest, NearMissesAndUnknownArgumentsAreIgnored) {
-    const CommandLine line(Arguments{"--verify-config=1", "--verify-configs", "-verify-config", "--VERIFY-CONFIG",
-                                     "--title-large-copy ", "--capture-wide=1", "--profile-path", "--capture",
-                                     "--capture-pages=x", "capture=/x.png", "--raid-map", "--unknown", "", "-psn_0_1"});
+// Near misses match no switch: they change nothing the game reads, and before the game starts
+// each is refused as an unknown switch (the platform's own -psn_ argument excepted).
+TEST(CommandLineTest, NearMissesMatchNoSwitchAndAreRefused) {
+    const Arguments misses{"--verify-config=1", "--verify-configs", "-verify-config", "--VERIFY-CONFIG",
+                           "--title-large-copy ", "--capture-wide=1", "--profile-path", "--capture",
+                           "--capture-pages=x", "capture=/x.png", "--raid-map", "--unknown", "", "--help=1", "-h"};
+    for (const std::string& miss : misses) {
+        const auto answer = CommandLine(Arguments{"--verify-config", miss}).answer_switches();
+        ASSERT_TRUE(answer) << miss;
+        EXPECT_EQ(answer->exit_status, CommandLine::USAGE_STATUS) << miss;
+        EXPECT_TRUE(answer->error);
+        EXPECT_EQ(answer->text, "unknown switch \"" + miss + "\" (--help lists the switches)");
+    }
+    EXPECT_FALSE(CommandLine(Arguments{"-psn_0_1", "--verify-config"}).answer_switches());
+
+    Arguments all = misses;
+    all.push_back("-psn_0_1");
+    const CommandLine line(all);
     EXPECT_FALSE(line.verify_config());
     EXPECT_FALSE(line.title_large_copy());
     EXPECT_EQ(line.capture_wide_count(), 0);
@@ -79,6 +99,87 @@ TEST(CommandLineTest, TheProgramNameIsNoUserArgument) {
     EXPECT_EQ(line.arguments(), Arguments{"--capture=/tmp/a.png"});
     EXPECT_FALSE(line.verify_config());
     EXPECT_TRUE(CommandLine::from_main(0, nullptr).arguments().empty());
+}
+
+TEST(CommandLineTest, HelpListsEverySwitchOnALineOfItsOwn) {
+    const auto answer = CommandLine(Arguments{"--bogus", "--help"}).answer_switches();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->exit_status, 0);
+    EXPECT_FALSE(answer->error);
+    const std::string& text = answer->text;
+    std::size_t lines = 0;
+    for (const char c : text) lines += c == '\n';
+    EXPECT_EQ(lines, CommandLine::switches().size()) << "a heading, then one line per switch";
+    for (const CommandLine::Switch& s : CommandLine::switches()) {
+        EXPECT_NE(text.find("\n  " + std::string(s.text) + std::string(s.value) + " "), std::string::npos) << s.text;
+        EXPECT_FALSE(s.help.empty());
+    }
+    // Every switch the game reads is listed.
+    for (const std::string_view known : {CommandLine::VERIFY_CONFIG, CommandLine::PROFILE_PATH, CommandLine::RAID_MAP,
+                                         CommandLine::MAP_SEED, CommandLine::TITLE_LARGE_COPY, CommandLine::CAPTURE,
+                                         CommandLine::CAPTURE_PAGE, CommandLine::CAPTURE_WIDE}) {
+        EXPECT_NE(text.find("  " + std::string(known)), std::string::npos) << known;
+    }
+    // So does the README.
+    const std::string readme = fixture::TempDir::read_file(std::filesystem::path(SLIME_SOURCE_ROOT) / "README.md");
+    for (const CommandLine::Switch& s : CommandLine::switches()) {
+        EXPECT_NE(readme.find("`" + std::string(s.text)), std::string::npos) << s.text << " is missing from the README";
+    }
+}
+
+TEST(CommandLineTest, ValuesThatNameNothingAreRefused) {
+    static const engine::SdlImageDecoder images;
+    ConfigCatalog catalog(SLIME_SOURCE_ROOT, images);
+    ASSERT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::ok) << catalog.last_error();
+    fixture::TempDir folder;
+    const std::string folder_path = "--profile-path=" + folder.path().string();
+    const struct {
+        Arguments arguments;
+        std::string refusal;  // empty when the values are fine
+    } cases[] = {
+        {{}, ""},
+        {{"--raid-map=map_tower", "--capture-page=raid_rift", "--map-seed=", "--capture="}, ""},
+        {{"--capture-page="}, ""},  // the lobby
+        {{"--profile-path=" + (folder / "missing/dir/p.json").string()}, ""},  // made by the game
+        {{"--raid-map=bogus"}, "--raid-map=bogus names no map of the pack"},
+        {{"--raid-map=map_forest", "--raid-map="}, "--raid-map= names no map of the pack"},
+        {{"--capture-page=Lobby"}, "--capture-page=Lobby names no screenshot kind"},
+        {{folder_path}, folder_path + " names a folder, not a profile file"},
+        {{"--profile-path=/dev/zero"}, "--profile-path=/dev/zero names a device, not a profile file"},
+        {{"--profile-path="}, "--profile-path= names no file"},
+        {{std::string("--raid-map=a\0\x1b", 14)}, "--raid-map=a\\u0000\\u001b names no map of the pack"},
+    };
+    for (const auto& c : cases) {
+        const auto answer = CommandLine(c.arguments).answer_values(&catalog);
+        const std::string what = c.arguments.empty() ? "nothing" : c.arguments.back();
+        ASSERT_EQ(answer.has_value(), !c.refusal.empty()) << what;
+        if (answer) {
+            EXPECT_EQ(answer->text, c.refusal);
+            EXPECT_EQ(answer->exit_status, CommandLine::USAGE_STATUS);
+            EXPECT_TRUE(answer->error);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing")) << "checking makes nothing";
+    // Without a pack no map can be judged; the failure screen says why.
+    EXPECT_FALSE(CommandLine(Arguments{"--raid-map=bogus"}).answer_values(nullptr));
+}
+
+// The screenshot kinds are those scripts/captures runs, one for one.
+TEST(CommandLineTest, CaptureKindsAreTheKindsOfTheCapturesScript) {
+    const std::string script = fixture::TempDir::read_file(std::filesystem::path(SLIME_SOURCE_ROOT) / "scripts/captures");
+    const std::size_t start = script.find("KINDS=\"\n");
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = script.find('"', start + 7);
+    std::istringstream lines(script.substr(start + 7, end - start - 7));
+    std::set<std::string> in_script;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string name, kind;
+        if (words >> name >> kind) in_script.insert(kind);
+    }
+    const auto kinds = CommandLine::capture_kinds();
+    EXPECT_EQ(in_script, std::set<std::string>(kinds.begin(), kinds.end()));
+    EXPECT_EQ(std::set<std::string>(kinds.begin(), kinds.end()).size(), kinds.size()) << "no kind twice";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/command_line.h"
 #include "core/config/config_catalog.h"
 #include "features/session/save_repository.h"
 #include "engine/core/json_reader.h"
@@ -251,14 +252,68 @@ TEST_F(ShellProcessTest, WithoutATargetTheGameRunsUntilTerminated) {
     expect_real_profile_untouched();
 }
 
+// An empty profile path names no file: the game refuses it at once.
 TEST_F(ShellProcessTest, AnEmptyProfilePathWritesNothingAnywhere) {
     TempDir working;
     const Ended ended = run_then_terminate({"--profile-path="}, working.path(), std::chrono::milliseconds(1000));
     EXPECT_TRUE(ended.exited) << ended.err;
-    EXPECT_EQ(ended.status, 128 + SIGTERM);
+    EXPECT_EQ(ended.status, CommandLine::USAGE_STATUS);
     EXPECT_TRUE(fs::is_empty(working.path())) << "no stray profile files where the game was started";
     EXPECT_FALSE(fs::exists(home / "data"));
     expect_real_profile_untouched();
+}
+
+// The command line answers before the game starts: the switch list, or one line naming a switch
+// that is unknown or whose value names nothing, and in each case no profile read or written. A
+// screenshot that cannot be written is a failure.
+TEST_F(ShellProcessTest, TheCommandLineAnswersBeforeAnythingStarts) {
+    const fs::path folder = home / "folder";
+    fs::create_directories(folder);
+    const std::string unwritten = (home / "unwritten.png").string();
+    const struct {
+        std::vector<std::string> arguments;
+        int exit_status;
+        std::string out;  // the whole standard output, or for --help its first line
+        std::string err;
+    } cases[] = {
+        {{"--help"}, 0, "slime_raid [switch...]", ""},
+        {{"--profile=x"}, 2, "", "unknown switch \"--profile=x\" (--help lists the switches)\n"},
+        {{"--verify-config=1"}, 2, "", "unknown switch \"--verify-config=1\" (--help lists the switches)\n"},
+        {{"--capture-wide", "capture"}, 2, "", "unknown switch \"capture\" (--help lists the switches)\n"},
+        {{"--raid-map=bogus"}, 2, "", "--raid-map=bogus names no map of the pack\n"},
+        {{"--raid-map="}, 2, "", "--raid-map= names no map of the pack\n"},
+        {{"--capture=" + unwritten, "--capture-page=bogus"}, 2, "", "--capture-page=bogus names no screenshot kind\n"},
+        {{"--profile-path=" + folder.string()}, 2, "",
+         "--profile-path=" + folder.string() + " names a folder, not a profile file\n"},
+        {{"--profile-path=/dev/null"}, 2, "", "--profile-path=/dev/null names a device, not a profile file\n"},
+        {{"--profile-path="}, 2, "", "--profile-path= names no file\n"},
+        {{"--capture=/dev/full"}, 1, "UI_CAPTURE 1 /dev/full pixels=(960, 540) logical=(960, 540)\n", ""},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        const fs::path profile = fresh_profile("row" + std::to_string(row++) + ".json");
+        const std::string before = TempDir::read_file(profile);
+        std::vector<std::string> arguments{"--profile-path=" + profile.string()};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ProcessRun::Result result = run(arguments);
+        const std::string what = c.arguments.front();
+        EXPECT_EQ(result.exit_status, c.exit_status) << what << ": " << result.err;
+        EXPECT_EQ(result.err, c.err) << what;
+        if (c.arguments.front() == CommandLine::HELP) {
+            EXPECT_TRUE(result.out.starts_with(c.out + "\n")) << result.out;
+            for (const CommandLine::Switch& s : CommandLine::switches()) {
+                EXPECT_NE(result.out.find("\n  " + std::string(s.text) + std::string(s.value) + " "), std::string::npos)
+                    << s.text;
+            }
+        } else {
+            EXPECT_EQ(result.out, c.out) << what;
+        }
+        EXPECT_EQ(TempDir::read_file(profile), before) << what << ": the profile must not change";
+        EXPECT_FALSE(fs::exists(unwritten)) << what;
+    }
+    EXPECT_TRUE(fs::is_empty(folder));
+    expect_real_profile_untouched();
+    EXPECT_FALSE(fs::exists(home / "data")) << "no data folder was even made";
 }
 
 }  // namespace

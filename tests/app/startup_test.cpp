@@ -8,6 +8,7 @@
 #include "engine/sdl/sdl_image_decoder.h"
 #include "platform/ads/rewarded_ad_service.h"
 #include "shell_fixture.h"
+#include "support/package_copy.h"
 #include "ui/kit/kit.h"
 #include "ui/kit/label.h"
 #include "ui/start/studio_intro.h"
@@ -80,10 +81,24 @@ TEST_F(StartUpTest, VerifyConfigPrintsOneLineAndBuildsNothing) {
     EXPECT_FALSE(fs::exists(profile_path()));
 }
 
-// The failure screen: the heading and the owner's message, and nothing else.
+// The failure screen: the heading and the owner's message, and nothing else; the error output
+// gets the same lines, and for a profile the file it read.
 class FailureScreenTest : public ShellTest {
 protected:
-    void expect_failure_screen(const std::string& text) {
+    void start_on(const fs::path& package, std::vector<std::string> arguments) {
+        auto made = std::make_unique<GameApp>(CommandLine(std::move(arguments)), package);
+        made->set_platform(&platform);
+        made->set_console([this](bool error, std::string_view line) { (error ? err : out).emplace_back(line); });
+        app = made.get();
+        tree.get_root()->add_child(std::move(made));
+    }
+    void expect_failure_screen(const std::string& heading, const std::string& message,
+                               const std::vector<std::string>& more_err = {}) {
+        const std::string text = heading + "\n" + message;
+        std::vector<std::string> lines{heading, message};
+        lines.insert(lines.end(), more_err.begin(), more_err.end());
+        EXPECT_EQ(err, lines);
+        EXPECT_TRUE(out.empty());
         ASSERT_NE(app, nullptr);
         EXPECT_FALSE(app->initialized());
         EXPECT_EQ(app->session(), nullptr);
@@ -113,12 +128,9 @@ TEST_F(FailureScreenTest, APackThatFailsShowsTheCatalogsMessage) {
     const engine::SdlImageDecoder images;
     ConfigCatalog expected(empty_package.path(), images);
     ASSERT_NE(expected.load_pack(), ConfigCatalog::LoadStatus::ok);
-    auto made = std::make_unique<GameApp>(CommandLine({"--profile-path=" + profile_path().string()}), empty_package.path());
-    made->set_platform(&platform);
-    app = made.get();
-    tree.get_root()->add_child(std::move(made));
+    start_on(empty_package.path(), {"--profile-path=" + profile_path().string()});
     frames(1);
-    expect_failure_screen(std::string(GameApp::CONFIG_FAILED) + "\n" + expected.last_error());
+    expect_failure_screen(std::string(GameApp::CONFIG_FAILED), expected.last_error());
     EXPECT_FALSE(fs::exists(profile_path()));
 }
 
@@ -126,15 +138,12 @@ TEST_F(FailureScreenTest, AnEmptyProfilePathFailsWithoutTouchingTheWorkingFolder
     fixture::TempDir working;
     const fs::path before = fs::current_path();
     fs::current_path(working.path());
-    auto made = std::make_unique<GameApp>(CommandLine({"--profile-path="}), SLIME_SOURCE_ROOT);
-    made->set_platform(&platform);
-    app = made.get();
-    tree.get_root()->add_child(std::move(made));
+    start_on(SLIME_SOURCE_ROOT, {"--profile-path="});
     frames(3);
     const bool untouched = fs::is_empty(working.path());
     fs::current_path(before);
     EXPECT_TRUE(untouched) << "nothing may be written where the game was started";
-    expect_failure_screen(std::string(GameApp::PROFILE_FAILED) + "\n" + std::string(GameApp::PROFILE_PATH_EMPTY));
+    expect_failure_screen(std::string(GameApp::PROFILE_FAILED), std::string(GameApp::PROFILE_PATH_EMPTY));
 }
 
 TEST_F(FailureScreenTest, AProfileThatCannotBeReadShowsTheSessionsMessage) {
@@ -149,8 +158,18 @@ TEST_F(FailureScreenTest, AProfileThatCannotBeReadShowsTheSessionsMessage) {
         message = session.last_error();
     }
     start();
-    expect_failure_screen(std::string(GameApp::PROFILE_FAILED) + "\n" + message);
+    expect_failure_screen(std::string(GameApp::PROFILE_FAILED), message, {"档案文件：" + profile_path().string()});
     EXPECT_EQ(fixture::TempDir::read_file(profile_path()), "not a profile");
+}
+
+// Pack text in the message is shown and printed with its control bytes escaped.
+TEST_F(FailureScreenTest, ControlBytesOfThePackAreEscaped) {
+    fixture::PackageCopy package;
+    ASSERT_TRUE(package.edit_row("asset", "badge_common", "id", std::string("badge\0com\x1bmmon", 14)));
+    start_on(package.path(), {"--profile-path=" + profile_path().string()});
+    frames(1);
+    expect_failure_screen(std::string(GameApp::CONFIG_FAILED), "asset/badge\\u0000com\\u001bmmon: invalid fields or types");
+    EXPECT_FALSE(fs::exists(profile_path()));
 }
 
 // The page is always 960 x 540, centred, never at a negative position; the intro covers the

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include "engine/core/json_writer.h"
 #include "engine/core/sha256.h"
 #include "engine/sdl/sdl_image_decoder.h"
+#include "support/package_copy.h"
+#include "support/picture_bytes.h"
 #include "support/process_run.h"
 #include "support/temp_dir.h"
 
@@ -15,6 +18,7 @@ namespace game {
 namespace {
 
 namespace fs = std::filesystem;
+using fixture::PackageCopy;
 using fixture::ProcessRun;
 using fixture::TempDir;
 
@@ -35,41 +39,6 @@ protected:
         EXPECT_FALSE(fs::exists(home / "data"));
     }
 
-    // A copy of the shipped package to break.
-    void copy_package(const TempDir& package) {
-        for (const char* folder : {"data", "assets"}) {
-            if (fs::exists(repository / folder)) fs::copy(repository / folder, package / folder, fs::copy_options::recursive);
-        }
-    }
-    static engine::Json read_json(const fs::path& path) {
-        engine::JsonReader reader;
-        engine::Json out;
-        EXPECT_TRUE(reader.parse(TempDir::read_file(path), path.string(), out)) << reader.last_error();
-        return out;
-    }
-    // Changes one field of one row and rewrites the manifest's digest, so the fault reaches the rules.
-    static void edit_row(const fs::path& package, const std::string& table, const std::string& id,
-                         const std::string& field, const engine::Json& value) {
-        const fs::path file = package / "data/generated" / (table + ".json");
-        engine::Json rows = read_json(file);
-        bool found = false;
-        for (engine::Json& row : rows) {
-            if (row["id"] == id) {
-                row[field] = value;
-                found = true;
-            }
-        }
-        ASSERT_TRUE(found) << table << "/" << id;
-        const std::string bytes = engine::JsonWriter::write(rows);
-        ASSERT_TRUE(TempDir::write_file(file, bytes));
-        const fs::path manifest_path = package / "data/generated/manifest.json";
-        engine::Json manifest = read_json(manifest_path);
-        for (engine::Json& entry : manifest["tables"]) {
-            if (entry["name"] == table) entry["sha256"] = engine::Sha256::hex(bytes);
-        }
-        ASSERT_TRUE(TempDir::write_file(manifest_path, engine::JsonWriter::write(manifest, 2)));
-    }
-
     const fs::path repository = SLIME_SOURCE_ROOT;
     TempDir home;
 };
@@ -88,8 +57,7 @@ TEST_F(VerifyConfigTest, ShippedPackPasses) {
 }
 
 TEST_F(VerifyConfigTest, ChangedTableByteFails) {
-    TempDir package;
-    copy_package(package);
+    PackageCopy package;
     const fs::path table = package / "data/generated/item.json";
     std::string bytes = TempDir::read_file(table);
     ASSERT_FALSE(bytes.empty());
@@ -119,9 +87,8 @@ TEST_F(VerifyConfigTest, RuleFaultsInTheShippedPackFail) {
          "asset/badge_common: missing resource assets/art/rarity/none.svg"},
     };
     for (const auto& c : cases) {
-        TempDir package;
-        copy_package(package);
-        edit_row(package.path(), c.table, c.id, c.field, c.value);
+        PackageCopy package;
+        ASSERT_TRUE(package.edit_row(c.table, c.id, c.field, c.value));
         const ProcessRun::Result result = verify(package.path());
         EXPECT_EQ(result.exit_status, 1) << c.table;
         EXPECT_EQ(result.err, std::string("PACKAGED_CONFIG_FAILED: ") + c.message + "\n");
@@ -154,12 +121,13 @@ TEST_F(VerifyConfigTest, TexturesThatDoNotDecodeFail) {
         {"a real PNG", nullptr, "", "assets/ui/icons/settings.png", nullptr},
     };
     for (const auto& c : cases) {
-        TempDir package;
-        copy_package(package);
+        PackageCopy package;
         if (c.file) {
             ASSERT_TRUE(TempDir::write_file(package / c.file, c.bytes)) << c.what;
         }
-        if (c.path) edit_row(package.path(), "asset", "badge_common", "path", c.path);
+        if (c.path) {
+            ASSERT_TRUE(package.edit_row("asset", "badge_common", "path", c.path)) << c.what;
+        }
         const ProcessRun::Result result = verify(package.path());
         if (c.message) {
             EXPECT_EQ(result.exit_status, 1) << c.what;
@@ -174,17 +142,91 @@ TEST_F(VerifyConfigTest, TexturesThatDoNotDecodeFail) {
     expect_no_profile();
 }
 
+// Messages quote pack text with its control bytes escaped: a NUL once reached the error output
+// as a NUL byte, and an escape sequence would reach the terminal.
+TEST_F(VerifyConfigTest, MessagesQuotePackTextWithControlBytesEscaped) {
+    const struct {
+        const char* field;
+        std::string value;
+        const char* message;
+    } cases[] = {
+        {"id", std::string("badge\0com\x1b[31mmon", 17), "asset/badge\\u0000com\\u001b[31mmon: invalid fields or types"},
+        {"path", std::string("assets/art/rarity/c\0o\x1bmmon.svg", 30),
+         "asset/badge_common: invalid resource path assets/art/rarity/c\\u0000o\\u001bmmon.svg"},
+    };
+    for (const auto& c : cases) {
+        PackageCopy package;
+        ASSERT_TRUE(package.edit_row("asset", "badge_common", c.field, c.value));
+        const ProcessRun::Result result = verify(package.path());
+        EXPECT_EQ(result.exit_status, 1) << c.field;
+        EXPECT_EQ(result.err, std::string("PACKAGED_CONFIG_FAILED: ") + c.message + "\n") << c.field;
+    }
+    expect_no_profile();
+}
+
+// A picture's header alone can ask for gigabytes: each of these once took seconds and gigabytes
+// to refuse, was accepted after 21 s and 3.5 GB (the SVG) or crashed the check inside libpng (the
+// PNG with every row). They are refused from their headers, at once and in little memory, and so
+// are eight of them together; eight pictures just within the bound decode a few at a time.
+TEST_F(VerifyConfigTest, PicturesBeyondTheBoundAreRefusedQuicklyInBoundedMemory) {
+    using fixture::PictureBytes;
+    // Peaks count the test's own resident size at the fork too, so they are on the high side.
+    constexpr long MAX_PEAK_KB = 300 * 1024;
+    const struct {
+        const char* what;
+        std::vector<std::string> pictures;  // one texture row each, from the first on
+        const char* extension;
+        int exit_status;
+        double max_seconds = 2.0;
+    } cases[] = {
+        {"PNG 30000 x 30000, every row", {PictureBytes::png(30000, 30000)}, "png", 1},
+        {"PNG 30000 x 30000, header and one row", {PictureBytes::png(30000, 30000, 1)}, "png", 1},
+        {"PNG 1,000,000 x 1000, one row", {PictureBytes::png(1000000, 1000, 1)}, "png", 1},
+        {"SVG 30000 x 30000 of one rect", {PictureBytes::svg("30000", "30000")}, "svg", 1},
+        {"eight SVGs of 30000 x 30000", std::vector<std::string>(8, PictureBytes::svg("30000", "30000")), "svg", 1},
+        {"eight PNGs of 30000 x 30000", std::vector<std::string>(8, PictureBytes::png(30000, 30000)), "png", 1},
+        // Decoded for real, two at a time.
+        {"eight PNGs of 64 MB", std::vector<std::string>(8, PictureBytes::png(8192, 2048)), "png", 0, 20.0},
+        {"eight SVGs of 64 MB", std::vector<std::string>(8, PictureBytes::svg("4096", "4096")), "svg", 0, 20.0},
+    };
+    for (const auto& c : cases) {
+        PackageCopy package;
+        std::string first_id;
+        package.edit_table("asset", [&](engine::Json& rows) {
+            std::size_t next = 0;
+            for (engine::Json& row : rows) {
+                if (next == c.pictures.size() || row["kind"] != "texture") continue;
+                const std::string path = "assets/hostile/" + std::to_string(next) + "." + c.extension;
+                ASSERT_TRUE(TempDir::write_file(package / path, c.pictures[next]));
+                if (next++ == 0) first_id = row["id"].get<std::string>();
+                row["path"] = path;
+            }
+            ASSERT_EQ(next, c.pictures.size());
+        });
+        const ProcessRun::Result result = verify(package.path());
+        EXPECT_EQ(result.exit_status, c.exit_status) << c.what << ": " << result.err;
+        if (c.exit_status != 0) {
+            EXPECT_EQ(result.err, "PACKAGED_CONFIG_FAILED: asset/" + first_id + ": expected texture\n") << c.what;
+        }
+        // The sanitizers make every program several times slower and larger.
+        if (!ProcessRun::sanitized()) {
+            EXPECT_LT(result.seconds, c.max_seconds) << c.what;
+            EXPECT_LT(result.peak_memory_kb, MAX_PEAK_KB) << c.what;
+        }
+    }
+    expect_no_profile();
+}
+
 // A table is the whole of its file: bytes behind a NUL are a parse error even with a matching
 // digest, and a table that is not a regular file is never read.
 TEST_F(VerifyConfigTest, TablesThatAreNotWholeRegularFilesFail) {
     {
-        TempDir package;
-        copy_package(package);
+        PackageCopy package;
         const fs::path table = package / "data/generated/item.json";
         const std::string bytes = TempDir::read_file(table) + std::string("\0garbage", 8);
         ASSERT_TRUE(TempDir::write_file(table, bytes));
         const fs::path manifest_path = package / "data/generated/manifest.json";
-        engine::Json manifest = read_json(manifest_path);
+        engine::Json manifest = PackageCopy::read_json(manifest_path);
         for (engine::Json& entry : manifest["tables"]) {
             if (entry["name"] == "item") entry["sha256"] = engine::Sha256::hex(bytes);
         }
@@ -194,8 +236,7 @@ TEST_F(VerifyConfigTest, TablesThatAreNotWholeRegularFilesFail) {
         EXPECT_EQ(result.err, "PACKAGED_CONFIG_FAILED: item: expected JSON array\n");
     }
     {
-        TempDir package;
-        copy_package(package);
+        PackageCopy package;
         const fs::path table = package / "data/generated/item.json";
         fs::remove(table);
         fs::create_symlink("/dev/zero", table);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/sdl/sdl_image_decoder.h"
+
 namespace game::fixture {
 
 // Compares a capture with a committed picture, or rewrites the picture when
@@ -35,8 +37,10 @@ public:
             ASSERT_EQ(IMG_SavePNG(drawn, reference.string().c_str()), 0) << IMG_GetError();
             GTEST_SKIP() << "reference picture rewritten: " << reference;
         }
-        SDL_Surface* raw = IMG_Load(reference.string().c_str());
-        ASSERT_TRUE(raw) << "no reference picture at " << reference << " (write it with SLIME_UPDATE_REFERENCE=1)";
+        std::string read_error;
+        SDL_Surface* raw = engine::SdlImageDecoder::load_file(reference, read_error);
+        ASSERT_TRUE(raw) << "no reference picture at " << reference << " (write it with SLIME_UPDATE_REFERENCE=1): "
+                         << read_error;
         SDL_Surface* expected = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(raw);
         ASSERT_TRUE(expected);

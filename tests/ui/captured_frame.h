@@ -1,7 +1,6 @@
 #pragma once
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "engine/sdl/frame_loop.h"
+#include "engine/sdl/sdl_image_decoder.h"
 
 namespace game::ui_test {
 
@@ -38,7 +38,9 @@ public:
         loop.step(delta);
         if (!saved) return false;
         _free();
-        SDL_Surface* raw = IMG_Load(path.string().c_str());
+        std::string read_error;
+        SDL_Surface* raw = engine::SdlImageDecoder::load_file(path, read_error);
+        EXPECT_TRUE(raw) << read_error;
         if (!raw) return false;
         shot_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(raw);

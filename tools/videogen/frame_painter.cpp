@@ -1,7 +1,6 @@
 #include "frame_painter.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include "engine/sdl/render_device.h"
 #include "engine/sdl/screenshot.h"
 #include "engine/sdl/sdl_canvas.h"
+#include "engine/sdl/sdl_image_decoder.h"
 #include "engine/sdl/sdl_texture.h"
 
 namespace game {
@@ -71,8 +71,9 @@ bool FramePainter::open(const Json& recipe, const fs::path& root) {
         if (item.contains("image")) {
             const std::string path = item["image"].is_string() ? item["image"].get<std::string>() : std::string();
             const fs::path file = root / path;
-            SDL_Surface* surface = path.empty() ? nullptr : IMG_Load(file.string().c_str());
-            if (!surface) return _fail("image " + path + " does not load");
+            std::string load_error;
+            SDL_Surface* surface = path.empty() ? nullptr : engine::SdlImageDecoder::load_file(file, load_error);
+            if (!surface) return _fail("image " + path + " does not load" + (load_error.empty() ? "" : ": " + load_error));
             layer.image = engine::SdlTexture::from_surface(device_, surface, error);
             SDL_FreeSurface(surface);
             if (!layer.image) return _fail(error);

@@ -52,6 +52,93 @@ struct ConfigCatalog::Pack {
     Groups<ExtractionPointDef> extractions_by_map;
 };
 
+// The loaded pack's tables as parsed and decoded, by their files' digests.
+struct ConfigCatalog::TableCache {
+    struct Entry {
+        std::string sha256;
+        nlohmann::json rows;
+        TableRows table;
+    };
+    std::map<std::string, Entry, std::less<>> tables;
+};
+
+// Lends a load the cached tables whose files did not change, or whose new bytes parse to the same
+// rows. When the load ends, its tables become the cache if it succeeded; otherwise the lent ones
+// go back, and what it parsed anew is dropped with it, so a failed load costs the cache nothing
+// and allocates nothing that outlives it.
+class ConfigCatalog::TableLoan {
+public:
+    TableLoan(TableCache* cache, RawTables& raw, PackTables& decoded) : cache_(cache), raw_(raw), decoded_(decoded) {}
+    ~TableLoan() {
+        if (!cache_) return;
+        try {
+            if (committed_) cache_->tables.clear();
+            for (const auto& [name, sha256] : tables_) {
+                const bool lent = lent_.contains(name);
+                if (!committed_ && !lent) continue;
+                TableCache::Entry& entry = cache_->tables[name];
+                entry.sha256 = sha256;
+                // The same rows lent by value stayed in the cache.
+                if (committed_ || !same_.contains(name)) entry.rows = std::move(raw_[name]);
+                if (committed_) entry.table = decoded_[name];
+                else entry.table = std::move(decoded_[name]);
+            }
+        } catch (const std::exception&) {
+            // Out of memory: the cache only misses what it could not keep.
+        }
+    }
+    TableLoan(const TableLoan&) = delete;
+    TableLoan& operator=(const TableLoan&) = delete;
+
+    // The cached rows and records of a file with this digest; false when there are none.
+    bool take(const std::string& name, const std::string& sha256, nlohmann::json& rows, TableRows& table) {
+        if (!cache_) return false;
+        const auto found = cache_->tables.find(name);
+        if (found == cache_->tables.end() || found->second.sha256 != sha256 || !found->second.rows.is_array()) {
+            return false;
+        }
+        rows = std::move(found->second.rows);
+        table = std::move(found->second.table);
+        tables_.emplace(name, sha256);
+        lent_.insert(name);
+        return true;
+    }
+    // The cached records of a table whose new bytes parsed to the cached rows; false otherwise.
+    bool take_same(const std::string& name, const nlohmann::json& rows, TableRows& table) {
+        if (!cache_) return false;
+        const auto found = cache_->tables.find(name);
+        if (found == cache_->tables.end() || !found->second.rows.is_array() || found->second.rows != rows) return false;
+        table = std::move(found->second.table);
+        tables_.emplace(name, found->second.sha256);
+        lent_.insert(name);
+        same_.insert(name);
+        return true;
+    }
+    // A table this load parsed and decoded.
+    void decoded(const std::string& name, const std::string& sha256) {
+        if (cache_) tables_.emplace(name, sha256);
+    }
+    // Every table of the load is one of the loaded pack's, which passed every table check.
+    bool holds_loaded_pack() const {
+        return cache_ && !lent_.empty() && lent_.size() == tables_.size() && lent_.size() == cache_->tables.size();
+    }
+    void commit() { committed_ = true; }
+
+private:
+    TableCache* cache_;
+    RawTables& raw_;
+    PackTables& decoded_;
+    std::map<std::string, std::string, std::less<>> tables_;
+    std::set<std::string, std::less<>> lent_;
+    std::set<std::string, std::less<>> same_;
+    bool committed_ = false;
+};
+
+void ConfigCatalog::keep_parsed_tables(bool keep) {
+    if (!keep) table_cache_.reset();
+    else if (!table_cache_) table_cache_ = std::make_unique<TableCache>();
+}
+
 ConfigCatalog::ConfigCatalog(std::filesystem::path package_root, const engine::ImageDecoder& images)
     : package_root_(std::move(package_root)),
       own_inspector_(std::make_unique<FileResourceInspector>(package_root_, images)),
@@ -137,6 +224,7 @@ ConfigCatalog::LoadStatus ConfigCatalog::load_pack(const std::filesystem::path& 
 
         auto pack = std::make_shared<Pack>();
         RawTables raw;
+        TableLoan loan(table_cache_.get(), raw, pack->tables);
         std::set<std::string, std::less<>> seen;
         const TableRows::Decoder decode = &ConfigTypes::decode;
         for (const nlohmann::json& descriptor : manifest["tables"]) {
@@ -160,21 +248,29 @@ ConfigCatalog::LoadStatus ConfigCatalog::load_pack(const std::filesystem::path& 
                 engine::Sha256::hex(bytes) != sha->get_ref<const std::string&>()) {
                 return _fail(name + ": SHA-256 mismatch or missing file");
             }
-            nlohmann::json rows;
+            const std::string& digest = sha->get_ref<const std::string&>();
+            nlohmann::json& rows = raw[name];
+            TableRows& table = pack->tables[name];
+            const bool known = loan.take(name, digest, rows, table);
             engine::JsonReader reader;
-            if (!reader.parse(bytes, file.string(), rows) || !rows.is_array()) return _fail(name + ": expected JSON array");
+            if (!known && (!reader.parse(bytes, file.string(), rows) || !rows.is_array())) {
+                return _fail(name + ": expected JSON array");
+            }
             const auto row_count = descriptor.find("row_count");
             if (row_count == descriptor.end() || !is_number_equal(*row_count, static_cast<double>(rows.size()))) {
                 return _fail(name + ": row_count mismatch");
             }
-            TableRows& table = pack->tables[name];
-            if (std::string failure = table.decode_all(name, rows, decode); !failure.empty()) {
-                return _fail(std::move(failure));
+            if (!known && !loan.take_same(name, rows, table)) {
+                if (std::string failure = table.decode_all(name, rows, decode); !failure.empty()) {
+                    return _fail(std::move(failure));
+                }
+                loan.decoded(name, digest);
             }
             pack->rows += static_cast<std::int64_t>(table.records().size());
-            raw.emplace(name, std::move(rows));
         }
-        if (std::string failure = ReferenceCheck::first_failure(ConfigTypes::SCHEMAS, raw, pack->tables);
+        // References depend on the tables alone, and the loaded pack's all resolved.
+        if (std::string failure =
+                loan.holds_loaded_pack() ? std::string() : ReferenceCheck::first_failure(ConfigTypes::SCHEMAS, raw, pack->tables);
             !failure.empty()) {
             return _fail(std::move(failure));
         }
@@ -187,6 +283,7 @@ ConfigCatalog::LoadStatus ConfigCatalog::load_pack(const std::filesystem::path& 
         group_by(pack->tables, "loot_pool_id", pack->entries_by_pool);
         group_by(pack->tables, "map_id", pack->spawns_by_map);
         group_by(pack->tables, "map_id", pack->extractions_by_map);
+        loan.commit();
         pack_ = std::move(pack);
         return LoadStatus::ok;
     } catch (const std::exception& error) {

@@ -53,6 +53,14 @@ public:
     // check the loader's own rules on packs that the full rules would refuse.
     void set_validation_stage(ValidationStage stage);
 
+    // Keeps the parsed rows and records of the loaded pack's tables with the files' digests, so
+    // that a later load parses only the files that differ from them and decodes only those whose
+    // rows differ too; the reference check, which depends on the tables alone, is skipped when the
+    // load holds the loaded pack's tables, and every other check still runs. For a loader run over
+    // and over on nearly the same pack, as the pack fuzz target does; off unless asked, as the game
+    // loads once.
+    void keep_parsed_tables(bool keep);
+
     std::int64_t table_count() const;
     std::int64_t row_count() const;
     // A new list of the table's records in file order; empty for an unknown table.
@@ -91,6 +99,8 @@ public:
 
 private:
     struct Pack;
+    struct TableCache;
+    class TableLoan;
 
     LoadStatus _fail(std::string message);
     // The reader: the parsed file, or false with its message ("Cannot read ..." or
@@ -104,6 +114,7 @@ private:
     ResourceInspector* inspector_;
     ValidationStage validation_stage_;
     std::shared_ptr<const Pack> pack_;
+    std::unique_ptr<TableCache> table_cache_;
     std::string last_error_;
 };
 

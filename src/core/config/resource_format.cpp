@@ -6,6 +6,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include "engine/core/image_decoder.h"
+#include "engine/core/picture_header.h"
 #include "engine/core/scene_document.h"
 
 namespace game {
@@ -96,10 +97,13 @@ ResourceFacts ResourceFormat::judge(std::string_view path, std::string_view byte
     facts.exists = true;
     std::string error;
     if (path.ends_with(".png") || path.ends_with(".svg")) {
+        // The size from the header first, whatever decoder follows: nothing beyond the picture
+        // bound is handed on.
         engine::ImageDecoder::Size size;
-        if (!images) {
+        const bool bounded = engine::PictureHeader::read(path, bytes, size, error);
+        if (bounded && !images) {
             error = "no image decoder";
-        } else if (images->decode(path, bytes, size, error)) {
+        } else if (bounded && images->decode(path, bytes, size, error)) {
             facts.kind = ResourceKind::texture;
         }
     } else if (path.ends_with(engine::SceneDocument::EXTENSION)) {

@@ -16,7 +16,8 @@ namespace game {
 class ResourceFormat {
 public:
     // The resource that `bytes`, found at `path`, make: the kind named by the path's extension,
-    // confirmed by decoding them (pictures through `images`; with none, a picture is refused).
+    // confirmed by decoding them (pictures through `images`, after their header's size passed the
+    // picture bound; with no decoder, a picture is refused).
     static ResourceFacts judge(std::string_view path, std::string_view bytes, const engine::ImageDecoder* images);
     // Reads an .ogg or .wav stream's headers; false + error otherwise.
     static bool read_audio(std::string_view path, std::string_view bytes, AudioInfo& out, std::string& error);

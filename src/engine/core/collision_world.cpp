@@ -18,6 +18,9 @@ constexpr double MAX_GRID_CELLS = 1 << 20;
 // Segment walks query one box per stretch of about a cell; very long segments use fewer, longer
 // stretches.
 constexpr double MAX_SEGMENT_PIECES = 4096;
+// Cells a segment walk may visit before one scan of its whole box is preferred; well above what a
+// motion or sight line of the game visits, so those keep stopping at their first hit.
+constexpr double MAX_WALK_CELLS = 1 << 16;
 
 bool valid_number(double v) {
     return std::isfinite(v) && std::abs(v) <= CollisionWorld::MAX_COORDINATE;
@@ -350,11 +353,38 @@ std::uint32_t CollisionWorld::_next_stamp() const {
     return stamp_;
 }
 
+std::int64_t CollisionWorld::_box_cost(double min_x, double min_y, double max_x, double max_y) const {
+    const CellRange c = _cells_of(min_x, min_y, max_x, max_y);
+    const std::int64_t cells =
+        static_cast<std::int64_t>(c.x1 - c.x0 + 1) * static_cast<std::int64_t>(c.y1 - c.y0 + 1);
+    const auto filed = static_cast<std::int64_t>(shapes_.size() - large_shapes_.size());
+    return std::min(cells, filed);
+}
+
 template <typename Visit>
 void CollisionWorld::_visit_box(double min_x, double min_y, double max_x, double max_y,
                                 std::uint32_t mask, Visit&& visit) const {
     const std::uint32_t stamp = stamp_;
     const CellRange c = _cells_of(min_x, min_y, max_x, max_y);
+    const std::int64_t cells =
+        static_cast<std::int64_t>(c.x1 - c.x0 + 1) * static_cast<std::int64_t>(c.y1 - c.y0 + 1);
+    if (cells > static_cast<std::int64_t>(shapes_.size() - large_shapes_.size())) {
+        // Fewer shapes than cells: look at each filed shape instead (the large ones are the
+        // caller's, and come in ascending order).
+        std::size_t next_large = 0;
+        for (std::uint32_t i = 0; i < shapes_.size(); ++i) {
+            if (next_large < large_shapes_.size() && large_shapes_[next_large] == i) {
+                ++next_large;
+                continue;
+            }
+            if (stamps_[i] == stamp || !(shapes_[i].layer & mask) ||
+                !boxes_meet(shapes_[i].rect, min_x, min_y, max_x, max_y))
+                continue;
+            stamps_[i] = stamp;
+            visit(i);
+        }
+        return;
+    }
     for (int y = c.y0; y <= c.y1; ++y) {
         for (int x = c.x0; x <= c.x1; ++x) {
             const std::size_t cell = static_cast<std::size_t>(y) * columns_ + x;
@@ -369,6 +399,30 @@ void CollisionWorld::_visit_box(double min_x, double min_y, double max_x, double
             }
         }
     }
+}
+
+template <typename Visit, typename Done>
+void CollisionWorld::_visit_segment(Vector2 p, Vector2 d, double pad, std::uint32_t mask, Visit&& visit,
+                                    Done&& done) const {
+    const Vector2 end = p + d;
+    const double min_x = std::min(p.x, end.x) - pad, min_y = std::min(p.y, end.y) - pad;
+    const double max_x = std::max(p.x, end.x) + pad, max_y = std::max(p.y, end.y) + pad;
+    const std::int64_t whole = _box_cost(min_x, min_y, max_x, max_y);
+    if (whole == 0) return;  // no filed shape can be met
+    // What the walk's stretch boxes may visit at most: a wide pad makes neighbouring boxes
+    // overlap almost wholly, and then one scan of the whole box is far cheaper.
+    const double pieces = std::clamp(std::ceil(d.length() / cell_size_), 1.0, MAX_SEGMENT_PIECES);
+    const auto span = [&](double extent, int cells) {
+        return std::min(std::floor((extent / pieces + 2.0 * pad) / cell_size_) + 2.0, static_cast<double>(cells));
+    };
+    const double walked = pieces * span(std::abs(d.x), columns_) * span(std::abs(d.y), rows_);
+    if (walked > MAX_WALK_CELLS && walked > static_cast<double>(whole)) {
+        _visit_box(min_x, min_y, max_x, max_y, mask, visit);
+        return;
+    }
+    walk_segment(
+        p, d, pad, cell_size_, origin_, bounds_end_,
+        [&](double x0, double y0, double x1, double y1) { _visit_box(x0, y0, x1, y1, mask, visit); }, done);
 }
 
 long CollisionWorld::_first_overlap(Vector2 center, double radius, std::uint32_t mask) const {
@@ -444,10 +498,7 @@ bool CollisionWorld::intersect_ray(Vector2 from, Vector2 to, std::uint32_t mask,
         if (shapes_[i].layer & mask) consider(i);
     _next_stamp();
     const double scale = std::max({std::abs(from.x), std::abs(from.y), std::abs(to.x), std::abs(to.y)});
-    walk_segment(
-        from, d, box_tolerance(scale), cell_size_, origin_, bounds_end_,
-        [&](double x0, double y0, double x1, double y1) { _visit_box(x0, y0, x1, y1, mask, consider); },
-        [&](double t_end) { return best_t < t_end; });
+    _visit_segment(from, d, box_tolerance(scale), mask, consider, [&](double t_end) { return best_t < t_end; });
     if (best < 0) return false;
     out.fraction = best_t;
     out.point = best_t == 0.0 ? from : from + d * best_t;
@@ -505,10 +556,8 @@ double CollisionWorld::cast_circle(Vector2 from, Vector2 motion, double radius, 
     _next_stamp();
     const Vector2 to = from + motion;
     const double scale = std::max({std::abs(from.x), std::abs(from.y), std::abs(to.x), std::abs(to.y)});
-    walk_segment(
-        from, motion, radius + box_tolerance(scale), cell_size_, origin_, bounds_end_,
-        [&](double x0, double y0, double x1, double y1) { _visit_box(x0, y0, x1, y1, mask, consider); },
-        [&](double t_end) { return best_t < t_end; });
+    _visit_segment(from, motion, radius + box_tolerance(scale), mask, consider,
+                   [&](double t_end) { return best_t < t_end; });
 
     // Back off from the contact and prove the resting place free with the overlap test itself.
     const double base = best >= 0 ? best_t : 1.0;

@@ -54,7 +54,10 @@ struct BodyMotion {
 //
 // The broadphase is bounded whatever the input: at most MAX_SHAPES rectangles, a rectangle that
 // would cover more than MAX_SHAPE_CELLS cells is kept aside and tested by every query, and cells
-// grow coarser until the grid files at most MAX_FILED_CELLS entries (counted in 64 bits).
+// grow coarser until the grid files at most MAX_FILED_CELLS entries (counted in 64 bits). So is a
+// query's cost: a box that covers more cells than the grid files shapes tests the shapes directly,
+// and a segment whose stretch boxes would visit more than its whole padded box scans that box once,
+// so no query visits more than about one grid's worth of cells, whatever its radius and length.
 //
 // Queries keep scratch state, so one world must not be queried from two threads at once.
 class CollisionWorld {
@@ -149,6 +152,13 @@ private:
     template <typename Visit>
     void _visit_box(double min_x, double min_y, double max_x, double max_y, std::uint32_t mask,
                     Visit&& visit) const;
+    // What _visit_box of the box costs, in cells or shapes looked at.
+    std::int64_t _box_cost(double min_x, double min_y, double max_x, double max_y) const;
+    // _visit_box for the stretches of the segment from p along d grown by pad, nearest first,
+    // until done(t at the stretch's end); or, when the stretches together would cost more, once
+    // for the segment's whole padded box.
+    template <typename Visit, typename Done>
+    void _visit_segment(Vector2 p, Vector2 d, double pad, std::uint32_t mask, Visit&& visit, Done&& done) const;
     // The lowest shape index that a circle at `center` overlaps, or -1.
     long _first_overlap(Vector2 center, double radius, std::uint32_t mask) const;
     BodyMotion _move(Vector2 position, double radius, Vector2 motion, std::uint32_t mask,

@@ -1,12 +1,14 @@
 #include "engine/sdl/image_writer.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <SDL.h>
 #include <SDL_image.h>
+
+#include "engine/core/picture_header.h"
+#include "engine/sdl/png_encoder.h"
+#include "engine/sdl/sdl_image_decoder.h"
 
 namespace engine {
 
@@ -47,31 +49,29 @@ bool ImageWriter::rasterize_svg(std::string_view svg, Image& out) {
 }
 
 bool ImageWriter::rasterize_svg(std::string_view svg, int width, int height, Image& out) {
-    // nanosvg parses in place, so it gets its own terminated copy.
-    std::string text(svg);
-    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-    if (!rw) return _fail(std::string("cannot read the drawing: ") + SDL_GetError());
-    SDL_Surface* surface = width > 0 && height > 0 ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_LoadSVG_RW(rw);
-    SDL_RWclose(rw);
-    if (!surface) return _fail(std::string("SVG unreadable: ") + IMG_GetError());
     std::string error;
-    if (!take_surface(surface, out, error)) return _fail(error);
+    SDL_Surface* surface = nullptr;
+    if (width <= 0 || height <= 0) {
+        surface = SdlImageDecoder::load_svg(svg, error);
+    } else if (!PictureHeader::within_bound({width, height})) {
+        error = "the asked size " + std::to_string(width) + "x" + std::to_string(height) + " is beyond the picture bound";
+    } else {
+        // nanosvg parses in place, so it gets its own terminated copy.
+        std::string text(svg);
+        SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+        if (!rw) return _fail(std::string("cannot read the drawing: ") + SDL_GetError());
+        surface = IMG_LoadSizedSVG_RW(rw, width, height);
+        SDL_RWclose(rw);
+        if (!surface) error = std::string("SVG unreadable: ") + IMG_GetError();
+    }
+    if (!surface || !take_surface(surface, out, error)) return _fail(error);
     return true;
 }
 
 bool ImageWriter::read(const std::filesystem::path& path, Image& out) {
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) return _fail("cannot read " + path.string());
-    const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    if (path.extension() == ".svg") {
-        if (!rasterize_svg(bytes, out)) return _fail(path.string() + ": " + last_error_);
-        return true;
-    }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* surface = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
-    if (!surface) return _fail(path.string() + ": image unreadable: " + IMG_GetError());
     std::string error;
-    if (!take_surface(surface, out, error)) return _fail(path.string() + ": " + error);
+    SDL_Surface* surface = SdlImageDecoder::load_file(path, error);
+    if (!surface || !take_surface(surface, out, error)) return _fail(error);
     return true;
 }
 
@@ -84,9 +84,10 @@ bool ImageWriter::write_png(const Image& image, const std::filesystem::path& pat
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
                                                               image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return _fail(std::string("cannot wrap the picture: ") + SDL_GetError());
-    const bool ok = IMG_SavePNG(surface, path.string().c_str()) == 0;
+    std::string error;
+    const bool ok = PngEncoder::save(surface, path, error);
     SDL_FreeSurface(surface);
-    if (!ok) return _fail("could not write " + path.string() + ": " + IMG_GetError());
+    if (!ok) return _fail(error);
     return true;
 }
 

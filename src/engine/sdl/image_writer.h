@@ -9,7 +9,8 @@
 namespace engine {
 
 // Pictures as plain pixels for the asset tools: SVG drawings rasterised and PNG files read
-// through SDL_image (the same rasteriser the game draws SVG with), PNG files written.
+// through SDL_image (the same rasteriser the game draws SVG with, within the same picture bound),
+// PNG files written.
 class ImageWriter {
 public:
     // Straight (not premultiplied) RGBA, 4 bytes a pixel, rows top to bottom.

@@ -1,7 +1,8 @@
 #include "engine/sdl/screenshot.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+
+#include "engine/sdl/png_encoder.h"
 
 namespace engine {
 
@@ -47,8 +48,7 @@ bool Screenshot::save_png(SDL_Renderer* renderer, const std::string& path, std::
     if (!surface) return false;
     if (width) *width = surface->w;
     if (height) *height = surface->h;
-    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok) error = "could not write " + path + ": " + IMG_GetError();
+    const bool ok = PngEncoder::save(surface, path, error);
     SDL_FreeSurface(surface);
     return ok;
 }

@@ -14,7 +14,7 @@ public:
     // A new ARGB8888 surface the caller frees; null with `error`.
     static SDL_Surface* read_pixels(SDL_Renderer* renderer, std::string& error);
     // Writes the renderer's pixels to `path`; the image size goes to width and height. False with
-    // `error` when nothing could be read or the file was not written.
+    // `error` when nothing could be read or the whole file was not written and closed.
     static bool save_png(SDL_Renderer* renderer, const std::string& path, std::string& error, int* width = nullptr,
                          int* height = nullptr);
 };

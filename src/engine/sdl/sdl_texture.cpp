@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/sdl/sdl_image_decoder.h"
+
 namespace engine {
 
 namespace {
@@ -44,13 +46,9 @@ std::shared_ptr<SdlTexture> SdlTexture::from_svg(const std::shared_ptr<RenderDev
         error = "no device";
         return nullptr;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-    SDL_Surface* natural = rw ? IMG_LoadSVG_RW(rw) : nullptr;
-    if (rw) SDL_RWclose(rw);
-    if (!natural) {
-        error = std::string("SVG unreadable: ") + IMG_GetError();
-        return nullptr;
-    }
+    // Within the picture bound, like every decode, at the size the header gives.
+    SDL_Surface* natural = SdlImageDecoder::load_svg(svg, error);
+    if (!natural) return nullptr;
     std::shared_ptr<SdlTexture> out(new SdlTexture());
     out->device_ = device;
     out->size_ = {static_cast<double>(natural->w), static_cast<double>(natural->h)};

@@ -21,7 +21,8 @@ public:
     // Takes a copy of the surface's pixels; null with `error` when SDL refuses.
     static std::shared_ptr<SdlTexture> from_surface(const std::shared_ptr<RenderDevice>& device, SDL_Surface* surface,
                                                     std::string& error);
-    // Parses the SVG once to learn its own size; null with `error` when it is not a picture.
+    // Parses the SVG once to learn its own size; null with `error` when it is not a picture or is
+    // beyond the picture bound.
     static std::shared_ptr<SdlTexture> from_svg(const std::shared_ptr<RenderDevice>& device, std::string svg,
                                                 std::string& error);
     static std::shared_ptr<SdlTexture> make_empty();

@@ -38,7 +38,8 @@ std::shared_ptr<SdlTexture> TextureCache::_load(const std::string& path) {
     if (SdlImageDecoder::is_svg_path(path)) {
         texture = SdlTexture::from_svg(device_, std::move(bytes), error);
     } else {
-        // The pack check decodes through the same call, so what it passes draws here.
+        // The pack check decodes through the same call, bound included, so what it passes draws
+        // here.
         SDL_Surface* surface = SdlImageDecoder::load_surface(path, bytes, error);
         if (surface) {
             texture = SdlTexture::from_surface(device_, surface, error);

@@ -382,6 +382,62 @@ TEST_F(ConfigCatalogTest, FailedReloadKeepsTheEarlierPack) {
     EXPECT_EQ(item->category(), "material");
 }
 
+// A catalog that keeps parsed tables answers every load as a fresh catalog does, and reuses the
+// records of the table files whose bytes it has seen.
+TEST_F(ConfigCatalogTest, KeptTablesLoadAsAFreshCatalogDoes) {
+    ConfigCatalog kept(dir.path(), nullptr);
+    loader_only(kept);
+    kept.keep_parsed_tables(true);
+    const auto load_both = [&](const std::string& name, const std::function<void(Json&)>& edit = {}) {
+        const fs::path pack_dir = pack.write(dir / name, edit);
+        ConfigCatalog fresh(dir.path(), nullptr);
+        loader_only(fresh);
+        const ConfigCatalog::LoadStatus status = fresh.load_pack(pack_dir);
+        EXPECT_EQ(kept.load_pack(pack_dir), status) << name;
+        EXPECT_EQ(kept.last_error(), fresh.last_error()) << name;
+        if (status == ConfigCatalog::LoadStatus::ok) {
+            EXPECT_EQ(kept.row_count(), fresh.row_count()) << name;
+        }
+        return status;
+    };
+    ASSERT_EQ(load_both("first"), ConfigCatalog::LoadStatus::ok);
+    const auto item = kept.get_item("item_a");
+    const auto monster = kept.get_monster("monster_moss");
+
+    ASSERT_EQ(load_both("same"), ConfigCatalog::LoadStatus::ok);
+    EXPECT_EQ(kept.get_item("item_a"), item) << "the same bytes give the same records";
+
+    // Other bytes of the same rows are parsed, but not decoded again.
+    const PackFixture plain = pack;
+    pack.set_file_text("item", engine::JsonWriter::write(pack.rows("item"), 4));
+    ASSERT_EQ(load_both("same_rows"), ConfigCatalog::LoadStatus::ok);
+    EXPECT_EQ(kept.get_item("item_a"), item);
+    pack = plain;
+
+    pack.add_row("item", "item_c");
+    ASSERT_EQ(load_both("more_items"), ConfigCatalog::LoadStatus::ok);
+    EXPECT_NE(kept.get_item("item_c"), nullptr);
+    EXPECT_NE(kept.get_item("item_a"), item) << "a changed file is decoded anew";
+    EXPECT_EQ(kept.get_monster("monster_moss"), monster);
+
+    // Failed loads, by their file checks and by their rows, keep nothing wrong and lose nothing.
+    EXPECT_EQ(load_both("row_count", [](Json& m) { PackFixture::descriptor(m, "monster")["row_count"] = 5.0; }),
+              ConfigCatalog::LoadStatus::invalid_data);
+    const PackFixture saved = pack;
+    pack.set_file_text("item", "[1]");
+    EXPECT_EQ(load_both("broken_items", [](Json& m) { PackFixture::descriptor(m, "item")["row_count"] = 1.0; }),
+              ConfigCatalog::LoadStatus::invalid_data);
+    EXPECT_EQ(kept.last_error(), "item: row is not an object");
+    pack = saved;
+    ASSERT_EQ(load_both("again"), ConfigCatalog::LoadStatus::ok);
+    EXPECT_EQ(kept.get_monster("monster_moss"), monster);
+    EXPECT_NE(kept.get_item("item_c"), nullptr);
+
+    kept.keep_parsed_tables(false);
+    ASSERT_EQ(load_both("after"), ConfigCatalog::LoadStatus::ok);
+    EXPECT_NE(kept.get_monster("monster_moss"), monster) << "nothing kept any more";
+}
+
 TEST_F(ConfigCatalogTest, Queries) {
     const fs::path root = dir / "package";
     pack.write(root);

@@ -12,6 +12,7 @@
 #include "engine/sdl/image_writer.h"
 #include "engine/sdl/sdl_image_decoder.h"
 #include "support/audio_fixture.h"
+#include "support/picture_bytes.h"
 #include "support/temp_dir.h"
 
 namespace game {
@@ -239,6 +240,44 @@ TEST(ResourceFormatTest, AudioLoopFlagsAndLengths) {
         ASSERT_TRUE(ResourceFormat::read_audio(c.path, c.bytes, info, error)) << c.what << ": " << error;
         EXPECT_EQ(info.loop, c.loop) << c.what;
         EXPECT_DOUBLE_EQ(info.length_seconds, c.length) << c.what;
+    }
+}
+
+// A decoder that only counts what reaches it.
+class CountingDecoder : public engine::ImageDecoder {
+public:
+    bool decode(std::string_view, std::string_view, Size& out, std::string&) const override {
+        ++calls;
+        out = {1, 1};
+        return true;
+    }
+    mutable int calls = 0;
+};
+
+// A picture's header is judged against the bound before any decoder sees the bytes, so whatever
+// decoder the catalog is given, a hostile picture is refused as no texture.
+TEST(ResourceFormatTest, PicturesBeyondTheBoundNeverReachTheDecoder) {
+    using fixture::PictureBytes;
+    const struct {
+        const char* path;
+        std::string bytes;
+        bool reaches_decoder;
+    } cases[] = {
+        {"a.png", PictureBytes::png(30000, 30000), false},
+        {"a.png", PictureBytes::png(1000000, 1000, 1), false},
+        {"a.svg", PictureBytes::svg("30000", "30000"), false},
+        {"a.svg", PictureBytes::svg("", ""), false},
+        {"a.png", PictureBytes::png(8192, 2048, 1), true},
+        {"a.svg", PictureBytes::svg("64", "64"), true},
+    };
+    for (const auto& c : cases) {
+        const CountingDecoder decoder;
+        const ResourceFacts facts = ResourceFormat::judge(c.path, c.bytes, &decoder);
+        EXPECT_EQ(decoder.calls, c.reaches_decoder ? 1 : 0) << c.path << " " << c.bytes.size();
+        EXPECT_EQ(facts.kind, c.reaches_decoder ? ResourceKind::texture : ResourceKind::none) << facts.error;
+        if (!c.reaches_decoder) {
+            EXPECT_TRUE(facts.error.starts_with(std::string(c.path) + ": ")) << facts.error;
+        }
     }
 }
 

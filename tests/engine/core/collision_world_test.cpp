@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -358,6 +360,46 @@ TEST(CollisionWorldInput, OneHugeRectangleAmongSmallOnesIsKeptAside) {
     EXPECT_EQ(hit.body, 1u);
 }
 
+// Every query within the documented limits answers within a few milliseconds. A world of one
+// 1 x 1e12 rectangle has a grid of a million empty cells beside it; a circle of radius 3e11 moving
+// (3e11, 3e11) once walked 4,096 stretches of its motion, each scanning up to all those cells, and
+// froze its caller for seconds, even with a mask that matches no body.
+TEST(CollisionWorldCost, HugePaddedQueriesStayCheap) {
+    CollisionWorld world;
+    add(world, {{0, 0, 1, 1e12}});
+    world.filed_cells();  // the grid is built before the clock starts
+    struct Case {
+        const char* name;
+        std::uint32_t mask;
+        std::function<void(const CollisionWorld&)> query;
+    };
+    const double r = 3e11;
+    const Vector2 start{-4e11, -4e11}, motion{3e11, 3e11};
+    const std::vector<Case> cases = {
+        {"slide, no body matches", ACTORS,
+         [&](const CollisionWorld& w) { EXPECT_EQ(w.slide(start, r, motion, ACTORS).position, start + motion); }},
+        {"slide into the rectangle", WALLS,
+         [&](const CollisionWorld& w) { EXPECT_TRUE(w.slide(start, r, motion, WALLS).collided); }},
+        {"cast, no body matches", ACTORS,
+         [&](const CollisionWorld& w) { EXPECT_EQ(w.cast_circle(start, motion, r, ACTORS), 1.0); }},
+        {"ray along the rectangle", WALLS,
+         [&](const CollisionWorld& w) {
+             RayHit hit;
+             EXPECT_TRUE(w.intersect_ray({0.5, -9e11}, {0.5, 9e11}, WALLS, hit));
+             EXPECT_EQ(hit.body, 1u);
+         }},
+        {"wide circle", WALLS,
+         [&](const CollisionWorld& w) { EXPECT_TRUE(w.intersect_circle({-1e11, -9e11}, 1e12, WALLS)); }},
+    };
+    for (const Case& c : cases) {
+        const auto begin = std::chrono::steady_clock::now();
+        c.query(world);
+        const auto spent = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin);
+        EXPECT_LT(spent.count(), 50.0) << c.name;
+        EXPECT_TRUE(world.last_error().empty()) << c.name << ": " << world.last_error();
+    }
+}
+
 // Walls of 64 px cells, each row's runs one rectangle, like the grid maps.
 std::vector<Rect2> rows_of_cells(const std::vector<const char*>& rows, double cell = 64) {
     std::vector<Rect2> rects;
@@ -503,7 +545,9 @@ TEST(CollisionWorldProperty, CastIsConservativeTightAndIndependentOfTheGrid) {
     }
     int blocked = 0;
     for (int i = 0; i < 4000; ++i) {
-        const double radius = rng.next() < 0.1 ? 0.0 : rng.in(1, 40);
+        // Now and then a radius wide enough that the grid world scans whole boxes or its shapes
+        // directly instead of walking the motion.
+        const double radius = rng.next() < 0.1 ? 0.0 : rng.next() < 0.1 ? rng.in(200, 1500) : rng.in(1, 40);
         Vector2 from{rng.in(-100, 1400), rng.in(-100, 1000)};
         if (rng.next() < 0.3) from = {std::round(from.x / 32) * 32, std::round(from.y / 32) * 32 - radius};
         if (grid.intersect_circle(from, radius, WALLS)) continue;
@@ -546,6 +590,40 @@ TEST(CollisionWorldProperty, CastIsConservativeTightAndIndependentOfTheGrid) {
         ASSERT_EQ(m.position, single.slide(from, radius, motion, WALLS).position);
     }
     EXPECT_GT(blocked, 500) << "the cases should hit walls often";
+}
+
+// Circles and sight lines far wider than the cells: the grid world scans whole boxes or looks at
+// its shapes directly, and must answer exactly as the world of one cell does.
+TEST(CollisionWorldProperty, WideQueriesAnswerAsOneCellDoes) {
+    Lcg rng{777};
+    CollisionWorld grid(64.0);
+    CollisionWorld single(1e7);
+    std::vector<Rect2> rects;
+    for (int i = 0; i < 3000; ++i) rects.push_back({rng.in(0, 2e5), rng.in(0, 2e5), rng.in(10, 400), rng.in(10, 400)});
+    for (std::size_t i = 0; i < rects.size(); i += 10) {
+        const std::vector<Rect2> body(rects.begin() + i, rects.begin() + i + 10);
+        add(grid, body);
+        add(single, body);
+    }
+    int blocked = 0;
+    for (int i = 0; i < 300; ++i) {
+        const double radius = rng.in(500, 2e4);
+        const Vector2 from{rng.in(-5e4, 2.5e5), rng.in(-5e4, 2.5e5)};
+        const Vector2 motion = Vector2::from_angle(rng.in(0, 6.283185307179586)) * rng.in(1e3, 3e5);
+        CastHit hit, hit_single;
+        const double f = grid.cast_circle(from, motion, radius, WALLS, hit);
+        ASSERT_EQ(f, single.cast_circle(from, motion, radius, WALLS, hit_single)) << "case " << i;
+        ASSERT_EQ(hit.body, hit_single.body) << "case " << i;
+        if (f > 0.0 && f < 1.0) ++blocked;
+        RayHit ray, ray_single;
+        const bool ray_hit = grid.intersect_ray(from, from + motion, WALLS, ray);
+        ASSERT_EQ(ray_hit, single.intersect_ray(from, from + motion, WALLS, ray_single)) << "case " << i;
+        ASSERT_EQ(ray.fraction, ray_single.fraction) << "case " << i;
+        ASSERT_EQ(ray.body, ray_single.body) << "case " << i;
+        ASSERT_EQ(grid.slide(from, radius, motion, WALLS).position, single.slide(from, radius, motion, WALLS).position)
+            << "case " << i;
+    }
+    EXPECT_GT(blocked, 20) << "some casts should start free and stop on a rectangle";
 }
 
 }  // namespace

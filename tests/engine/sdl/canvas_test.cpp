@@ -10,6 +10,7 @@
 
 #include "engine/sdl/render_device.h"
 #include "engine/sdl/screenshot.h"
+#include "engine/sdl/sdl_image_decoder.h"
 #include "engine/sdl/sdl_texture.h"
 #include "engine/sdl/texture_cache.h"
 #include "headless.h"
@@ -215,8 +216,8 @@ TEST_F(CanvasTest, ScreenshotWritesTheViewportAsPng) {
     ASSERT_TRUE(Screenshot::save_png(device->renderer(), path.string(), error, &w, &h)) << error;
     EXPECT_EQ(w, 200);
     EXPECT_EQ(h, 120);
-    SDL_Surface* loaded = IMG_Load(path.string().c_str());
-    ASSERT_TRUE(loaded);
+    SDL_Surface* loaded = SdlImageDecoder::load_file(path, error);
+    ASSERT_TRUE(loaded) << error;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     const Uint32 left = static_cast<const Uint32*>(argb->pixels)[10];
     const Uint32 right = static_cast<const Uint32*>(argb->pixels)[150];

@@ -1,5 +1,4 @@
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include "engine/core/canvas_item.h"
 #include "engine/core/scene_tree.h"
 #include "engine/sdl/frame_loop.h"
+#include "engine/sdl/sdl_image_decoder.h"
 #include "engine/sdl/sdl_platform.h"
 #include "headless.h"
 
@@ -51,8 +51,9 @@ TEST(FrameLoop, DrawsTheTreeThroughTheStretchRuleAndCapturesBeforePresent) {
     EXPECT_EQ(result.width, 1920);
     EXPECT_EQ(result.height, 1080);
     EXPECT_EQ(draws, 1);
-    SDL_Surface* raw = IMG_Load(path.string().c_str());
-    ASSERT_TRUE(raw);
+    std::string read_error;
+    SDL_Surface* raw = SdlImageDecoder::load_file(path, read_error);
+    ASSERT_TRUE(raw) << read_error;
     SDL_Surface* shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
     EXPECT_EQ(pixel_at(shot, 300, 250), 0xFFFF0000u);  // page (150, 125), twice the size
     EXPECT_EQ(pixel_at(shot, 450, 350), 0xFF000000u);  // page (225, 175): outside

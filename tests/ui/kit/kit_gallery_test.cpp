@@ -1,5 +1,4 @@
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -80,8 +79,9 @@ TEST_P(KitGalleryTest, EveryBuilderMatchesTheCommittedPicture) {
     ASSERT_TRUE(captured);
     EXPECT_TRUE(missing.empty()) << missing.front();
 
-    SDL_Surface* raw = IMG_Load(capture.string().c_str());
-    ASSERT_TRUE(raw) << IMG_GetError();
+    std::string read_error;
+    SDL_Surface* raw = engine::SdlImageDecoder::load_file(capture, read_error);
+    ASSERT_TRUE(raw) << read_error;
     SDL_Surface* drawn = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(raw);
     std::filesystem::remove(capture);
