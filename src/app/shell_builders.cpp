@@ -9,6 +9,8 @@
 #include "ui/captures/rift_captures.h"
 #include "ui/windows/rift_choice_panel.h"
 #include "ui/windows/rift_deck_panel.h"
+#include "ui/captures/layout_captures.h"
+#include "ui/windows/control_layout_editor.h"
 
 namespace game {
 
@@ -19,10 +21,12 @@ void ShellBuilders::install(GameApp& app) {
     for (PageKind kind : MetaPages::KINDS) app.register_page(kind, &MetaPages::build);
     app.register_window(WindowKind::RIFT_CHOICE, &RiftChoicePanel::build);
     app.register_window(WindowKind::RIFT_DECK, &RiftDeckPanel::build);
+    app.register_window(WindowKind::CONTROL_LAYOUT, &ControlLayoutEditor::build);
     app.set_hud_builder(&RaidHud::make);
     for (auto kinds : {CampCaptures::kinds(), RiftCaptures::kinds(), RaidCaptures::kinds()}) {
         for (CaptureKind& kind : kinds) app.register_capture(std::move(kind));
     }
+    for (CaptureKind& kind : LayoutCaptures::kinds()) app.register_capture(std::move(kind));
 }
 
 }  // namespace game

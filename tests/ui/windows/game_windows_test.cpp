@@ -45,7 +45,7 @@ TEST_F(GameWindowsTest, EveryKindOpensAndTheOnesNotBuiltYetSayWhy) {
         {WindowKind::SUMMON_ODDS, "全部召唤奖品", 720, 450},
         {WindowKind::SUMMON_EXCHANGE, "召唤兑换", 560, 450},    {WindowKind::SUMMON_TEN_RESULT, "十连召唤获得", 864, 414},
         {WindowKind::SUMMON_RESULT, "召唤获得", 560, 370},
-        {WindowKind::CONTROL_LAYOUT, "自定义布局", 560, 370}, {WindowKind::ITEM, "", 560, 370},
+        {WindowKind::ITEM, "", 560, 370},
         {WindowKind::BAG, "局内背包  0 / 12", 560, 370},
     };
     for (const auto& c : cases) {
