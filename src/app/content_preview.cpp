@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/package_files.h"
+#include "engine/core/printable_text.h"
 #include "engine/core/scene_tree.h"
 #include "shell/shell_platform.h"
 #include "ui/kit/button.h"
@@ -146,7 +147,8 @@ void ContentPreview::_show_content() {
     _add_line(SUBTITLE, SMALL_SIZE, Kit::CYAN);
     if (catalog_.load_pack() != ConfigCatalog::LoadStatus::ok) {
         _add_line(LOAD_FAILED, FAILURE_SIZE, Kit::RED);
-        _add_line(catalog_.last_error(), SMALL_SIZE, Kit::PAPER);
+        // The message may quote any bytes of the pack; the screen gets them escaped.
+        _add_line(engine::PrintableText::of(catalog_.last_error()), SMALL_SIZE, Kit::PAPER);
         _add_line(REPAIR_ADVICE, SMALL_SIZE, Kit::PAPER);
     } else {
         _add_line(TextFormat::fill("已读取 %lld 张独立配置表 · %lld 条记录", catalog_.table_count(), catalog_.row_count()),
