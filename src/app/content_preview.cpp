@@ -1,7 +1,6 @@
 #include "app/content_preview.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 #include "engine/core/package_files.h"
@@ -58,14 +57,7 @@ ContentPreview::~ContentPreview() {
 }
 
 void ContentPreview::_print(bool error, std::string_view line) const {
-    if (console_) {
-        console_(error, line);
-        return;
-    }
-    std::FILE* stream = error ? stderr : stdout;
-    std::fwrite(line.data(), 1, line.size(), stream);
-    std::fputc('\n', stream);
-    std::fflush(stream);
+    if (console_) console_(error, line);
 }
 
 int ContentPreview::verify_config() {
@@ -218,19 +210,17 @@ std::optional<std::string> ContentPreview::_capture_target() const {
 }
 
 void ContentPreview::_capture(const std::string& target) {
-    auto report = [this, target](const ShellPlatform::Capture& capture) {
-        if (capture_done_) return;
-        capture_done_ = true;
-        _print(false, std::string(CAPTURE_LINE) + (capture.ok ? "0 " : "1 ") + target);
-        if (engine::SceneTree* tree = get_tree()) tree->quit(capture.ok ? 0 : 1);
-    };
-    if (!platform_ || target.empty()) {
-        ShellPlatform::Capture none;
-        none.error = "no platform";
-        report(none);
-        return;
-    }
-    platform_->capture_next_frame(target, report);
+    // An empty path names no file to write.
+    if (!platform_ || target.empty()) return _report_capture(target, false);
+    platform_->capture_next_frame(
+        target, [this, target](const ShellPlatform::Capture& capture) { _report_capture(target, capture.ok); });
+}
+
+void ContentPreview::_report_capture(const std::string& target, bool written) {
+    if (capture_done_) return;
+    capture_done_ = true;
+    _print(false, std::string(CAPTURE_LINE) + (written ? "0 " : "1 ") + target);
+    if (engine::SceneTree* tree = get_tree()) tree->quit(written ? 0 : 1);
 }
 
 }  // namespace game

@@ -59,6 +59,7 @@ public:
     // ---- before entering the tree
     // Pictures, text metrics and screenshots; must outlive the preview.
     void set_platform(ShellPlatform* platform) { platform_ = platform; }
+    // Where its console lines go; nowhere without one (the game binary hands it its own).
     void set_console(ConsoleSink sink) { console_ = std::move(sink); }
 
     // Loads the pack and prints the line of "--verify-config"; returns the exit status. Runs
@@ -86,6 +87,8 @@ private:
     // The path of the first "--capture=" argument (an empty path fails to save); none without one.
     std::optional<std::string> _capture_target() const;
     void _capture(const std::string& target);
+    // Prints the capture line once and quits: 0 when the file was written, else 1.
+    void _report_capture(const std::string& target, bool written);
     void _print(bool error, std::string_view line) const;
 
     CommandLine command_line_;

@@ -28,11 +28,17 @@ bool wants_software_renderer() {
     return driver == "offscreen" || driver == "dummy" || (render && std::string_view(render) == "software");
 }
 
+// One console line, on the error output or the standard output.
+void print_line(bool error, std::string_view line) {
+    std::FILE* stream = error ? stderr : stdout;
+    std::fwrite(line.data(), 1, line.size(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
 // Prints the answer and gives its exit status.
 int answered(const game::CommandLine::Answer& answer) {
-    std::FILE* stream = answer.error ? stderr : stdout;
-    std::fprintf(stream, "%s\n", answer.text.c_str());
-    std::fflush(stream);
+    print_line(answer.error, answer.text);
     return answer.exit_status;
 }
 
@@ -60,6 +66,7 @@ int run(std::unique_ptr<engine::Node> root, const std::filesystem::path& package
 int run_content_preview(const game::CommandLine& command_line, const std::filesystem::path& package_root) {
     if (const auto answer = command_line.answer_values(nullptr)) return answered(*answer);
     auto preview = std::make_unique<game::ContentPreview>(command_line, package_root);
+    preview->set_console(&print_line);
     if (command_line.verify_config()) return preview->verify_config();
     game::ContentPreview* raw = preview.get();
     return run(std::move(preview), package_root, [raw](game::ShellPlatform& shell) { raw->set_platform(&shell); });
