@@ -243,13 +243,21 @@ protected:
 };
 
 TEST_F(ContentPreviewProcessTest, ItSavesItsScreenshotSaysSoAndExits) {
-    const fs::path picture = pictures.path() / "preview.png";
-    const ProcessRun::Result result = run(SLIME_SOURCE_ROOT, {"--capture=" + picture.string()});
-    EXPECT_EQ(result.exit_status, 0) << result.err;
-    EXPECT_EQ(result.out, "PREVIEW_CAPTURE 0 " + picture.string() + "\n");
-    const std::string png = TempDir::read_file(picture);
-    ASSERT_GE(png.size(), 24u);
-    EXPECT_EQ(png.compare(1, 3, "PNG"), 0);
+    // A broken pack is shown, not refused: its failure lines are the picture.
+    PackageCopy broken;
+    const fs::path table = broken / "data/generated/item.json";
+    ASSERT_TRUE(TempDir::write_file(table, TempDir::read_file(table) + " "));
+    for (const fs::path& package : {fs::path(SLIME_SOURCE_ROOT), broken.path()}) {
+        SCOPED_TRACE(package.string());
+        const fs::path picture = pictures.path() / "preview.png";
+        fs::remove(picture);
+        const ProcessRun::Result result = run(package, {"--capture=" + picture.string()});
+        EXPECT_EQ(result.exit_status, 0) << result.err;
+        EXPECT_EQ(result.out, "PREVIEW_CAPTURE 0 " + picture.string() + "\n");
+        const std::string png = TempDir::read_file(picture);
+        ASSERT_GE(png.size(), 24u);
+        EXPECT_EQ(png.compare(1, 3, "PNG"), 0);
+    }
     expect_no_profile();
 
     const ProcessRun::Result refused = run(SLIME_SOURCE_ROOT, {"--capture=/dev/full"});
