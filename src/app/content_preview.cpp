@@ -84,6 +84,8 @@ void ContentPreview::_ready() {
     scroll->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
     scroll->set_horizontal_scroll_mode(ScrollContainer::ScrollMode::DISABLED);
     scroll_ = scroll;
+    // A new window size lays the lines out again at the new width.
+    scroll->resized.connect(sigc::mem_fun(*this, &ContentPreview::_layout));
     auto* margin = scroll->add<engine::Control>("Margin");
     margin->set_mouse_filter(engine::MouseFilter::IGNORE);
     margin_ = margin;

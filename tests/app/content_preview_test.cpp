@@ -194,6 +194,13 @@ TEST_F(ContentPreviewTest, LinesStackDownTheScreenInsideTheMarginAndTheButtonIsF
         EXPECT_EQ(look.texture_path(), "") << "flat, no picture";
         EXPECT_EQ(button.get_font_color(mode), Kit::INK);
     }
+
+    tree.set_viewport_size({1440.0, 648.0});
+    frames(1);
+    for (engine::Node* child : preview->list()->get_children()) {
+        EXPECT_DOUBLE_EQ(child->as_control()->get_global_rect().size.x, 1440.0 - 2.0 * ContentPreview::MARGIN)
+            << "a wider window widens every line";
+    }
 }
 
 TEST_F(ContentPreviewTest, TheScreenshotIsOfTheFirstFramesAfterStartUp) {
