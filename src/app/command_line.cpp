@@ -23,6 +23,7 @@ constexpr CommandLine::Switch SWITCHES[] = {
      "save a PNG screenshot of the page named by --capture-page= and exit (1 when not written)"},
     {CommandLine::CAPTURE_PAGE, "KIND", "what the screenshot shows: a page or screenshot kind (the lobby when empty)"},
     {CommandLine::CAPTURE_WIDE, "", "set a 1440 x 648 window before the screenshot"},
+    {CommandLine::CONTENT_PREVIEW, "", "show the content preview instead of the game (--capture=FILE: its screenshot)"},
 };
 
 // The router's page kinds, the shell's own screenshot kinds, then the UI's screenshot builders'.
@@ -34,7 +35,7 @@ constexpr std::string_view CAPTURE_KINDS[] = {
     "map_select", "slime_select", "slime_preview", "slime_preview_riftwind", "slime_preview_leiming",
     "slime_preview_liaoxing", "picker_weapon", "picker_armor", "picker_loadout", "quantity", "confirm",
     "tower_next", "not_available", "settings_raid", "abandon", "result_death", "result_lost",
-    "rift_choice", "rift_room", "rift_deck",
+    "rift_choice", "rift_room", "rift_deck", "editor", "editor_dragged",
 };
 
 bool is_switch(std::string_view argument) {
@@ -107,6 +108,12 @@ std::optional<CommandLine::Answer> CommandLine::answer_switches() const {
         }
     }
     return std::nullopt;
+}
+
+CommandLine::Answer CommandLine::verify_answer(const ConfigCatalog& catalog, bool loaded) {
+    if (!loaded) return {1, true, "PACKAGED_CONFIG_FAILED: " + engine::PrintableText::of(catalog.last_error())};
+    return {0, false, "PACKAGED_CONFIG_OK tables=" + std::to_string(catalog.table_count()) +
+                          " rows=" + std::to_string(catalog.row_count()) + " version=" + catalog.config_version()};
 }
 
 std::optional<CommandLine::Answer> CommandLine::answer_values(const ConfigCatalog* catalog) const {

@@ -29,6 +29,7 @@ public:
     static constexpr std::string_view CAPTURE = "--capture=";
     static constexpr std::string_view CAPTURE_PAGE = "--capture-page=";
     static constexpr std::string_view CAPTURE_WIDE = "--capture-wide";
+    static constexpr std::string_view CONTENT_PREVIEW = "--content-preview";
     static constexpr std::string_view DEFAULT_CAPTURE_PAGE = "lobby";
     // Arguments a platform adds on its own (a macOS launch's process serial number) are no user's.
     static constexpr std::string_view PLATFORM_ARGUMENT = "-psn_";
@@ -69,6 +70,9 @@ public:
     std::optional<Answer> answer_switches() const;
     // The first value that names nothing; the map only when the pack is loaded (`catalog` set).
     std::optional<Answer> answer_values(const ConfigCatalog* catalog) const;
+    // The one line of "--verify-config" for a pack whose load went as `loaded` says: its counts
+    // and version (status 0), or the catalog's message on the error output (status 1).
+    static Answer verify_answer(const ConfigCatalog& catalog, bool loaded);
 
     // Check the pack, print one line and exit.
     bool verify_config() const { return has_flag(VERIFY_CONFIG); }
@@ -86,6 +90,8 @@ public:
     std::string capture_page() const;
     // Each one widens the window before the screenshot.
     int capture_wide_count() const { return flag_count(CAPTURE_WIDE); }
+    // The content preview runs instead of the game.
+    bool content_preview() const { return has_flag(CONTENT_PREVIEW); }
 
 private:
     std::vector<std::string> arguments_;

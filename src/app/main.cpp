@@ -1,12 +1,15 @@
 // The game's entry point. The command line is answered and the pack checked before any device
 // opens, so --help, a refused switch and --verify-config run headless and read no profile;
-// otherwise the platform opens and the shell runs until it quits.
+// otherwise the platform opens and the root runs until it quits: the shell, or with
+// --content-preview the content preview.
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string_view>
 
 #include "app/command_line.h"
+#include "app/content_preview.h"
 #include "app/game_app.h"
 #include "app/quit_signals.h"
 #include "app/sdl_shell_platform.h"
@@ -25,29 +28,24 @@ bool wants_software_renderer() {
     return driver == "offscreen" || driver == "dummy" || (render && std::string_view(render) == "software");
 }
 
+// One console line, on the error output or the standard output.
+void print_line(bool error, std::string_view line) {
+    std::FILE* stream = error ? stderr : stdout;
+    std::fwrite(line.data(), 1, line.size(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
 // Prints the answer and gives its exit status.
 int answered(const game::CommandLine::Answer& answer) {
-    std::FILE* stream = answer.error ? stderr : stdout;
-    std::fprintf(stream, "%s\n", answer.text.c_str());
-    std::fflush(stream);
+    print_line(answer.error, answer.text);
     return answer.exit_status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const game::CommandLine command_line = game::CommandLine::from_main(argc, argv);
-    if (const auto answer = command_line.answer_switches()) return answered(*answer);
-    // Before SDL starts, so it keeps these handlers instead of turning the signals into a close.
-    game::QuitSignals::install();
-    const std::filesystem::path package_root = engine::PackageFiles::default_root();
-    auto app = std::make_unique<game::GameApp>(command_line, package_root);
-    const bool pack_loaded = app->load_pack() == game::ConfigCatalog::LoadStatus::ok;
-    if (const auto answer = command_line.answer_values(pack_loaded ? &app->catalog() : nullptr)) {
-        return answered(*answer);
-    }
-    if (app->command_line().verify_config()) return app->verify_config();
-
+// Opens the platform, hands `root` the shell's platform through `attach` and runs the tree until
+// it quits.
+int run(std::unique_ptr<engine::Node> root, const std::filesystem::path& package_root,
+        const std::function<void(game::ShellPlatform&)>& attach) {
     engine::SdlPlatform platform;
     engine::SdlPlatform::Options options;
     options.software = wants_software_renderer();
@@ -57,11 +55,42 @@ int main(int argc, char** argv) {
         return 1;
     }
     game::SdlShellPlatform shell(platform, package_root);
-    app->set_platform(&shell);
-    game::ShellBuilders::install(*app);
+    attach(shell);
 
     engine::SceneTree tree;
     platform.attach(tree);
-    tree.get_root()->add_child(std::move(app));
+    tree.get_root()->add_child(std::move(root));
     return platform.run(tree);
+}
+
+int run_content_preview(const game::CommandLine& command_line, const std::filesystem::path& package_root) {
+    if (const auto answer = command_line.answer_values(nullptr)) return answered(*answer);
+    auto preview = std::make_unique<game::ContentPreview>(command_line, package_root);
+    preview->set_console(&print_line);
+    if (command_line.verify_config()) return preview->verify_config();
+    game::ContentPreview* raw = preview.get();
+    return run(std::move(preview), package_root, [raw](game::ShellPlatform& shell) { raw->set_platform(&shell); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const game::CommandLine command_line = game::CommandLine::from_main(argc, argv);
+    if (const auto answer = command_line.answer_switches()) return answered(*answer);
+    const std::filesystem::path package_root = engine::PackageFiles::default_root();
+    // The preview keeps SDL's own handling of the signals: they close its window.
+    if (command_line.content_preview()) return run_content_preview(command_line, package_root);
+
+    // Before SDL starts, so it keeps these handlers instead of turning the signals into a close.
+    game::QuitSignals::install();
+    auto app = std::make_unique<game::GameApp>(command_line, package_root);
+    const bool pack_loaded = app->load_pack() == game::ConfigCatalog::LoadStatus::ok;
+    if (const auto answer = command_line.answer_values(pack_loaded ? &app->catalog() : nullptr)) return answered(*answer);
+    if (app->command_line().verify_config()) return app->verify_config();
+
+    game::GameApp* raw = app.get();
+    return run(std::move(app), package_root, [raw](game::ShellPlatform& shell) {
+        raw->set_platform(&shell);
+        game::ShellBuilders::install(*raw);
+    });
 }

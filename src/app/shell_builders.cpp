@@ -23,6 +23,8 @@
 #include "ui/windows/rift_choice_panel.h"
 #include "ui/windows/rift_deck_panel.h"
 #include "ui/windows/sign_in_window.h"
+#include "ui/captures/layout_captures.h"
+#include "ui/windows/control_layout_editor.h"
 
 namespace game {
 
@@ -39,6 +41,7 @@ void ShellBuilders::install(GameApp& app) {
     app.register_page(PageKind::BESTIARY, &BestiaryPage::framed);
     app.register_page(PageKind::COLLECTION, &CollectionPage::framed);
     app.register_window(WindowKind::DAILY, &SignInWindow::build);
+    app.register_window(WindowKind::CONTROL_LAYOUT, &ControlLayoutEditor::build);
     app.set_hud_builder(&RaidHud::make);
     app.register_page(PageKind::STASH, &StashPage::build);
     app.register_window(WindowKind::BAG, &BagWindow::build);
@@ -51,6 +54,7 @@ void ShellBuilders::install(GameApp& app) {
     for (CaptureKind& kind : ShopCaptures::kinds()) app.register_capture(std::move(kind));
     for (CaptureKind& kind : UpgradesCaptures::kinds()) app.register_capture(std::move(kind));
     for (CaptureKind& kind : CampRewardCaptures::kinds()) app.register_capture(std::move(kind));
+    for (CaptureKind& kind : LayoutCaptures::kinds()) app.register_capture(std::move(kind));
 }
 
 }  // namespace game

@@ -117,7 +117,8 @@ TEST(CommandLineTest, HelpListsEverySwitchOnALineOfItsOwn) {
     // Every switch the game reads is listed.
     for (const std::string_view known : {CommandLine::VERIFY_CONFIG, CommandLine::PROFILE_PATH, CommandLine::RAID_MAP,
                                          CommandLine::MAP_SEED, CommandLine::TITLE_LARGE_COPY, CommandLine::CAPTURE,
-                                         CommandLine::CAPTURE_PAGE, CommandLine::CAPTURE_WIDE}) {
+                                         CommandLine::CAPTURE_PAGE, CommandLine::CAPTURE_WIDE,
+                                         CommandLine::CONTENT_PREVIEW}) {
         EXPECT_NE(text.find("  " + std::string(known)), std::string::npos) << known;
     }
     // So does the README.

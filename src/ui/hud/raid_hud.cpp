@@ -273,17 +273,34 @@ void RaidHud::_build_skill(const std::string& player_id, const std::string& icon
 
 // ---------------------------------------------------------------- placement and inputs
 
+namespace {
+
+engine::Json settings_of(const GameShell& app) {
+    return app.session() ? ProfileValue::member(app.session()->profile(), "settings") : engine::Json();
+}
+
+}  // namespace
+
+double RaidHud::control_scale(const GameShell& app) {
+    const engine::Json settings = settings_of(app);
+    const engine::Json& value = ProfileValue::member(settings, "hud_scale");
+    const double amount = value.is_number() ? value.get<double>() : 1.0;
+    // The layout model places controls of this range only; the drawn size must agree with it.
+    return std::isfinite(amount) ? std::clamp(amount, ControlLayout::MIN_SCALE, ControlLayout::MAX_SCALE) : 1.0;
+}
+
+engine::Json RaidHud::control_layout(const GameShell& app) {
+    const engine::Json settings = settings_of(app);
+    const engine::Json& value = ProfileValue::member(settings, "control_layout");
+    return value.is_object() ? value : engine::Json::object();
+}
+
 void RaidHud::apply_control_scale() {
     if (!built_) return;
     release_inputs();
-    engine::Json settings;
-    if (app && app->session()) settings = ProfileValue::member(app->session()->profile(), "settings");
-    const engine::Json& scale_value = ProfileValue::member(settings, "hud_scale");
-    double amount = scale_value.is_number() ? scale_value.get<double>() : 1.0;
-    // The layout model places controls of this range only; the drawn size must agree with it.
-    amount = std::isfinite(amount) ? std::clamp(amount, ControlLayout::MIN_SCALE, ControlLayout::MAX_SCALE) : 1.0;
-    const engine::Json& layout_value = ProfileValue::member(settings, "control_layout");
-    const engine::Json layout = layout_value.is_object() ? layout_value : engine::Json::object();
+    const engine::Json settings = app ? settings_of(*app) : engine::Json();
+    const double amount = app ? control_scale(*app) : 1.0;
+    const engine::Json layout = app ? control_layout(*app) : engine::Json::object();
     for (engine::Control* control : {static_cast<engine::Control*>(joystick), static_cast<engine::Control*>(attack),
                                      static_cast<engine::Control*>(skill)}) {
         control->set_pivot_offset(control->get_size() * 0.5);

@@ -10,6 +10,7 @@
 
 #include "shell/raid_hud_port.h"
 #include "engine/core/control.h"
+#include "engine/core/json_reader.h"
 #include "engine/core/vector2.h"
 
 namespace game {
@@ -73,6 +74,12 @@ public:
     Panel* status_panel = nullptr;
     QuickPotionSlot* quick_potion = nullptr;
     double skill_cooldown = 1.0;
+
+    // What the movable controls are placed by, as the profile holds it: the control scale
+    // (within the layout model's range, 1 when absent) and the layout (empty when absent). The
+    // layout editor reads the same, so its previews stand where the controls will.
+    static double control_scale(const GameShell& app);
+    static engine::Json control_layout(const GameShell& app);
 
     void apply_control_scale();
     void release_inputs();

@@ -44,7 +44,6 @@ TEST_F(GameWindowsTest, EveryKindOpensAndTheOnesNotBuiltYetSayWhy) {
         {WindowKind::SUMMON_ODDS, "全部召唤奖品", 720, 450},
         {WindowKind::SUMMON_EXCHANGE, "召唤兑换", 560, 450},    {WindowKind::SUMMON_TEN_RESULT, "十连召唤获得", 864, 414},
         {WindowKind::SUMMON_RESULT, "召唤获得", 560, 370},
-        {WindowKind::CONTROL_LAYOUT, "自定义布局", 560, 370},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(to_string(c.kind));

@@ -117,7 +117,7 @@ TEST_F(SettingsWindowTest, TheSwitchesShowAndFlipTheirSetting) {
 
     tap("CustomLayout");
     EXPECT_EQ(window_kinds(), (std::vector<std::string>{"settings", "control_layout"}));
-    tap("CloseWindow");
+    tap("CancelLayout");
     settle_down();
     EXPECT_EQ(window_kinds(), (std::vector<std::string>{"settings"}));
 }
