@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 #include <utility>
 
+#include "app/shell_builders.h"
 #include "core/config/config_catalog.h"
 #include "engine/core/printable_text.h"
 
@@ -26,16 +28,10 @@ constexpr CommandLine::Switch SWITCHES[] = {
     {CommandLine::CONTENT_PREVIEW, "", "show the content preview instead of the game (--capture=FILE: its screenshot)"},
 };
 
-// The router's page kinds, the shell's own screenshot kinds, then the UI's screenshot builders'.
-constexpr std::string_view CAPTURE_KINDS[] = {
+// The router's page kinds and the shell's own screenshot kinds; the UI's builders add theirs.
+constexpr std::string_view SHELL_CAPTURE_KINDS[] = {
     "studio", "title", "raid", "lobby", "shop", "slime_detail", "stash", "upgrades", "bestiary", "collection",
-    "loadout", "result",
-    "bag", "bag_item", "map", "settings", "profile", "daily", "stash_item",
-    "raid_static", "raid_tower", "raid_rift", "map_tower", "map_static", "raid_statuses", "quick_potion",
-    "map_select", "slime_select", "slime_preview", "slime_preview_riftwind", "slime_preview_leiming",
-    "slime_preview_liaoxing", "picker_weapon", "picker_armor", "picker_loadout", "quantity", "confirm",
-    "tower_next", "not_available", "settings_raid", "abandon", "result_death", "result_lost",
-    "rift_choice", "rift_room", "rift_deck", "editor", "editor_dragged",
+    "loadout", "result", "bag", "bag_item", "map", "settings", "profile", "daily", "stash_item",
 };
 
 bool is_switch(std::string_view argument) {
@@ -58,7 +54,14 @@ std::string given(std::string_view switch_text, const std::string& value) {
 
 std::span<const CommandLine::Switch> CommandLine::switches() { return SWITCHES; }
 
-std::span<const std::string_view> CommandLine::capture_kinds() { return CAPTURE_KINDS; }
+const std::vector<std::string>& CommandLine::capture_kinds() {
+    static const std::vector<std::string> kinds = [] {
+        std::vector<std::string> all(std::begin(SHELL_CAPTURE_KINDS), std::end(SHELL_CAPTURE_KINDS));
+        for (std::string& name : ShellBuilders::capture_names()) all.push_back(std::move(name));
+        return all;
+    }();
+    return kinds;
+}
 
 CommandLine::CommandLine(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {}
 
@@ -129,7 +132,7 @@ std::optional<CommandLine::Answer> CommandLine::answer_values(const ConfigCatalo
         }
     }
     if (const std::optional<std::string> page = value(CAPTURE_PAGE); page && !page->empty()) {
-        const auto kinds = capture_kinds();
+        const auto& kinds = capture_kinds();
         if (std::find(kinds.begin(), kinds.end(), *page) == kinds.end()) {
             return refusal(given(CAPTURE_PAGE, *page) + " names no screenshot kind");
         }

@@ -44,7 +44,7 @@ public:
     static std::span<const Switch> switches();
     // Everything --capture-page= can name: the page kinds and the screenshot kinds of the shell
     // and of the UI's screenshot builders (the kinds scripts/captures runs).
-    static std::span<const std::string_view> capture_kinds();
+    static const std::vector<std::string>& capture_kinds();
 
     // What main answers instead of starting the game.
     struct Answer {

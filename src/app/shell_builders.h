@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace game {
 
 class GameApp;
@@ -11,6 +14,8 @@ public:
     ShellBuilders() = delete;
 
     static void install(GameApp& app);
+    // The names of the screenshot kinds `install` registers.
+    static std::vector<std::string> capture_names();
 };
 
 }  // namespace game

@@ -45,6 +45,7 @@ void deployed(engine::Json& profile, const char* player_id) {
 }
 void archer(const ConfigCatalog&, engine::Json& profile) { deployed(profile, "player_riftwind"); }
 void fire_mage(const ConfigCatalog&, engine::Json& profile) { deployed(profile, "player_liaoxing"); }
+
 // The growth tree part grown: the trunk lit to its fourth node with a few branch nodes, and a few
 // points left.
 void growth_mid(const ConfigCatalog&, engine::Json& profile) {
@@ -59,6 +60,8 @@ void growth_mid(const ConfigCatalog&, engine::Json& profile) {
 void growth_full(const ConfigCatalog& catalog, engine::Json& profile) {
     profile["growth"] = 12;
     for (const auto& row : catalog.rows<UpgradeDef>()) profile["upgrades"][row->id()] = true;
+}
+
 // Monsters met in a few raids, none of their first milestones reached yet.
 void bestiary_found(const ConfigCatalog&, engine::Json& profile) {
     profile["bestiary_counts"] = {{"monster_moss", 7}, {"monster_sprout", 3}, {"monster_wolf", 1}};

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/once_latch.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 #include "features/session/collection_rules.h"
 #include "features/session/inventory_store.h"
 #include "features/session/profile_value.h"

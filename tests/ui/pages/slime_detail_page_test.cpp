@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "features/raid/player_weapon.h"
-#include "features/raid/raid_world.h"
+#include "features/raid/world/player_weapon.h"
+#include "features/raid/world/raid_world.h"
 #include "ui/kit/texture_rect.h"
 #include "ui/pages/shop_fixture.h"
 
@@ -154,8 +154,8 @@ TEST_F(SlimeDetailTest, UnlockingTheArcherDoesNotDeployItAndItsRaidUsesTheBow) {
     seconds(0.4);
     ASSERT_EQ(app->page_kind(), PageKind::RAID);
     ASSERT_NE(app->world(), nullptr);
-    ASSERT_NE(app->world()->player_weapon, nullptr);
-    EXPECT_EQ(app->world()->player_weapon->kind(), PlayerWeapon::Kind::archery);
+    ASSERT_NE(app->world()->player_weapon(), nullptr);
+    EXPECT_EQ(app->world()->player_weapon()->kind(), PlayerWeapon::Kind::archery);
 }
 
 TEST_F(SlimeDetailTest, ARefusedUnlockShowsWhyAndLeavesTheSlimeLocked) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 #include "ui/kit/panel.h"
 #include "ui/kit/scroll_container.h"
 #include "ui/stash_fixture.h"
@@ -57,15 +57,15 @@ TEST_F(BagWindowTest, TheFightGoesOnWhileTheBagIsOpenAsItsLineSays) {
     EXPECT_EQ(text("BagNotice"), BagWindow::NOTICE);
     EXPECT_EQ(as<Label>("BagNotice")->get_color(), Kit::YELLOW);
     const RaidWorld& world = *app->world();
-    EXPECT_TRUE(world.input_blocked);
-    EXPECT_FALSE(world.paused);
+    EXPECT_TRUE(world.input_blocked());
+    EXPECT_FALSE(world.paused());
     const double elapsed = session().raid.elapsed;
     seconds(0.5);
     EXPECT_GT(session().raid.elapsed, elapsed);
     tap("CloseBag");
     settle_down();
     EXPECT_TRUE(app->overlays().empty());
-    EXPECT_FALSE(app->world()->input_blocked);
+    EXPECT_FALSE(app->world()->input_blocked());
 }
 
 TEST_F(BagWindowTest, SortingOrdersTheBagFromLowRarityUpAndAFilledSlotOpensItsItem) {

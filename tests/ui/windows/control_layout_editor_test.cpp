@@ -415,7 +415,7 @@ TEST_F(ControlLayoutEditorTest, SavingDuringARaidMovesTheHudControlsAtOnce) {
     ASSERT_EQ(app->top_window_kind(), WindowKind::SETTINGS);
     tap("CustomLayout");
     ASSERT_NE(editor(), nullptr);
-    EXPECT_TRUE(world().paused);
+    EXPECT_TRUE(world().paused());
     mouse_drag("attack", {200.0, 220.0});
     ASSERT_EQ(hint(), ControlLayoutEditor::HINT_MOVED);
     tap("SaveLayout");

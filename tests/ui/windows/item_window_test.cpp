@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "features/raid/raid_world.h"
+#include "features/raid/world/raid_world.h"
 #include "features/session/inventory_store.h"
 #include "features/session/save_file_system.h"
 #include "ui/kit/panel.h"
@@ -290,10 +290,10 @@ TEST_F(ItemWindowTest, ADroppedItemLiesAtTheSlimesFeetAndIsDroppedOnce) {
     EXPECT_EQ(notice(), ItemWindow::DROPPED);
     EXPECT_EQ(InventoryStore::count_of(session().raid.inventory, "item_gel"), 3);
     const RaidWorld& world = *app->world();
-    ASSERT_EQ(world.drops.size(), 1u);
-    EXPECT_EQ(world.drops.front().item_id, "item_gel");
-    EXPECT_EQ(world.drops.front().count, 2);
-    EXPECT_EQ(world.drops.front().position, world.player_position);
+    ASSERT_EQ(world.drops().size(), 1u);
+    EXPECT_EQ(world.drops().front().item_id, "item_gel");
+    EXPECT_EQ(world.drops().front().count, 2);
+    EXPECT_EQ(world.drops().front().position, world.player_position());
     EXPECT_EQ(window_kinds(), std::vector<std::string>{"bag"});
 }
 
