@@ -13,6 +13,7 @@
 #include "ui/captures/shop_captures.h"
 #include "ui/captures/stash_captures.h"
 #include "ui/captures/upgrades_captures.h"
+#include "ui/captures/wallet_captures.h"
 #include "ui/hud/raid_hud.h"
 #include "ui/pages/bestiary_page.h"
 #include "ui/pages/collection_page.h"
@@ -24,8 +25,10 @@
 #include "ui/windows/bag_window.h"
 #include "ui/windows/bulk_sell_window.h"
 #include "ui/windows/control_layout_editor.h"
+#include "ui/windows/exchange_window.h"
 #include "ui/windows/game_windows.h"
 #include "ui/windows/item_window.h"
+#include "ui/windows/rewarded_ad_window.h"
 #include "ui/windows/rift_choice_panel.h"
 #include "ui/windows/rift_deck_panel.h"
 #include "ui/windows/sign_in_window.h"
@@ -42,6 +45,7 @@ std::vector<CaptureKind> capture_kinds() {
                        LayoutCaptures::kinds()}) {
         for (CaptureKind& kind : kinds) all.push_back(std::move(kind));
     }
+    for (CaptureKind& kind : WalletCaptures::kinds()) all.push_back(std::move(kind));
     return all;
 }
 
@@ -72,6 +76,8 @@ void ShellBuilders::install(GameApp& app) {
     app.register_window(WindowKind::BAG, &BagWindow::build);
     app.register_window(WindowKind::ITEM, &ItemWindow::build);
     app.register_window(WindowKind::BULK_SELL, &BulkSellWindow::build);
+    app.register_window(WindowKind::EXCHANGE, &ExchangeWindow::build);
+    app.register_window(WindowKind::REWARDED_AD, &RewardedAdWindow::build);
     for (CaptureKind& kind : capture_kinds()) app.register_capture(std::move(kind));
 }
 
