@@ -25,10 +25,13 @@ constexpr double STEP_SIZE = 56.0;
 constexpr double QUANTITY_WIDTH = 132.0;
 constexpr double ROW_Y = 190.0;
 
-template <class T>
-T* named(T* node, const char* name) {
-    node->set_name(name);
-    return node;
+// A label the window rewrites, under its name.
+Label* named_label(engine::Control* parent, const char* name, const engine::Rect2& rect, double font_size,
+                   engine::Color color = Kit::PAPER,
+                   HorizontalAlignment align = HorizontalAlignment::left) {
+    Label* label = Kit::label(parent, "", rect, font_size, color, align);
+    label->set_name(name);
+    return label;
 }
 
 }  // namespace
@@ -55,26 +58,24 @@ void ExchangeWindow::build(GameShell& app, engine::Control& root, WindowKind /*k
 void ExchangeWindow::_setup() {
     const double inner = WIDTH - 2 * MARGIN;
     Kit::icon(this, "coin", {48.0, 76.0, 60.0, 60.0});
-    named(Kit::label(this, TextFormat::fill("%lld 钻石 = %lld 金币", gem_cost_, coin_reward_),
-                     {124.0, 72.0, WIDTH - 124.0 - MARGIN, 38.0}, 27.0, Kit::YELLOW),
-          "ExchangeRate");
-    balance_ = named(Kit::label(this, "", {124.0, 108.0, WIDTH - 124.0 - MARGIN, 30.0}, 19.0), "ExchangeBalance");
+    named_label(this, "ExchangeRate", {124.0, 72.0, WIDTH - 124.0 - MARGIN, 38.0}, 27.0, Kit::YELLOW)
+        ->set_text(TextFormat::fill("%lld 钻石 = %lld 金币", gem_cost_, coin_reward_));
+    balance_ = named_label(this, "ExchangeBalance", {124.0, 108.0, WIDTH - 124.0 - MARGIN, 30.0}, 19.0);
     Kit::label(this, "兑换份数", {MARGIN, 148.0, inner, 32.0}, 20.0, Kit::PAPER, HorizontalAlignment::center);
 
     const double left = (WIDTH - (2 * STEP_SIZE + QUANTITY_WIDTH + 16.0)) / 2.0;
     minus_ = Kit::button(this, "ExchangeMinus", "", {left, ROW_Y, STEP_SIZE, STEP_SIZE}, [this] { minus(); }, "minus");
-    quantity_ = named(Kit::label(this, "", {left + STEP_SIZE + 8.0, ROW_Y, QUANTITY_WIDTH, STEP_SIZE}, 28.0,
-                                 Kit::PAPER, HorizontalAlignment::center),
-                      "ExchangeQuantity");
+    quantity_ = named_label(this, "ExchangeQuantity", {left + STEP_SIZE + 8.0, ROW_Y, QUANTITY_WIDTH, STEP_SIZE}, 28.0,
+                            Kit::PAPER, HorizontalAlignment::center);
     const double plus_x = left + STEP_SIZE + QUANTITY_WIDTH + 16.0;
     plus_ = Kit::button(this, "ExchangePlus", "", {plus_x, ROW_Y, STEP_SIZE, STEP_SIZE}, [this] { plus(); }, "plus");
     max_ = Kit::button(this, "ExchangeMax", "最大", {plus_x + STEP_SIZE + 16.0, ROW_Y + 6.0, 88.0, 44.0},
                        [this] { maximum(); }, "", "dark", 18.0);
 
-    cost_ = named(Kit::label(this, "", {MARGIN, 260.0, inner, 30.0}, 21.0, Kit::PAPER, HorizontalAlignment::center),
-                  "ExchangeCost");
-    reward_ = named(Kit::label(this, "", {MARGIN, 292.0, inner, 36.0}, 25.0, Kit::YELLOW, HorizontalAlignment::center),
-                    "ExchangeReward");
+    cost_ = named_label(this, "ExchangeCost", {MARGIN, 260.0, inner, 30.0}, 21.0, Kit::PAPER,
+                        HorizontalAlignment::center);
+    reward_ = named_label(this, "ExchangeReward", {MARGIN, 292.0, inner, 36.0}, 25.0, Kit::YELLOW,
+                          HorizontalAlignment::center);
     confirm_ = Kit::button(this, "ExchangeConfirm", "", {MARGIN, HEIGHT - 24.0 - 58.0, inner, 58.0},
                            [this] { confirm(); }, "coin", "yellow", 24.0);
 }

@@ -3,7 +3,6 @@
 #include "ui/camp_fixture.h"
 #include "ui/pages/meta_pages.h"
 #include "ui/pages/wallet_add_button.h"
-#include "ui/windows/game_windows.h"
 
 namespace game::camp_test {
 namespace {
@@ -48,7 +47,7 @@ TEST_F(MetaPagesTest, TheWalletShowsBothBalancesWithTheWholeNumberInTheTooltip) 
                                                           coins->get_global_rect().center(), 0));
     frames(1);
     EXPECT_EQ(app->top_window_kind(), WindowKind::EXCHANGE);
-    EXPECT_EQ(text("NotAvailable"), GameWindows::NOT_AVAILABLE);
+    EXPECT_EQ(text("Title"), "钻石兑换金币");
 }
 
 TEST_F(MetaPagesTest, EveryLobbyButtonLeadsSomewhereAndNothingBreaks) {

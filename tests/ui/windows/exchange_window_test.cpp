@@ -44,6 +44,8 @@ TEST_F(ExchangeWindowTest, TheWindowShowsTheRateTheWalletAndOnePortion) {
     open(30);
     EXPECT_EQ(text("Title"), "钻石兑换金币");
     EXPECT_EQ(as<Panel>("Frame")->get_size(), (engine::Vector2{560, 450}));
+    EXPECT_EQ(as<Panel>("Frame")->get_position(), (engine::Vector2{200, 45}));
+    EXPECT_EQ(as<Label>("Title")->get_size().x, 560 - 104) << "the title never runs under the close button";
     EXPECT_EQ(text("ExchangeRate"), "10 钻石 = 60 金币");
     EXPECT_EQ(as<Label>("ExchangeRate")->get_color(), Kit::YELLOW);
     EXPECT_EQ(text("ExchangeBalance"), "持有 30 钻石 · 300 金币");

@@ -87,6 +87,8 @@ TEST_F(RewardedAdWindowTest, AsShippedNoProviderAnswersAndNothingIsCounted) {
     open();
     EXPECT_EQ(text("Title"), "观看广告领钻石");
     EXPECT_EQ(as<Panel>("Frame")->get_size(), (engine::Vector2{560, 370}));
+    EXPECT_EQ(as<Panel>("Frame")->get_position(), (engine::Vector2{200, 85}));
+    EXPECT_EQ(as<Label>("Title")->get_size().x, 560 - 104) << "the title never runs under the close button";
     EXPECT_EQ(text("AdReward"), "每次获得 5 钻石");
     EXPECT_EQ(as<Label>("AdReward")->get_color(), Kit::CYAN);
     EXPECT_EQ(text("AdRemaining"), "今日剩余 3 / 3 次");
