@@ -12,6 +12,7 @@
 #include "ui/captures/rift_captures.h"
 #include "ui/captures/shop_captures.h"
 #include "ui/captures/stash_captures.h"
+#include "ui/captures/summon_captures.h"
 #include "ui/captures/upgrades_captures.h"
 #include "ui/hud/raid_hud.h"
 #include "ui/pages/bestiary_page.h"
@@ -29,6 +30,11 @@
 #include "ui/windows/rift_choice_panel.h"
 #include "ui/windows/rift_deck_panel.h"
 #include "ui/windows/sign_in_window.h"
+#include "ui/windows/summon_detail_window.h"
+#include "ui/windows/summon_exchange_window.h"
+#include "ui/windows/summon_odds_window.h"
+#include "ui/windows/summon_result_window.h"
+#include "ui/windows/summon_ten_result_window.h"
 
 namespace game {
 
@@ -39,7 +45,8 @@ std::vector<CaptureKind> capture_kinds() {
     std::vector<CaptureKind> all;
     for (auto kinds : {CampCaptures::kinds(), RiftCaptures::kinds(), RaidCaptures::kinds(), StashCaptures::kinds(),
                        ShopCaptures::kinds(), UpgradesCaptures::kinds(), CampRewardCaptures::kinds(),
-                       LayoutCaptures::kinds()}) {
+                       LayoutCaptures::kinds(),
+                       SummonCaptures::kinds()}) {
         for (CaptureKind& kind : kinds) all.push_back(std::move(kind));
     }
     return all;
@@ -72,6 +79,11 @@ void ShellBuilders::install(GameApp& app) {
     app.register_window(WindowKind::BAG, &BagWindow::build);
     app.register_window(WindowKind::ITEM, &ItemWindow::build);
     app.register_window(WindowKind::BULK_SELL, &BulkSellWindow::build);
+    app.register_window(WindowKind::SUMMON_ODDS, &SummonOddsWindow::build);
+    app.register_window(WindowKind::SUMMON_DETAIL, &SummonDetailWindow::build);
+    app.register_window(WindowKind::SUMMON_EXCHANGE, &SummonExchangeWindow::build);
+    app.register_window(WindowKind::SUMMON_RESULT, &SummonResultWindow::build);
+    app.register_window(WindowKind::SUMMON_TEN_RESULT, &SummonTenResultWindow::build);
     for (CaptureKind& kind : capture_kinds()) app.register_capture(std::move(kind));
 }
 

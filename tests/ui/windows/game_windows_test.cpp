@@ -41,9 +41,6 @@ TEST_F(GameWindowsTest, EveryKindOpensAndTheOnesNotBuiltYetSayWhy) {
         double height;
     } cases[] = {
         {WindowKind::EXCHANGE, "钻石兑换金币", 560, 450},      {WindowKind::REWARDED_AD, "观看广告领钻石", 560, 370},
-        {WindowKind::SUMMON_ODDS, "全部召唤奖品", 720, 450},
-        {WindowKind::SUMMON_EXCHANGE, "召唤兑换", 560, 450},    {WindowKind::SUMMON_TEN_RESULT, "十连召唤获得", 864, 414},
-        {WindowKind::SUMMON_RESULT, "召唤获得", 560, 370},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(to_string(c.kind));
