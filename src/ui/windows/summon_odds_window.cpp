@@ -20,20 +20,17 @@ using engine::HorizontalAlignment;
 
 namespace {
 
-constexpr double WIDTH = 720.0;
-constexpr double HEIGHT = 450.0;
 constexpr double MARGIN = 28.0;
 constexpr double LIST_TOP = 106.0;
 constexpr double LIST_HEIGHT = 284.0;
 constexpr double CELL_HEIGHT = 62.0;
 constexpr double CELL_GAP = 10.0;
-constexpr double DRAG_DEADZONE = 8.0;
 
 }  // namespace
 
 void SummonOddsWindow::build(GameShell& app, engine::Control& root, WindowKind /*kind*/,
                              WindowPayload& payload) {
-    Panel* frame = GameWindows::_shell(app, root, "全部召唤奖品", GameWindows::centred(WIDTH, HEIGHT));
+    Panel* frame = GameWindows::_shell(app, root, TITLE, GameWindows::centred(WIDTH, HEIGHT));
     const auto pool = payload.pool ? payload.pool : SummonPrizes::pool(app);
     if (!pool) return GameWindows::_not_available(*frame);
 

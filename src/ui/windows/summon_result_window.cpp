@@ -19,8 +19,6 @@ using engine::HorizontalAlignment;
 
 namespace {
 
-constexpr double PICTURE = 132.0;
-
 std::string_view caption_of(const SummonRewardDef& reward) {
     if (reward.reward_kind() == "stone") return "可在召唤兑换中使用";
     if (reward.reward_kind() == "coins") return "已存入钱包";
@@ -32,7 +30,7 @@ std::string_view caption_of(const SummonRewardDef& reward) {
 void SummonResultWindow::build(GameShell& app, engine::Control& root, WindowKind /*kind*/,
                                WindowPayload& payload) {
     Panel* frame = GameWindows::_shell(
-        app, root, "召唤获得", GameWindows::centred(GameWindows::FRAME_WIDTH, GameWindows::FRAME_HEIGHT));
+        app, root, TITLE, GameWindows::centred(GameWindows::FRAME_WIDTH, GameWindows::FRAME_HEIGHT));
     const auto reward = payload.reward;
     if (!reward) return GameWindows::_not_available(*frame);
     const double width = frame->get_size().x;

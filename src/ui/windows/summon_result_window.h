@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "shell/window_kind.h"
 
 namespace engine {
@@ -16,6 +18,9 @@ struct WindowPayload;
 class SummonResultWindow {
 public:
     SummonResultWindow() = delete;
+
+    static constexpr std::string_view TITLE = "召唤获得";
+    static constexpr double PICTURE = 132.0;
 
     static void build(GameShell& app, engine::Control& root, WindowKind kind, WindowPayload& payload);
 };

@@ -18,8 +18,6 @@ using engine::HorizontalAlignment;
 
 namespace {
 
-constexpr double WIDTH = 864.0;
-constexpr double HEIGHT = 414.0;
 constexpr double CARD_WIDTH = 150.0;
 constexpr double CARD_HEIGHT = 122.0;
 constexpr double CARD_GAP = 12.0;
@@ -30,13 +28,13 @@ constexpr double PICTURE = 62.0;
 
 void SummonTenResultWindow::build(GameShell& app, engine::Control& root, WindowKind /*kind*/,
                                   WindowPayload& payload) {
-    Panel* frame = GameWindows::_shell(app, root, "十连召唤获得", GameWindows::centred(WIDTH, HEIGHT));
-    const double left = (WIDTH - 5.0 * CARD_WIDTH - 4.0 * CARD_GAP) / 2.0;
+    Panel* frame = GameWindows::_shell(app, root, TITLE, GameWindows::centred(WIDTH, HEIGHT));
+    const double left = (WIDTH - CARDS_PER_ROW * CARD_WIDTH - (CARDS_PER_ROW - 1) * CARD_GAP) / 2.0;
     int index = 0;
     for (const auto& reward : payload.rewards) {
         if (!reward) continue;
-        const double x = left + (index % 5) * (CARD_WIDTH + CARD_GAP);
-        const double y = CARDS_TOP + (index / 5) * (CARD_HEIGHT + CARD_GAP);
+        const double x = left + (index % CARDS_PER_ROW) * (CARD_WIDTH + CARD_GAP);
+        const double y = CARDS_TOP + (index / CARDS_PER_ROW) * (CARD_HEIGHT + CARD_GAP);
         ++index;
         Panel* card = Kit::panel(frame, {x, y, CARD_WIDTH, CARD_HEIGHT});
         card->set_name("DrawReward" + std::to_string(index));

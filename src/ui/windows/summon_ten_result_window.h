@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "shell/window_kind.h"
 
 namespace engine {
@@ -15,6 +17,11 @@ struct WindowPayload;
 class SummonTenResultWindow {
 public:
     SummonTenResultWindow() = delete;
+
+    static constexpr std::string_view TITLE = "十连召唤获得";
+    static constexpr double WIDTH = 864.0;
+    static constexpr double HEIGHT = 414.0;
+    static constexpr int CARDS_PER_ROW = 5;
 
     static void build(GameShell& app, engine::Control& root, WindowKind kind, WindowPayload& payload);
 };

@@ -143,6 +143,24 @@ TEST_F(SummonTabTest, ATenFoldDrawCrossesTheGuaranteeWhileTheCirclePlays) {
     EXPECT_FALSE(enabled("SummonOnce"));
 }
 
+TEST_F(SummonTabTest, APageAskedForWhileTheCirclePlaysIsShownAfterIt) {
+    start_summons(100);
+    const engine::Json before = saved_profile();
+    tap("SummonOnce");
+    ASSERT_TRUE(app->transitioning());
+    app->show_page(PageKind::LOBBY);
+    seconds(SummonCircle::DURATION / 2.0);
+    EXPECT_EQ(app->page_kind(), PageKind::SHOP);
+    seconds(SummonCircle::DURATION / 2.0 + 0.05);
+    settle_down();
+    settle_down();
+    EXPECT_EQ(app->page_kind(), PageKind::LOBBY);
+    EXPECT_FALSE(app->transitioning());
+    // The draw was saved before the circle played; only its window is not shown.
+    EXPECT_NE(saved_profile(), before);
+    EXPECT_TRUE(app->overlays().empty());
+}
+
 TEST_F(SummonTabTest, TheResultOpensAtOnceWhenTheAnimationIsSkippedOrMotionReduced) {
     const struct {
         bool skip;

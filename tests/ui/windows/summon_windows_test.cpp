@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "features/raid/world/player_weapon.h"
-#include "features/raid/world/raid_world.h"
 #include "features/session/memory_save_file_system.h"
 #include "ui/kit/text_format.h"
 #include "ui/pages/shop_fixture.h"
@@ -199,15 +197,9 @@ TEST_F(SummonWindowsTest, RedeemingUnlocksTheStormMageWhoThenDepartsWithItsWeapo
     EXPECT_TRUE(as<Button>("SummonDeploy")->is_disabled());
     app->clear_overlays();
 
-    app->show_page(PageKind::LOADOUT, true);
-    tap("Depart");
-    settle_down();
-    tap("ConfirmAccept");
-    seconds(0.4);
-    ASSERT_EQ(app->page_kind(), PageKind::RAID);
-    ASSERT_NE(app->world(), nullptr);
-    ASSERT_NE(app->world()->player_weapon(), nullptr);
-    EXPECT_EQ(app->world()->player_weapon()->kind(), PlayerWeapon::Kind::storm_magic);
+    const PlayerWeapon* weapon = depart_with_weapon();
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(weapon->kind(), PlayerWeapon::Kind::storm_magic);
 }
 
 TEST_F(SummonWindowsTest, AFailedRedeemSpendsNothingKeepsTheWindowAndARetryPaysOnce) {
