@@ -32,9 +32,7 @@
 #include "ui/windows/sign_in_window.h"
 #include "ui/windows/summon_detail_window.h"
 #include "ui/windows/summon_exchange_window.h"
-#include "ui/windows/summon_odds_window.h"
-#include "ui/windows/summon_result_window.h"
-#include "ui/windows/summon_ten_result_window.h"
+#include "ui/windows/summon_windows.h"
 
 namespace game {
 
@@ -79,11 +77,11 @@ void ShellBuilders::install(GameApp& app) {
     app.register_window(WindowKind::BAG, &BagWindow::build);
     app.register_window(WindowKind::ITEM, &ItemWindow::build);
     app.register_window(WindowKind::BULK_SELL, &BulkSellWindow::build);
-    app.register_window(WindowKind::SUMMON_ODDS, &SummonOddsWindow::build);
+    app.register_window(WindowKind::SUMMON_ODDS, &SummonWindows::build);
     app.register_window(WindowKind::SUMMON_DETAIL, &SummonDetailWindow::build);
     app.register_window(WindowKind::SUMMON_EXCHANGE, &SummonExchangeWindow::build);
-    app.register_window(WindowKind::SUMMON_RESULT, &SummonResultWindow::build);
-    app.register_window(WindowKind::SUMMON_TEN_RESULT, &SummonTenResultWindow::build);
+    app.register_window(WindowKind::SUMMON_RESULT, &SummonWindows::build);
+    app.register_window(WindowKind::SUMMON_TEN_RESULT, &SummonWindows::build);
     for (CaptureKind& kind : capture_kinds()) app.register_capture(std::move(kind));
 }
 
