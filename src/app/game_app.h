@@ -131,6 +131,7 @@ public:
     ShellPlatform* platform() const override { return platform_; }
     PageKind page_kind() const override { return page_kind_; }
     bool transitioning() const override { return transitioning_; }
+    void set_transitioning(bool on) override;
     engine::Control* page() const override { return page_.get(); }
     void show_page(PageKind kind, bool immediate = false) override;
     void refresh_page() override;

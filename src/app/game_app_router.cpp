@@ -71,6 +71,17 @@ void GameApp::show_page(PageKind kind, bool immediate) {
     _switch_page(kind, immediate);
 }
 
+void GameApp::set_transitioning(bool on) {
+    // A page switch of its own sets and clears the flag itself.
+    if (on == transitioning_ || switch_target_ != PageKind::NONE) return;
+    transitioning_ = on;
+    _sync_input_lock();
+    if (on || !queued_page_) return;
+    const auto [kind, immediate] = std::move(*queued_page_);
+    queued_page_.reset();
+    show_page(kind, immediate);
+}
+
 void GameApp::_switch_page(PageKind kind, bool immediate) {
     page_kind_ = kind;
     // The studio intro plays its own sound.

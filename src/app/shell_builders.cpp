@@ -12,6 +12,7 @@
 #include "ui/captures/rift_captures.h"
 #include "ui/captures/shop_captures.h"
 #include "ui/captures/stash_captures.h"
+#include "ui/captures/summon_captures.h"
 #include "ui/captures/upgrades_captures.h"
 #include "ui/captures/wallet_captures.h"
 #include "ui/hud/raid_hud.h"
@@ -32,6 +33,9 @@
 #include "ui/windows/rift_choice_panel.h"
 #include "ui/windows/rift_deck_panel.h"
 #include "ui/windows/sign_in_window.h"
+#include "ui/windows/summon_detail_window.h"
+#include "ui/windows/summon_exchange_window.h"
+#include "ui/windows/summon_windows.h"
 
 namespace game {
 
@@ -42,7 +46,8 @@ std::vector<CaptureKind> capture_kinds() {
     std::vector<CaptureKind> all;
     for (auto kinds : {CampCaptures::kinds(), RiftCaptures::kinds(), RaidCaptures::kinds(), StashCaptures::kinds(),
                        ShopCaptures::kinds(), UpgradesCaptures::kinds(), CampRewardCaptures::kinds(),
-                       LayoutCaptures::kinds()}) {
+                       LayoutCaptures::kinds(),
+                       SummonCaptures::kinds()}) {
         for (CaptureKind& kind : kinds) all.push_back(std::move(kind));
     }
     for (CaptureKind& kind : WalletCaptures::kinds()) all.push_back(std::move(kind));
@@ -78,6 +83,11 @@ void ShellBuilders::install(GameApp& app) {
     app.register_window(WindowKind::BULK_SELL, &BulkSellWindow::build);
     app.register_window(WindowKind::EXCHANGE, &ExchangeWindow::build);
     app.register_window(WindowKind::REWARDED_AD, &RewardedAdWindow::build);
+    app.register_window(WindowKind::SUMMON_ODDS, &SummonWindows::build);
+    app.register_window(WindowKind::SUMMON_DETAIL, &SummonDetailWindow::build);
+    app.register_window(WindowKind::SUMMON_EXCHANGE, &SummonExchangeWindow::build);
+    app.register_window(WindowKind::SUMMON_RESULT, &SummonWindows::build);
+    app.register_window(WindowKind::SUMMON_TEN_RESULT, &SummonWindows::build);
     for (CaptureKind& kind : capture_kinds()) app.register_capture(std::move(kind));
 }
 

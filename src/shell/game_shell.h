@@ -63,6 +63,9 @@ public:
     virtual PageKind page_kind() const = 0;
     // A page switch is running: no page or window reacts.
     virtual bool transitioning() const = 0;
+    // Holds the page as a switch does while a page plays its own animation (a summon): no page
+    // switch, window or rebuild until released; a page asked for meanwhile is shown then.
+    virtual void set_transitioning(bool on) = 0;
     // The page's root control.
     virtual engine::Control* page() const = 0;
     virtual void show_page(PageKind kind, bool immediate = false) = 0;

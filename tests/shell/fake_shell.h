@@ -45,7 +45,8 @@ public:
     RewardedAdService* ads() const override { return nullptr; }
     ShellPlatform* platform() const override { return nullptr; }
     PageKind page_kind() const override { return page_; }
-    bool transitioning() const override { return false; }
+    bool transitioning() const override { return transitioning_; }
+    void set_transitioning(bool on) override { transitioning_ = on; }
     engine::Control* page() const override { return nullptr; }
     void show_page(PageKind kind, bool /*immediate*/ = false) override {
         page_ = kind;
@@ -84,6 +85,7 @@ public:
 private:
     std::unique_ptr<GameSession> session_;
     PageKind page_ = PageKind::LOBBY;
+    bool transitioning_ = false;
     std::vector<OverlayEntry> overlays_;
 };
 

@@ -45,6 +45,13 @@ void deployed(engine::Json& profile, const char* player_id) {
 }
 void archer(const ConfigCatalog&, engine::Json& profile) { deployed(profile, "player_riftwind"); }
 void fire_mage(const ConfigCatalog&, engine::Json& profile) { deployed(profile, "player_liaoxing"); }
+// The summoned storm mage, redeemed and deployed.
+void storm_mage(const ConfigCatalog&, engine::Json& profile) { deployed(profile, "player_leiming"); }
+// One exchange stone, enough to redeem the storm mage, and coins for both draws.
+void summon_stone(const ConfigCatalog&, engine::Json& profile) {
+    profile["summon_stones"] = 1;
+    profile["coins"] = 1500;
+}
 
 // The growth tree part grown: the trunk lit to its fourth node with a few branch nodes, and a few
 // points left.
@@ -94,6 +101,8 @@ const std::vector<ProfileRecipes::Entry>& ProfileRecipes::all() {
         {"stash_pending", stash_pending},
         {"archer", archer},
         {"fire_mage", fire_mage},
+        {"storm_mage", storm_mage},
+        {"summon_stone", summon_stone},
         {"growth_mid", growth_mid},
         {"growth_full", growth_full},
         {"bestiary_found", bestiary_found},

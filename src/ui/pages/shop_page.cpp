@@ -13,6 +13,7 @@
 #include "ui/pages/potion_shop.h"
 #include "ui/pages/shop_offers.h"
 #include "ui/pages/slime_cards.h"
+#include "ui/pages/summon_tab.h"
 
 namespace game {
 
@@ -62,11 +63,7 @@ void ShopPage::_shop(GameShell& app, engine::Control& page) {
     _placeholder(app, page);
 }
 
-void ShopPage::_summon_tab(GameShell& /*app*/, engine::Control& page) {
-    Panel* panel = body_panel(page, "SummonShop");
-    Kit::label(panel, MetaPages::NOT_AVAILABLE, {{}, BODY.size}, 26.0, Kit::PAPER, HorizontalAlignment::center)
-        ->set_name("NotAvailable");
-}
+void ShopPage::_summon_tab(GameShell& app, engine::Control& page) { SummonTab::build(app, page); }
 
 void ShopPage::_placeholder(GameShell& app, engine::Control& page) {
     Panel* panel = body_panel(page, "ShopPlaceholder");

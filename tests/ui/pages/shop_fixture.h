@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "features/raid/world/player_weapon.h"
+#include "features/raid/world/raid_world.h"
 #include "features/session/game_session.h"
 #include "features/session/profile_value.h"
 #include "ui/camp_fixture.h"
@@ -28,6 +30,17 @@ protected:
         app->show_page(PageKind::SLIME_DETAIL, true);
     }
     const ConfigCatalog& catalog() const { return app->catalog(); }
+    // From the loadout page into a raid with the deployed slime; the weapon it fights with there,
+    // or none without a raid or a weapon.
+    const PlayerWeapon* depart_with_weapon() {
+        app->show_page(PageKind::LOADOUT, true);
+        tap("Depart");
+        settle_down();
+        tap("ConfirmAccept");
+        seconds(0.4);
+        if (app->page_kind() != PageKind::RAID || !app->world()) return nullptr;
+        return app->world()->player_weapon();
+    }
 
     // The frame file a button shows when idle: "button_selected", "slot", ...
     std::string look(std::string_view name) const {

@@ -62,7 +62,8 @@ TEST_F(ShopPageTest, EachTabShowsItsBodyAndStartsOnItsFirstOffer) {
     }
 
     open_shop("summon");
-    EXPECT_EQ(text("NotAvailable"), MetaPages::NOT_AVAILABLE);
+    EXPECT_NE(node("SummonCircle"), nullptr);
+    EXPECT_EQ(node("NotAvailable"), nullptr);
     open_shop("skin");
     EXPECT_EQ(text("PlaceholderText"), "本次远征暂无此类商品");
     EXPECT_EQ(text("PlaceholderNote"), "收藏内容尚未开放\n本版本无充值或付费流程");

@@ -148,14 +148,9 @@ TEST_F(SlimeDetailTest, UnlockingTheArcherDoesNotDeployItAndItsRaidUsesTheBow) {
 
     app->show_page(PageKind::LOADOUT, true);
     EXPECT_EQ(text("SlimeCaption"), name + " · 弓手");
-    tap("Depart");
-    settle_down();
-    tap("ConfirmAccept");
-    seconds(0.4);
-    ASSERT_EQ(app->page_kind(), PageKind::RAID);
-    ASSERT_NE(app->world(), nullptr);
-    ASSERT_NE(app->world()->player_weapon(), nullptr);
-    EXPECT_EQ(app->world()->player_weapon()->kind(), PlayerWeapon::Kind::archery);
+    const PlayerWeapon* weapon = depart_with_weapon();
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(weapon->kind(), PlayerWeapon::Kind::archery);
 }
 
 TEST_F(SlimeDetailTest, ARefusedUnlockShowsWhyAndLeavesTheSlimeLocked) {

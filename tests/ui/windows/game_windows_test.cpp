@@ -32,34 +32,8 @@ protected:
     std::vector<std::pair<std::int64_t, std::size_t>> chosen;  // quantity, windows open then
 };
 
-TEST_F(GameWindowsTest, EveryKindOpensAndTheOnesNotBuiltYetSayWhy) {
+TEST_F(GameWindowsTest, NoKindOpensNothing) {
     start_camp();
-    const struct {
-        WindowKind kind;
-        const char* title;
-        double width;
-        double height;
-    } cases[] = {
-        {WindowKind::SUMMON_ODDS, "全部召唤奖品", 720, 450},
-        {WindowKind::SUMMON_EXCHANGE, "召唤兑换", 560, 450},    {WindowKind::SUMMON_TEN_RESULT, "十连召唤获得", 864, 414},
-        {WindowKind::SUMMON_RESULT, "召唤获得", 560, 370},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(to_string(c.kind));
-        app->open_window(c.kind);
-        ASSERT_EQ(app->top_window_kind(), c.kind);
-        ASSERT_NE(frame(), nullptr);
-        EXPECT_EQ(frame()->get_size(), (engine::Vector2{c.width, c.height}));
-        EXPECT_EQ(frame()->get_position(), (engine::Vector2{(960 - c.width) / 2, (540 - c.height) / 2}));
-        EXPECT_EQ(text("Title"), c.title);
-        EXPECT_EQ(text("NotAvailable"), GameWindows::NOT_AVAILABLE);
-        // The title never runs under the close button.
-        EXPECT_EQ(as<Label>("Title")->get_size().x, c.width - 104);
-        tap("CloseWindow");
-        settle_down();
-        EXPECT_TRUE(app->overlays().empty());
-    }
-    // No kind at all opens nothing.
     app->open_window(WindowKind::NONE);
     EXPECT_TRUE(app->overlays().empty());
 }
