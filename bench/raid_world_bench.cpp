@@ -33,6 +33,9 @@ namespace {
 
 constexpr int STEPS = 600;
 constexpr int CROWD = 150;
+// A crowd's iteration is one second: set up again every second, it never has the time to calm
+// down or wander off, so every iteration is the same fight.
+constexpr int CROWD_STEPS = 60;
 
 // Living enemies, and those of them chasing the player.
 struct CrowdCount {
@@ -117,20 +120,23 @@ struct ShippedRaid {
         }
     }
 
-    // STEPS steps per iteration; `steer(step)` sets the inputs before each one. The raid clock
+    // STEPS steps per iteration (CROWD_STEPS with a crowd); `steer(step)` sets the inputs before each one. The raid clock
     // starts over each iteration, so a map's time limit never ends the run. A `crowd` is set up
     // again before every iteration and checked after it, both untimed.
     template <typename Steer>
     void run(benchmark::State& state, Steer steer, CrowdRebuild* crowd = nullptr) {
+        const int steps = crowd ? CROWD_STEPS : STEPS;
         int step = 0;
         for (auto _ : state) {
             if (crowd) {
+                // The same crowd and the same walk every iteration.
                 state.PauseTiming();
                 crowd->reset();
+                step = 0;
                 state.ResumeTiming();
             }
             session.raid.elapsed = 0.0;
-            for (int i = 0; i < STEPS; ++i, ++step) {
+            for (int i = 0; i < steps; ++i, ++step) {
                 steer(step);
                 world.step(1.0 / 60.0);
             }
@@ -149,7 +155,7 @@ struct ShippedRaid {
                 }
             }
         }
-        state.SetItemsProcessed(state.iterations() * STEPS);
+        state.SetItemsProcessed(state.iterations() * steps);
         if (crowd) crowd->report(state);
     }
 
