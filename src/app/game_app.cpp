@@ -2,7 +2,10 @@
 #include "app/game_app.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "app/backdrop.h"
@@ -15,7 +18,9 @@
 #include "engine/core/printable_text.h"
 #include "engine/core/scene_tree.h"
 #include "engine/core/scene_tree_timer.h"
+#include "engine/core/seeded_stream.h"
 #include "engine/core/tween.h"
+#include "features/raid/world/raid_world.h"
 #include "platform/ads/rewarded_ad_service.h"
 #include "ui/kit/kit.h"
 #include "ui/kit/label.h"
@@ -32,6 +37,21 @@ constexpr std::int64_t CAPTURE_LOADOUT_COUNT = 2;
 constexpr double CAPTURE_PREPARE_SECONDS = 0.6;
 constexpr double CAPTURE_SETTLE_SECONDS = 0.3;
 constexpr int CAPTURE_WIDE_FRAMES = 2;
+// The "random" bytes of a capture come from this stream, so its raid ids, seeds and loot repeat.
+constexpr std::string_view CAPTURE_RANDOM_SEED = "capture";
+
+// Hex of `bytes` bytes drawn from `stream`.
+std::string stream_hex(engine::SeededStream& stream, std::size_t bytes) {
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(bytes * 2);
+    for (std::size_t i = 0; i < bytes; ++i) {
+        const std::uint32_t byte = stream.next_u32() & 0xffu;
+        hex += DIGITS[byte >> 4];
+        hex += DIGITS[byte & 0xfu];
+    }
+    return hex;
+}
 
 // A logical size as the capture line shows it: whole numbers without a fraction.
 std::string size_text(double value) {
@@ -156,6 +176,7 @@ void GameApp::_start_up() {
         return;
     }
     session_ = std::make_unique<GameSession>(save_files_);
+    if (command_line_.capture_target()) _use_capture_time();
     if (!session_->setup(catalog_, path)) {
         const std::string message = session_->last_error();
         session_.reset();
@@ -175,6 +196,8 @@ void GameApp::_start_up() {
     // Music and sounds, with the session's purchase and reward cues.
     auto* audio = add<AudioDirector>(platform_ ? platform_->audio() : nullptr);
     audio_ = audio;
+    // The clips decode while the intro plays (it has its own sound), not before the first frame.
+    audio->decode_in_background = true;
     audio->setup(catalog_);
     session_->purchase_completed.connect(sigc::mem_fun(*audio, &AudioDirector::play_purchase));
     session_->reward_claimed.connect(sigc::mem_fun(*audio, &AudioDirector::play_reward));
@@ -214,6 +237,24 @@ void GameApp::_start_up() {
     // A main profile that failed its check was kept aside and the backup loaded: say so at once.
     if (const std::string& notice = session_->repository()->restore_notice(); !notice.empty()) toast(notice);
     _at_end_of_frame([this] { _capture_requested(); });
+}
+
+void GameApp::_use_capture_time() {
+    // The session's clocks read the frames' simulated time from a fixed start, and its random
+    // bytes, and every raid world's, come from a fixed stream: nothing a capture shows depends on
+    // when or how fast it ran.
+    const double* elapsed = &capture_elapsed_;
+    session_->utc_clock = [elapsed] { return CAPTURE_START_UTC + static_cast<std::int64_t>(std::floor(*elapsed)); };
+    session_->precise_clock = [elapsed] { return static_cast<double>(CAPTURE_START_UTC) + *elapsed; };
+    session_->monotonic_clock = [elapsed] { return static_cast<std::int64_t>(std::llround(*elapsed * 1e6)); };
+    auto stream = std::make_shared<engine::SeededStream>(engine::SeededStream::from_text(CAPTURE_RANDOM_SEED, "bytes"));
+    const auto hex = [stream](std::size_t bytes) { return stream_hex(*stream, bytes); };
+    session_->random_hex = hex;
+    session_->seed_generators(stream->next_u32(), stream->next_u32());
+    configure_world = [hex, then = std::move(configure_world)](RaidWorld& world) {
+        world.set_random_hex(hex);
+        if (then) then(world);
+    };
 }
 
 bool GameApp::_guarded_profile_path(std::string& path, std::string& error) const {
@@ -332,6 +373,7 @@ void GameApp::_process(double delta) {
         frame_tasks_ = std::move(waiting);
         for (FrameTask& task : due) task.task();
     }
+    if (std::isfinite(delta) && delta > 0.0) capture_elapsed_ += delta;
     if (!initialized_ || !session_) return;
     session_->tick_bestiary(delta);
     _age_notice(delta);

@@ -65,11 +65,18 @@ public:
     static constexpr std::string_view BESTIARY_NOT_SAVED = "图鉴进度尚未保存，将重试：";
     static constexpr double CAPTURE_WIDE_WIDTH = 1440.0;
     static constexpr double CAPTURE_WIDE_HEIGHT = 648.0;
+    // A capture runs on simulated time: frames of this length from a fixed start, and the
+    // session's clocks read that time (from CAPTURE_START_UTC) instead of the wall clock.
+    static constexpr double CAPTURE_FRAME_SECONDS = 1.0 / 60.0;
+    static constexpr std::int64_t CAPTURE_START_UTC = 1767225600;  // 2026-01-01 00:00 UTC
 
     // Pages.
     static constexpr double PAGE_FADE_OUT_SECONDS = 0.14;
     static constexpr double PAGE_FADE_IN_SECONDS = 0.18;
     static constexpr double TITLE_FADE_SECONDS = 0.2;
+    // The title is built this many frames into the intro, drawn once beneath it (so its fonts,
+    // glyphs and picture are loaded then) and kept hidden for the switch.
+    static constexpr int TITLE_PREPARE_FRAMES = 2;
     static constexpr std::string_view DEPART_TITLE = "确认远征？";
     static constexpr std::string_view AD_BUSY = "请先完成广告或领取奖励";
     static constexpr std::string_view REFUND_PENDING = "准备失败，退款保存未完成；请重试出发：";
@@ -191,6 +198,8 @@ private:
     void _connect_session();
     void _connect_tree();
     void _disconnect_tree();
+    // A capture's clocks and random bytes: simulated time and a fixed stream.
+    void _use_capture_time();
     void _capture_requested();
     void _capture_prepare(const std::string& kind, const std::string& target);
     bool _capture_result_raid();
@@ -225,6 +234,8 @@ private:
     void _retire(engine::Node* node);
     // The raid page's world and HUD rebuilt on a resize.
     void _rebuild_hud();
+    // Builds the title beneath the intro; the switch to it shows this one.
+    void _prepare_title();
     void _enter_from_studio();
     void _enter_from_title();
     void _resize();
@@ -289,6 +300,7 @@ private:
     std::unique_ptr<RaidHudPort> hud_port_;
     engine::NodeRef<engine::Control> title_screen_;
     engine::NodeRef<engine::Control> studio_intro_;
+    engine::NodeRef<engine::Control> prepared_title_;
     bool preparing_refund_pending_ = false;
     bool pause_after_transition_ = false;
     std::vector<std::unique_ptr<engine::Node>> retired_;
@@ -310,6 +322,8 @@ private:
     };
     std::vector<FrameTask> frame_tasks_;
     bool capture_done_ = false;
+    // Frame time since start-up: the clock of a capture.
+    double capture_elapsed_ = 0.0;
 
     std::vector<sigc::connection> tree_connections_;
     sigc::connection settled_connection_;

@@ -5,6 +5,7 @@
 #include "app/backdrop.h"
 #include "app/forest_audio_map.h"
 #include "app/game_app.h"
+#include "app/page_layout.h"
 #include "audio/audio_director.h"
 #include "engine/core/once_latch.h"
 #include "engine/core/scene_tree.h"
@@ -90,7 +91,13 @@ void GameApp::_switch_page(PageKind kind, bool immediate) {
     }
     if (kind != PageKind::RAID) _free_world();
     _free_hud();
+    // A title prepared during the intro is kept out of the clearing when it is the page shown.
+    std::unique_ptr<engine::Node> prepared;
+    engine::Control* title = prepared_title_.get();
+    if (kind == PageKind::TITLE && title && title->get_parent() == page_.get()) prepared = page_->remove_child(title);
+    prepared_title_.reset();
     _clear_page();
+    if (prepared && page_->add_child(std::move(prepared))) prepared_title_ = title;
     if (Backdrop* backdrop = backdrop_.get()) backdrop->set_visible(shows_backdrop(kind));
     title_screen_.reset();
     studio_intro_.reset();
@@ -158,7 +165,16 @@ void GameApp::_build_page(PageKind kind) {
         intro->completed.connect(sigc::mem_fun(*this, &GameApp::_enter_from_studio));
         _resize();
         intro->setup(reduced_motion());
+        _after_frames(TITLE_PREPARE_FRAMES, [this] { _prepare_title(); });
     } else if (kind == PageKind::TITLE) {
+        if (auto* ready = dynamic_cast<TitleScreen*>(prepared_title_.get())) {
+            prepared_title_.reset();
+            title_screen_ = ready;
+            ready->set_visible(true);
+            ready->set_process(true);
+            _resize();
+            return;
+        }
         auto* title = page.add<TitleScreen>();
         title_screen_ = title;
         if (command_line_.title_large_copy()) title->set_copy_scale(TitleScreen::MAX_COPY_SCALE);
@@ -182,6 +198,23 @@ void GameApp::refresh_page() {
     }
     _clear_page();
     _build_page(page_kind_);
+}
+
+void GameApp::_prepare_title() {
+    if (page_kind_ != PageKind::STUDIO || transitioning_ || prepared_title_ || !studio_intro_) return;
+    // Beneath the intro, whose opaque background hides it; standing still until it is shown.
+    auto* title = page_->add<TitleScreen>();
+    page_->move_child(title, 0);
+    prepared_title_ = title;
+    if (command_line_.title_large_copy()) title->set_copy_scale(TitleScreen::MAX_COPY_SCALE);
+    title->setup(catalog_, reduced_motion(), this);
+    title->set_rect(PageLayout::for_viewport(get_tree()->get_viewport_size()).full_screen_child);
+    title->set_process(false);
+    title->start_requested.connect(sigc::mem_fun(*this, &GameApp::_enter_from_title));
+    // Drawn in this one frame, then hidden: the pictures and glyphs stay in their caches.
+    _after_frames(0, [this] {
+        if (engine::Control* prepared = prepared_title_.get()) prepared->set_visible(false);
+    });
 }
 
 void GameApp::_enter_from_studio() {

@@ -43,9 +43,10 @@ int answered(const game::CommandLine::Answer& answer) {
 }
 
 // Opens the platform, hands `root` the shell's platform through `attach` and runs the tree until
-// it quits.
+// it quits: at real time, or with a `fixed_step` (seconds) as simulated time, every frame that
+// long however long it took to make.
 int run(std::unique_ptr<engine::Node> root, const std::filesystem::path& package_root,
-        const std::function<void(game::ShellPlatform&)>& attach) {
+        const std::function<void(game::ShellPlatform&)>& attach, double fixed_step = 0.0) {
     engine::SdlPlatform platform;
     engine::SdlPlatform::Options options;
     options.software = wants_software_renderer();
@@ -58,9 +59,12 @@ int run(std::unique_ptr<engine::Node> root, const std::filesystem::path& package
     attach(shell);
 
     engine::SceneTree tree;
-    platform.attach(tree);
+    engine::FrameLoop& loop = platform.attach(tree);
     tree.get_root()->add_child(std::move(root));
-    return platform.run(tree);
+    if (fixed_step <= 0.0) return platform.run(tree);
+    while (loop.step(fixed_step)) {
+    }
+    return tree.get_exit_code();
 }
 
 int run_content_preview(const game::CommandLine& command_line, const std::filesystem::path& package_root) {
@@ -89,8 +93,13 @@ int main(int argc, char** argv) {
     if (app->command_line().verify_config()) return app->verify_config();
 
     game::GameApp* raw = app.get();
-    return run(std::move(app), package_root, [raw](game::ShellPlatform& shell) {
-        raw->set_platform(&shell);
-        game::ShellBuilders::install(*raw);
-    });
+    // A capture is made from simulated time only, so one binary gives the same picture each run.
+    const double step = command_line.capture_target() ? game::GameApp::CAPTURE_FRAME_SECONDS : 0.0;
+    return run(
+        std::move(app), package_root,
+        [raw](game::ShellPlatform& shell) {
+            raw->set_platform(&shell);
+            game::ShellBuilders::install(*raw);
+        },
+        step);
 }

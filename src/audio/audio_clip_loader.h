@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/package_files.h"
 #include "engine/sdl/audio_clip.h"
@@ -24,6 +26,18 @@ public:
 
     // The sound at the package path (shared between callers), or null.
     std::shared_ptr<engine::AudioClip> load(std::string_view path);
+
+    // A sound decoded away from the main thread, with the error that left it null.
+    struct Decoded {
+        std::string path;
+        std::shared_ptr<engine::AudioClip> clip;
+        std::string error;
+    };
+    // Decodes `paths` (those not loaded yet) on a thread of their own; the result goes to
+    // `adopt`, on the main thread. Without a device the result is empty at once.
+    std::future<std::vector<Decoded>> decode_in_background(std::vector<std::string> paths) const;
+    // Keeps what a background decode made, logging each sound that failed as `load` would.
+    void adopt(std::vector<Decoded> decoded);
 
     const std::shared_ptr<engine::AudioDevice>& device() const { return device_; }
     // Standard error, for loaders made without a log.

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
+#include <utility>
 #include <cmath>
 
 #include "engine/core/random_bytes.h"
@@ -50,31 +52,67 @@ void AudioDirector::setup(const ConfigCatalog& catalog) {
         }
     }
 
-    AudioClipLoader loader(device_, catalog.package_root(), log_);
+    loader_ = std::make_unique<AudioClipLoader>(device_, catalog.package_root(), log_);
+    std::vector<std::string> paths;
     for (const auto& row : catalog.rows<AudioClipDef>()) {
         if (voices_.count(row->id()) > 0) continue;
         AudioVoice voice;
         voice.clip = row;
         voice.player = std::make_unique<engine::AudioPlayer>(device_);
-        auto sound = loader.load(row->path());
-        voice.length = sound ? sound->length_seconds() : 0.0;
-        voice.player->set_clip(std::move(sound));
         voice.player->set_bus(row->bus());
         voice.player->set_loop(row->loop());
         voice.player->set_volume_db(SILENT_DB);
         if (row->bus() == ENVIRONMENT_BUS) voice.player->set_positional(true, SPOT_REACH, SPOT_ATTENUATION);
         voices_.emplace(row->id(), std::move(voice));
+        paths.push_back(row->path());
     }
-
-    const auto purchase_sound = loader.load(PURCHASE_SOUND);
+    paths.emplace_back(PURCHASE_SOUND);
     for (std::unique_ptr<engine::AudioPlayer>* player : {&purchase_, &reward_}) {
         *player = std::make_unique<engine::AudioPlayer>(device_);
-        (*player)->set_clip(purchase_sound);
         (*player)->set_bus(ENVIRONMENT_BUS);
         (*player)->set_volume_db(PURCHASE_VOLUME_DB);
     }
+    if (decode_in_background && device_) {
+        undecoded_ = std::move(paths);
+    } else {
+        for (const std::string& path : paths) loader_->load(path);
+        _give_clips();
+    }
 
     _draw_spot_delay();
+}
+
+void AudioDirector::finish_decoding() {
+    if (!undecoded_.empty()) pending_ = loader_->decode_in_background(std::exchange(undecoded_, {}));
+    if (!pending_.valid()) return;
+    loader_->adopt(pending_.get());
+    _give_clips();
+}
+
+void AudioDirector::_poll_decoding() {
+    if (!undecoded_.empty()) pending_ = loader_->decode_in_background(std::exchange(undecoded_, {}));
+    if (pending_.valid() && pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) finish_decoding();
+}
+
+void AudioDirector::_give_clips() {
+    if (!loader_) return;
+    const bool suspended = is_suspended();
+    for (auto& [id, voice] : voices_) {
+        if (voice.player->clip()) continue;
+        auto sound = loader_->load(voice.clip->path());
+        voice.length = sound ? sound->length_seconds() : 0.0;
+        voice.player->set_clip(std::move(sound));
+        // A loop asked for while its sound was still coming starts now, at the level it reached.
+        if (voice.clip->loop() && (voice.target > 0.0 || voice.gain > 0.0) && voice.player->clip()) {
+            voice.player->set_volume_db(voice.clip->volume_db() + volume_db(voice.gain));
+            voice.player->play();
+            if (suspended) voice.player->set_paused(true);
+        }
+    }
+    const auto purchase_sound = loader_->load(PURCHASE_SOUND);
+    for (engine::AudioPlayer* player : {purchase_.get(), reward_.get()}) {
+        if (player && !player->clip()) player->set_clip(purchase_sound);
+    }
 }
 
 RaidWorld* AudioDirector::world() const { return world_hit_.connected() ? world_ : nullptr; }
@@ -90,6 +128,7 @@ void AudioDirector::set_scene(Scene scene, RaidWorld* raid_world, const RaidResu
     raid_paused_ = false;
 
     if (scene == Scene::RAID) {
+        finish_decoding();
         if (new_world || scene_changed) _begin_raid(raid_world);
         _set_loop(AMB_HUB, 0.0);
         _set_loop(AMB_FOREST, 1.0);
@@ -231,6 +270,7 @@ void AudioDirector::_forget_world() {
 }
 
 void AudioDirector::_process(double delta) {
+    _poll_decoding();
     if (!rule_ || is_suspended() || !std::isfinite(delta) || delta < 0.0) return;
     music_elapsed_ += delta;
     if (_raid_running()) {
@@ -249,6 +289,10 @@ void AudioDirector::_process(double delta) {
 void AudioDirector::_exit_tree() { _teardown(); }
 
 void AudioDirector::_teardown() {
+    // The decode is let finish, and its clips go with the rest.
+    if (pending_.valid()) pending_.wait();
+    pending_ = {};
+    undecoded_.clear();
     _forget_world();
     // The reward player too: a reward sound still playing would outlive the director otherwise.
     for (std::unique_ptr<engine::AudioPlayer>* player : {&purchase_, &reward_}) {
@@ -262,6 +306,7 @@ void AudioDirector::_teardown() {
         voice.player->set_clip(nullptr);
     }
     voices_.clear();
+    loader_.reset();
 }
 
 }  // namespace game

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <sigc++/sigc++.h>
 
@@ -153,6 +155,16 @@ public:
 
     // The random seed taken at set-up; replaceable before it for reproducible spot sounds.
     std::function<std::uint32_t()> random_seed;
+    // Set before set-up: the clips are decoded on a thread of their own, started at the first
+    // frame after the set-up, instead of during it, so the first frame neither waits for them nor
+    // shares the processor with them. A voice plays once its sound has come (a loop that
+    // should be sounding starts then); a raid waits for them all, since its music needs their
+    // lengths.
+    bool decode_in_background = false;
+    // Whether every clip of the set-up has come (always, without background decoding).
+    bool clips_ready() const { return !pending_.valid() && undecoded_.empty(); }
+    // Waits for the background decode and hands its clips to the voices.
+    void finish_decoding();
 
 protected:
     void _process(double delta) override;
@@ -168,6 +180,10 @@ private:
     void _apply_pause();
     void _forget_world();
     void _play_sound(engine::AudioPlayer* player);
+    // Hands the loaded clips to the voices and the purchase and reward players.
+    void _give_clips();
+    // Takes the background decode's clips once they are all there.
+    void _poll_decoding();
     AudioVoice* _voice(std::string_view id);
     void _teardown();
 
@@ -187,6 +203,9 @@ private:
     std::map<std::string, AudioVoice, std::less<>> voices_;
     std::unique_ptr<engine::AudioPlayer> purchase_;
     std::unique_ptr<engine::AudioPlayer> reward_;
+    std::unique_ptr<AudioClipLoader> loader_;
+    std::future<std::vector<AudioClipLoader::Decoded>> pending_;
+    std::vector<std::string> undecoded_;  // the paths the background decode has still to start on
     bool set_up_ = false;
 
     std::string music_id_;

@@ -12,6 +12,10 @@
 namespace game::run_test {
 namespace {
 
+// This run's trace on its page, checked by every build. A change that alters the simulation on
+// purpose (the rules, the pack's numbers, the generator) updates it in the same commit and says why.
+constexpr std::string_view EXPECTED_TRACE = "page 960x540 trace c59067a9efd1d4ad727aab5a8774242f7eaeca4ca36356ab91afdcf871cbdddf";
+
 constexpr const char* SEED = "forest-e2e";
 constexpr double BOW_RANGE = 440.0;
 
@@ -27,6 +31,7 @@ void archer_fixture(engine::Json& p) {
 
 struct ForestOutcome {
     std::string hash;
+    std::string trace;  // the page and the hash, as printed
     std::int64_t lines = 0;
     ItemList bag;
     std::string reason;
@@ -154,6 +159,7 @@ ForestOutcome play_forest() {
     EXPECT_FALSE(std::filesystem::exists(run.home.path() / "data")) << "nothing in the per-user data folder";
 
     outcome.hash = run.trace.hash();
+    outcome.trace = run.trace_line();
     outcome.lines = run.trace.lines();
     outcome.bag = bag;
     return outcome;
@@ -163,7 +169,8 @@ TEST(ForestRunTest, AForestRaidOfAFixedSeedFromTheLobbyToTheResultReplaysExactly
     const ForestOutcome first = play_forest();
     if (::testing::Test::HasFailure()) return;
     const ForestOutcome second = play_forest();
-    std::cout << "forest run: " << first.lines << " steps, trace " << first.hash << "\n";
+    std::cout << "forest run: " << first.lines << " steps, " << first.trace << "\n";
+    EXPECT_EQ(first.trace, EXPECTED_TRACE);
     EXPECT_EQ(first.lines, second.lines);
     EXPECT_EQ(first.hash, second.hash);
     EXPECT_EQ(first.bag, second.bag);

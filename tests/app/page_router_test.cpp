@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/page_layout.h"
 #include "audio/audio_director.h"
 #include "shell_fixture.h"
 #include "ui/kit/button.h"
@@ -179,6 +180,33 @@ TEST_F(PageRouterTest, TheIntroLeadsToTheTitleAndTheTitleToTheLobby) {
     EXPECT_EQ(shell.page_kind(), PageKind::LOBBY);
     ASSERT_EQ(builds.size(), 1u);
     EXPECT_EQ(builds[0].kind, "lobby");
+}
+
+// The title is built while the intro plays, drawn once beneath its opaque background (which
+// loads its pictures and glyphs) and hidden; the switch shows that same title.
+TEST_F(PageRouterTest, TheTitleIsPreparedBeneathTheIntroAndShownAtTheSwitch) {
+    GameApp& shell = start_on_lobby();
+    shell.show_page(PageKind::STUDIO, true);
+    EXPECT_EQ(shell.page()->find_child(TitleScreen::NODE_NAME, false), nullptr) << "not in the first frame";
+    frames(GameApp::TITLE_PREPARE_FRAMES + 3);
+    auto* prepared = dynamic_cast<TitleScreen*>(shell.page()->find_child(TitleScreen::NODE_NAME, false));
+    ASSERT_NE(prepared, nullptr) << "built while the intro plays";
+    EXPECT_EQ(prepared->get_index(), 0) << "beneath the intro";
+    EXPECT_FALSE(prepared->is_visible()) << "drawn once, then hidden";
+    EXPECT_EQ(shell.title_screen(), nullptr);
+    const engine::NodeRef<engine::Control> kept = prepared;
+    seconds(3.0);
+    ASSERT_EQ(shell.page_kind(), PageKind::TITLE);
+    EXPECT_EQ(shell.title_screen(), kept.get()) << "the same title, not a second build";
+    EXPECT_TRUE(kept->is_visible());
+    EXPECT_EQ(shell.page()->get_child_count(), 1);
+    EXPECT_EQ(kept->get_rect(), PageLayout::for_viewport(tree.get_viewport_size()).full_screen_child);
+
+    // Leaving the intro for another page drops a prepared title with it.
+    shell.show_page(PageKind::STUDIO, true);
+    frames(GameApp::TITLE_PREPARE_FRAMES + 3);
+    shell.show_page(PageKind::LOBBY, true);
+    EXPECT_EQ(shell.page()->find_child(TitleScreen::NODE_NAME, false), nullptr);
 }
 
 TEST_F(PageRouterTest, TheTitleIsLiftedAboveEverythingAndFadesOverTheLobby) {

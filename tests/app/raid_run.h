@@ -316,6 +316,10 @@ public:
     // Loot of the static map's enemies and containers comes from the world's own stream, seeded
     // from fresh random bytes at set-up; a run fixes it (before the first step) to replay.
     std::uint32_t static_loot_seed = 20260101;
+    // The page the camera shows: an input of the run like its seed (the off-screen budget, spawn
+    // points, drop lifetimes and the ground aim follow it), so it is fixed and printed beside the
+    // trace's hash.
+    Vector2 page_size{960.0, 540.0};
 
     void TestBody() override {}
 
@@ -342,6 +346,7 @@ public:
     GameApp& open_lobby(std::vector<std::string> arguments, const std::function<void(engine::Json&)>& edit = {}) {
         if (const char* data = std::getenv("XDG_DATA_HOME")) saved_data_home_ = data;
         setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
+        tree.set_viewport_size(page_size);
         write_profile([&](engine::Json& p) {
             if (edit) edit(p);
         });
@@ -686,6 +691,13 @@ public:
     bool fail(std::string message) {
         failures.push_back(std::move(message));
         return false;
+    }
+
+    // "page 960x540 trace <hash>": what a run prints of its trace.
+    std::string trace_line() const {
+        char page[48];
+        std::snprintf(page, sizeof page, "page %gx%g trace ", page_size.x, page_size.y);
+        return page + trace.hash();
     }
 
     RaidTrace trace;

@@ -10,6 +10,10 @@
 namespace game::run_test {
 namespace {
 
+// This run's trace on its page, checked by every build. A change that alters the simulation on
+// purpose (the rules, the pack's numbers, the generator) updates it in the same commit and says why.
+constexpr std::string_view EXPECTED_TRACE = "page 960x540 trace e6753e325e0584b288663758a37a63689e041d19ef3c634ab423e666aa98b5c1";
+
 constexpr const char* SEED = "rift-e2e";
 constexpr double SLAM_RANGE = 72.0;
 constexpr int FLOORS = 5;
@@ -24,6 +28,7 @@ void warrior_fixture(engine::Json& p) {
 
 struct RiftOutcome {
     std::string hash;
+    std::string trace;  // the page and the hash, as printed
     std::int64_t lines = 0;
     std::vector<std::string> picks;
 };
@@ -140,6 +145,7 @@ RiftOutcome play_rift() {
     EXPECT_TRUE(run.settled_on(PageKind::LOBBY));
 
     outcome.hash = run.trace.hash();
+    outcome.trace = run.trace_line();
     outcome.lines = run.trace.lines();
     return outcome;
 }
@@ -148,7 +154,8 @@ TEST(RiftRunTest, FiveRiftFloorsWithCardPicksReplayExactly) {
     const RiftOutcome first = play_rift();
     if (::testing::Test::HasFailure()) return;
     const RiftOutcome second = play_rift();
-    std::cout << "rift run: " << first.lines << " steps, " << first.picks.size() << " picks, trace " << first.hash << "\n";
+    std::cout << "rift run: " << first.lines << " steps, " << first.picks.size() << " picks, " << first.trace << "\n";
+    EXPECT_EQ(first.trace, EXPECTED_TRACE);
     EXPECT_EQ(first.picks, second.picks);
     EXPECT_EQ(first.lines, second.lines);
     EXPECT_EQ(first.hash, second.hash);

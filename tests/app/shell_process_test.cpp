@@ -141,6 +141,39 @@ protected:
 
 TempDir* ShellProcessTest::fixture_folder = nullptr;
 
+// A capture runs on simulated time from a fixed start, so two runs of one binary save the same
+// bytes. The kinds here are those whose pictures followed the wall clock: a tower floor (its raid
+// id and seeds), the title (its pulse), the wide title, the lobby and a rift room (its cards).
+TEST_F(ShellProcessTest, TwoCapturesOfOneKindAreTheSameBytes) {
+    ASSERT_TRUE(fs::exists(game_binary())) << game_binary() << " is not built";
+    const struct {
+        std::string name;
+        std::vector<std::string> arguments;
+    } kinds[] = {
+        {"raid_tower", {"--capture-page=raid_tower", "--map-seed=captures"}},
+        {"title", {"--capture-page=title"}},
+        {"title_wide", {"--capture-page=title", "--capture-wide"}},
+        {"lobby", {"--capture-page=lobby"}},
+        {"rift_room", {"--capture-page=rift_room", "--map-seed=captures"}},
+    };
+    for (const auto& kind : kinds) {
+        std::string pictures[2];
+        for (int i = 0; i < 2; ++i) {
+            const std::string name = kind.name + "_" + std::to_string(i);
+            const fs::path picture = home / (name + ".png");
+            std::vector<std::string> arguments{"--profile-path=" + fresh_profile(name + ".json").string(),
+                                               "--capture=" + picture.string()};
+            arguments.insert(arguments.end(), kind.arguments.begin(), kind.arguments.end());
+            const ProcessRun::Result result = run(arguments);
+            EXPECT_EQ(result.exit_status, 0) << name << ": " << result.err;
+            pictures[i] = TempDir::read_file(picture);
+        }
+        ASSERT_NE(png_size(home / (kind.name + "_0.png")).first, 0u) << kind.name << ": no picture";
+        EXPECT_TRUE(pictures[0] == pictures[1]) << kind.name << ": the two pictures differ";
+    }
+    expect_real_profile_untouched();
+}
+
 // Every screenshot kind this build can show prints its line and writes a PNG of the stated size.
 TEST_F(ShellProcessTest, EveryCaptureKindWritesItsPicture) {
     ASSERT_TRUE(fs::exists(game_binary())) << game_binary() << " is not built";

@@ -10,9 +10,14 @@
 namespace game::run_test {
 namespace {
 
+// This run's trace on its page, checked by every build. A change that alters the simulation on
+// purpose (the rules, the pack's numbers, the generator) updates it in the same commit and says why.
+constexpr std::string_view EXPECTED_TRACE = "page 960x540 trace e1f7fb9c9cdccfbec03448e6f0d4762320e17f67352082b9d033093ee1bbf32c";
+
 // What one run ended with, compared between two runs.
 struct StaticOutcome {
     std::string hash;
+    std::string trace;  // the page and the hash, as printed
     std::int64_t lines = 0;
     std::vector<ItemStack> carried_out;
     std::int64_t kills = 0;
@@ -74,6 +79,7 @@ StaticOutcome play_static_map(std::uint32_t loot_seed = 20260101) {
     EXPECT_FALSE(std::filesystem::exists(run.home.path() / "data")) << "nothing in the per-user data folder";
 
     outcome.hash = run.trace.hash();
+    outcome.trace = run.trace_line();
     outcome.lines = run.trace.lines();
     outcome.carried_out = bag;
     outcome.kills = shell.session()->raid.kills;
@@ -84,7 +90,8 @@ TEST(StaticRunTest, AStaticMapRaidFromTheLobbyToTheResultReplaysExactly) {
     const StaticOutcome first = play_static_map();
     if (::testing::Test::HasFailure()) return;
     const StaticOutcome second = play_static_map();
-    std::cout << "static run: " << first.lines << " steps, trace " << first.hash << "\n";
+    std::cout << "static run: " << first.lines << " steps, " << first.trace << "\n";
+    EXPECT_EQ(first.trace, EXPECTED_TRACE);
     EXPECT_GT(first.lines, 600);
     EXPECT_EQ(first.lines, second.lines);
     EXPECT_EQ(first.hash, second.hash);

@@ -10,6 +10,10 @@
 namespace game::run_test {
 namespace {
 
+// This run's trace on its page, checked by every build. A change that alters the simulation on
+// purpose (the rules, the pack's numbers, the generator) updates it in the same commit and says why.
+constexpr std::string_view EXPECTED_TRACE = "page 960x540 trace 4977abb1ab3b931106a9f7c0a0214de43c0b4b77a1712133d58d6cb3b47dfd2b";
+
 constexpr const char* SEED = "tower-e2e";
 constexpr double STAFF_RANGE = 400.0;
 constexpr int FLOORS = 10;
@@ -26,6 +30,7 @@ void mage_fixture(engine::Json& p) {
 
 struct TowerOutcome {
     std::string hash;
+    std::string trace;  // the page and the hash, as printed
     std::int64_t lines = 0;
     std::int64_t asked = 0;
 };
@@ -130,6 +135,7 @@ TowerOutcome play_tower() {
     EXPECT_TRUE(run.settled_on(PageKind::LOBBY));
 
     outcome.hash = run.trace.hash();
+    outcome.trace = run.trace_line();
     outcome.lines = run.trace.lines();
     return outcome;
 }
@@ -138,7 +144,8 @@ TEST(TowerRunTest, TenTowerFloorsAndTheReturnReplayExactly) {
     const TowerOutcome first = play_tower();
     if (::testing::Test::HasFailure()) return;
     const TowerOutcome second = play_tower();
-    std::cout << "tower run: " << first.lines << " steps, trace " << first.hash << "\n";
+    std::cout << "tower run: " << first.lines << " steps, " << first.trace << "\n";
+    EXPECT_EQ(first.trace, EXPECTED_TRACE);
     EXPECT_GE(first.asked, 1);
     EXPECT_EQ(first.lines, second.lines);
     EXPECT_EQ(first.hash, second.hash);

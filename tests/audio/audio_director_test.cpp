@@ -1,11 +1,13 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/audio_director.h"
@@ -437,6 +439,42 @@ TEST_F(AudioDirectorTest, AMissingOrBrokenClipIsSkippedWithOneLineAndTheMusicGoe
     run_for(1.0);
     EXPECT_EQ(director->music_id(), "mus_forest_a");  // after one fade
     EXPECT_EQ(logged.size(), 2u);
+}
+
+// Clips decoded away from the main thread: the camp's loops asked for before their sounds came
+// start when the sounds come, a missing sound is still reported once, and a raid waits for every
+// clip, since its music turns on their lengths.
+TEST_F(AudioDirectorTest, ClipsDecodedInTheBackgroundPlayWhenTheyCome) {
+    std::filesystem::remove(catalog->package_root() / "assets/audio/mus_forest_b.wav");
+    AudioDirector& d = make_director(true);
+    d.set_scene(AudioDirector::Scene::CAMP);
+    EXPECT_EQ(d.music_id(), "mus_hub");
+    // Frames until the worker is done (it decodes a few seconds of silence).
+    for (int i = 0; i < 2000 && !d.clips_ready(); ++i) {
+        run_for(FRAME);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(d.clips_ready());
+    for (const char* id : {"mus_hub", "amb_hub"}) {
+        EXPECT_TRUE(d.voice(id)->player->is_playing()) << id;
+        EXPECT_GT(d.voice(id)->player->effective_gain(), 0.0) << id << " at the level its fade reached";
+    }
+    EXPECT_FALSE(d.voice("mus_forest_a")->player->is_playing());
+    EXPECT_NEAR(d.voice("mus_forest_a")->length, 6.0, 0.01);
+    EXPECT_EQ(d.voice("mus_forest_b")->player->clip(), nullptr);
+    EXPECT_NE(d.purchase_player()->clip(), nullptr);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("mus_forest_b.wav"), std::string::npos) << logged[0];
+}
+
+TEST_F(AudioDirectorTest, ARaidWaitsForTheClipsDecodedInTheBackground) {
+    RaidWorld& w = static_world();
+    AudioDirector& d = make_director(true);
+    d.set_scene(AudioDirector::Scene::RAID, &w);
+    EXPECT_TRUE(d.clips_ready());
+    EXPECT_NEAR(d.voice("mus_forest_a")->length, 6.0, 0.01);
+    EXPECT_TRUE(d.voice("mus_forest_a")->player->is_playing());
+    EXPECT_TRUE(d.voice("amb_forest")->player->is_playing());
 }
 
 }  // namespace

@@ -104,10 +104,12 @@ protected:
         device.reset();
     }
 
-    // A director set up on the pack and added to the tree, with a fixed random seed.
-    AudioDirector& make_director() {
+    // A director set up on the pack and added to the tree, with a fixed random seed; with
+    // `background` its clips decode on a thread of their own.
+    AudioDirector& make_director(bool background = false) {
         auto made = std::make_unique<AudioDirector>(device, [this](const std::string& line) { logged.push_back(line); });
         made->random_seed = [] { return std::uint32_t{7}; };
+        made->decode_in_background = background;
         made->setup(*catalog);
         director = made.get();
         tree->get_root()->add_child(std::move(made));
