@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -65,8 +64,6 @@ struct FairView {
 class HitWatch : public sigc::trackable {
 public:
     std::int64_t hits = 0;
-    std::int64_t kills = 0;
-    double seconds = 0.0;
     std::vector<std::string> unfair;
     std::vector<std::string> unexplained;
 
@@ -339,13 +336,8 @@ Progress play(Mode mode, const std::string& seed) {
     return progress;
 }
 
-// Seeds per mode: a few in the normal run; SLIME_NEWCOMER_SEEDS asks for more (the balance is
-// measured on 20).
-int seed_count() {
-    const char* text = std::getenv("SLIME_NEWCOMER_SEEDS");
-    const int asked = text ? std::atoi(text) : 0;
-    return asked > 0 ? asked : 3;
-}
+// Seeds per mode: the balance is judged on twenty raids of each.
+constexpr int SEEDS = 20;
 
 struct ModeCase {
     Mode mode;
@@ -353,24 +345,24 @@ struct ModeCase {
 };
 
 // Over seeded raids of each mode with a fresh profile: no hit comes from an attacker the player
-// cannot see (off the page or under the HUD's bands), every hit is put down to an attack, and
+// cannot see (off the page, under the HUD's top band or one of its controls), every hit is put down to an attack, and
 // most raids go as far as a newcomer should get: out of the forest, past tower floor 3, onto the
 // first rift card floor.
 TEST(NewcomerRunTest, FreshProfilesWinTheFirstRaidsAndSeeEveryAttacker) {
-    const int seeds = seed_count();
     for (const ModeCase c : {ModeCase{Mode::forest, "forest"}, ModeCase{Mode::tower, "tower"}, ModeCase{Mode::rift, "rift"}}) {
         int won = 0;
         std::ostringstream row;
-        for (int i = 1; i <= seeds; ++i) {
+        for (int i = 1; i <= SEEDS; ++i) {
             const std::string seed = std::string("newcomer-") + c.name + "-" + std::to_string(i);
             const Progress p = play(c.mode, seed);
             won += p.goal ? 1 : 0;
-            row << ' ' << (c.mode == Mode::forest ? (p.extracted ? "E" : "x") : std::to_string(p.floors)) << '/' << p.hits << '/' << p.kills << '/' << static_cast<int>(p.seconds) << 's';
+            row << ' ' << (c.mode == Mode::forest ? (p.extracted ? "E" : "x") : std::to_string(p.floors)) << '/' << p.hits
+                << '/' << p.kills << '/' << static_cast<int>(p.seconds) << 's';
             for (const std::string& u : p.unfair) ADD_FAILURE() << seed << ": a hit from out of sight, " << u;
             for (const std::string& u : p.unexplained) ADD_FAILURE() << seed << ": no attack explains " << u;
         }
-        std::cout << "newcomer " << c.name << ": " << won << " of " << seeds << " (result/hits/kills/time:" << row.str() << ")\n";
-        EXPECT_GT(won * 2, seeds) << c.name << ": most fresh profiles should get through";
+        std::cout << "newcomer " << c.name << ": " << won << " of " << SEEDS << " (result/hits/kills/time:" << row.str() << ")\n";
+        EXPECT_GT(won * 2, SEEDS) << c.name << ": most fresh profiles should get through";
     }
 }
 
