@@ -423,15 +423,6 @@ public:
 
     // ---- the pilot
 
-    // A huge life and +200 damage: for runs that test floors, portals, the shell and determinism
-    // rather than the balance (a change of the balance must not break them). Card picks recompute
-    // the raid's stats, so the rift calls it again after each.
-    void make_mighty() {
-        RaidRecord& raid = app->session()->raid;
-        raid.stats.max_hp = raid.max_hp = raid.hp = 1'000'000;
-        raid.stats.damage_bonus += 200;
-    }
-
     RaidWorld& w() const { return *app->world(); }
     // The world steps and takes input.
     bool world_live() const {

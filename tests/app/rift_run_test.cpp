@@ -38,8 +38,7 @@ RiftMap* rift_of(RaidRun& run) {
 }
 
 // Takes every card the choice window offers as a player does: the first card, then its
-// confirmation; a bonus pick rebuilds the window, which is answered the same way. The pick
-// recomputes the raid's stats, so the player is made mighty again after it.
+// confirmation; a bonus pick rebuilds the window, which is answered the same way.
 void answer_cards(RaidRun& run, std::vector<std::string>& picks) {
     for (int guard = 0; guard < 4 && run.app->top_window_kind() == WindowKind::RIFT_CHOICE; ++guard) {
         run.seconds(0.3);
@@ -55,7 +54,6 @@ void answer_cards(RaidRun& run, std::vector<std::string>& picks) {
             return;
         }
         run.frames(2);
-        run.make_mighty();
     }
 }
 
@@ -94,7 +92,6 @@ RiftOutcome play_rift() {
         return outcome;
     }
     EXPECT_EQ(run.saved()["coins"].get<std::int64_t>(), 1000 - 120) << "the rift's fee";
-    run.make_mighty();
 
     for (int floor = 1; floor <= FLOORS; ++floor) {
         answer_cards(run, outcome.picks);

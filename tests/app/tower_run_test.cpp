@@ -16,7 +16,7 @@ constexpr std::string_view EXPECTED_TRACE = "page 960x540 trace 4977abb1ab3b9311
 
 constexpr const char* SEED = "tower-e2e";
 constexpr double STAFF_RANGE = 400.0;
-constexpr int FLOORS = 10;
+constexpr int FLOORS = 5;
 
 // The storm mage with the storm staff and the bark armour, coins for the fee.
 void mage_fixture(engine::Json& p) {
@@ -74,10 +74,10 @@ bool use_portal(RaidRun& run, int index, std::int64_t& asked) {
     return false;
 }
 
-// The storm mage climbs ten floors of a fixed seed and goes home through the return portal: each
+// The storm mage climbs five floors of a fixed seed and goes home through the return portal: each
 // floor fought until it is cleared, its loot picked up (but on floor 2, so that the next portal
-// asks first), then the next portal. The player is made nearly unkillable and strong after
-// departing: the run tests floors, portals, the shell and determinism, not the balance.
+// asks first), then the next portal. It drinks nothing, so the climb is as long as its life lasts
+// with a margin.
 TowerOutcome play_tower() {
     TowerOutcome outcome;
     RaidRun run;
@@ -93,7 +93,6 @@ TowerOutcome play_tower() {
     }
     EXPECT_EQ(run.w().map_id(), "map_tower");
     EXPECT_EQ(run.saved()["coins"].get<std::int64_t>(), 1000 - 80) << "the tower's fee";
-    run.make_mighty();
 
     for (int floor = 1; floor <= FLOORS; ++floor) {
         EXPECT_EQ(tower->floor_number, floor);
@@ -125,7 +124,7 @@ TowerOutcome play_tower() {
 
     EXPECT_TRUE(run.settled_on(PageKind::RESULT));
     EXPECT_EQ(run.text("ResultTitle"), "成功撤离！");
-    EXPECT_EQ(run.text("ResultReason"), "无尽之塔 · 已通过10层");
+    EXPECT_EQ(run.text("ResultReason"), "无尽之塔 · 已通过5层");
     const engine::Json after = run.saved();
     EXPECT_FALSE(after["active_raid"].get<bool>());
     EXPECT_EQ(after["last_result"]["success"], true);
@@ -140,7 +139,7 @@ TowerOutcome play_tower() {
     return outcome;
 }
 
-TEST(TowerRunTest, TenTowerFloorsAndTheReturnReplayExactly) {
+TEST(TowerRunTest, FiveTowerFloorsAndTheReturnReplayExactly) {
     const TowerOutcome first = play_tower();
     if (::testing::Test::HasFailure()) return;
     const TowerOutcome second = play_tower();

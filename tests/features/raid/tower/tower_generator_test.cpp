@@ -171,10 +171,13 @@ TEST_F(ShippedTowerGeneratorTest, FloorNumbersOutsideTheRangeAreRefusedAndTheTop
         EXPECT_EQ(floor.floor_number, high);
         EXPECT_EQ(TowerGenerator::validate_geometry(floor), "");
         expect_sound_plan(floor, generator);
-        // Tier t = (n - 1) div 3 + 1 of 5 enemies, at least 60 % of them.
-        const std::int64_t maximum = std::min<std::int64_t>(2147483647, ((high - 1) / 3 + 1) * 5);
+        // Tier t = (n - 1) div floors_per_tier + 1 of enemies_per_tier enemies each, at least
+        // min_count_bp of them (the shipped rule's numbers are tuned, so they are read).
+        const TowerRuleDef& rule = *generator.rule;
+        const std::int64_t maximum =
+            std::min<std::int64_t>(2147483647, ((high - 1) / rule.floors_per_tier() + 1) * rule.enemies_per_tier());
         EXPECT_LE(floor.enemy_total, maximum);
-        EXPECT_GE(floor.enemy_total, (maximum * 6000 + 9999) / 10000);
+        EXPECT_GE(floor.enemy_total, (maximum * rule.min_count_bp() + 9999) / 10000);
     }
 }
 
