@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@ namespace {
 constexpr const char* SEED = "campaign";
 constexpr double SWORD_RANGE = 72.0;
 constexpr double BOW_RANGE = 440.0;
+constexpr std::size_t STASH_SLOTS = 80;  // the stash rule's slots
 // 2024-06-03 12:00 in the sign-in zone (UTC+8).
 constexpr std::int64_t START_TIME = 1717387200;
 constexpr std::int64_t DAY = 86400;
@@ -54,6 +56,7 @@ public:
         if (!HasFatal()) forest(BOW_RANGE, "the archer");
         if (!HasFatal()) tower_death();
         if (!HasFatal()) rift();
+        if (!HasFatal()) full_stash();
         if (!HasFatal()) restart();
         outcome.profile = comparable(saved());
         return outcome;
@@ -118,7 +121,8 @@ private:
     // nearest container searched, its loot picked up, the guide followed to the exit fighting off
     // what comes near, and the extraction waited out.
     void forest(double range, const char* who) {
-        ASSERT_TRUE(depart()) << failures.back();
+        coins = saved()["coins"].get<std::int64_t>();
+        ASSERT_TRUE(depart("MapForest")) << failures.back();
         auto* map = dynamic_cast<RaidMap*>(w().random_map());
         ASSERT_NE(map, nullptr);
         EXPECT_EQ(saved()["coins"], coins - 50) << "the forest's fee";
@@ -328,6 +332,7 @@ private:
         ASSERT_TRUE(raid_over()) << "the slime never fell";
         ASSERT_TRUE(settled_on(PageKind::RESULT));
         EXPECT_NE(text("ResultTitle"), "成功撤离！");
+        EXPECT_NE(text("ResultReason").find("生命耗尽"), std::string::npos) << text("ResultReason");
         outcome.hashes.push_back(trace.hash());
         const engine::Json p = checked("a death in the tower");
         EXPECT_EQ(p["last_result"]["success"], false);
@@ -392,15 +397,66 @@ private:
         }
     }
 
-    // The shell closed and started again on the saved profile: the same wallet, stash and growth.
-    void restart() {
-        const engine::Json before = saved();
+    // A stash at its cap: the loot of an extraction waits aside, and the stash page recovers it
+    // once a sale makes room. Filling 80 slots by play would take a player many raids, so the
+    // stash becomes 80 iron swords (nothing the loot can stack onto) on disk while the game is
+    // closed.
+    void full_stash() {
+        reopen([](engine::Json& p) {
+            p["stash"] = engine::Json::array();
+            while (p["stash"].size() < STASH_SLOTS) p["stash"].push_back({{"item_id", "item_sword_iron"}, {"count", 1}});
+        });
+        EXPECT_EQ(saved()["stash"].size(), STASH_SLOTS);
+        forest(BOW_RANGE, "the archer on a full stash");
+        if (HasFatal()) return;
+        engine::Json p = checked("an extraction onto a full stash");
+        ASSERT_GT(p["pending_loot"].size(), 0u) << "nothing waits aside";
+
+        ASSERT_TRUE(tap("Stash") && settled_on(PageKind::STASH));
+        seconds(0.3);
+        ASSERT_TRUE(tap("ClaimPending"));
+        frames(2);
+        EXPECT_GT(saved()["pending_loot"].size(), 0u) << "claimed into a full stash";
+        auto* sword = dynamic_cast<BaseButton*>(control("StashItem_item_sword_iron"));
+        ASSERT_NE(sword, nullptr);
+        sword->pressed.emit();
+        ASSERT_TRUE(wait_for([&] { return app->top_window_kind() == WindowKind::ITEM; }));
+        seconds(0.3);
+        ASSERT_TRUE(tap("SellItem"));
+        ASSERT_TRUE(wait_for([&] { return app->top_window_kind() == WindowKind::QUANTITY; }));
+        seconds(0.3);
+        ASSERT_TRUE(tap("QuantityMax"));
+        ASSERT_TRUE(tap("QuantityConfirm"));
+        seconds(0.5);
+        ASSERT_TRUE(tap("ClaimPending")) << notice();
+        frames(2);
+        p = checked("the waiting loot claimed");
+        EXPECT_EQ(p["pending_loot"], engine::Json::array()) << notice();
+        ASSERT_TRUE(tap("BackLobby") && settled_on(PageKind::LOBBY));
+    }
+
+    // The shell closed, the profile on disk changed by `edit` (when given), and the shell started
+    // again on it, on the lobby.
+    void reopen(const std::function<void(engine::Json&)>& edit) {
         app->queue_free();
         frames(1);
+        if (edit) {
+            engine::Json p = saved();
+            edit(p);
+            std::string text;
+            ASSERT_TRUE(SaveRepository::envelope_text(p, text));
+            ASSERT_TRUE(fixture::TempDir::write_file(profile_path(), text));
+        }
         start({"--map-seed=" + std::string(SEED)}, [this](GameApp& a) { install(a); });
         set_clock();
         app->show_page(PageKind::LOBBY, true);
         frames(2);
+    }
+
+    // The shell closed and started again on the saved profile: the same wallet, stash and growth.
+    void restart() {
+        const engine::Json before = saved();
+        reopen({});
         const engine::Json& live = app->session()->profile();
         for (const char* key : {"coins", "gems", "stash", "growth", "upgrades", "equipment", "sign_in"}) {
             EXPECT_EQ(live[key], before[key]) << key << " after the restart";
