@@ -45,25 +45,32 @@ struct CampaignOutcome {
 class Campaign : public RaidRun {
 public:
     CampaignOutcome play() {
-        begin();
-        if (!HasFatal()) shop();
-        if (!HasFatal()) forest(SWORD_RANGE, "the warrior");
-        if (!HasFatal()) sell();
-        if (!HasFatal()) grow();
-        if (!HasFatal()) sign_in();
-        if (!HasFatal()) summon();
-        if (!HasFatal()) unlock_archer();
-        if (!HasFatal()) forest(BOW_RANGE, "the archer");
-        if (!HasFatal()) tower_death();
-        if (!HasFatal()) rift();
-        if (!HasFatal()) full_stash();
-        if (!HasFatal()) restart();
+        const std::function<void()> steps[] = {
+            [this] { begin(); },
+            [this] { shop(); },
+            [this] { forest(SWORD_RANGE, "the warrior"); },
+            [this] { sell(); },
+            [this] { grow(); },
+            [this] { sign_in(); },
+            [this] { summon(); },
+            [this] { unlock_archer(); },
+            [this] { forest(BOW_RANGE, "the archer"); },
+            [this] { tower_death(); },
+            [this] { rift(); },
+            [this] { full_stash(); },
+            [this] { restart(); },
+        };
+        // A step that failed leaves the next one nothing sound to stand on.
+        for (const auto& step : steps) {
+            if (stopped()) break;
+            step();
+        }
         outcome.profile = comparable(saved());
         return outcome;
     }
 
 private:
-    static bool HasFatal() { return ::testing::Test::HasFatalFailure() || ::testing::Test::HasFailure(); }
+    static bool stopped() { return ::testing::Test::HasFatalFailure() || ::testing::Test::HasFailure(); }
 
     // ---- the steps
 
@@ -315,16 +322,8 @@ private:
             floor = tower->floor_number;
             fight(reach() * 0.8, 120.0, [&] { return tower->floor_state == FloorState::cleared; });
             if (raid_over()) break;
-            // A cleared floor: on through the next portal, its question about loot accepted.
-            const std::optional<Vector2> spot = spot_clear_of_drops(tower->exits[1].position, 40.0);
-            if (!spot || !walk_to(*spot, 6.0)) break;
-            press(Key::E);
-            frames(2);
-            if (app->top_window_kind() == WindowKind::CONFIRM) {
-                seconds(0.3);
-                tap("ConfirmAccept");
-            }
-            wait_for([&] { return raid_over() || tower->floor_number != floor; }, 3.0);
+            // A cleared floor: on through the next portal.
+            if (!take_portal(*tower, 1)) break;
             forget_grid();
             wait_for([&] { return raid_over() || world_live(); }, 5.0);
         }
@@ -359,19 +358,8 @@ private:
                 return rift->floor_state == FloorState::cleared && app->overlays().empty();
             });
             if (raid_over()) break;
-            const std::int64_t floor = rift->floor_number;
             home = !rift->exits[0].locked;
-            const Vector2 portal = rift->exits[home ? 0 : 1].position;
-            for (int attempt = 0; attempt < 5 && !raid_over() && rift->floor_number == floor; ++attempt) {
-                if (!walk_to(portal, 20.0)) continue;
-                press(Key::E);
-                frames(2);
-                if (app->top_window_kind() == WindowKind::CONFIRM) {
-                    seconds(0.3);
-                    tap("ConfirmAccept");
-                }
-                wait_for([&] { return raid_over() || rift->floor_number != floor; }, 3.0);
-            }
+            take_portal(*rift, home ? 0 : 1);
             forget_grid();
             wait_for([&] { return raid_over() || world_live() || app->top_window_kind() == WindowKind::RIFT_CHOICE; });
         }
@@ -385,6 +373,24 @@ private:
         std::cout << "the rift ended " << (home ? "at home" : "in a death") << ": " << text("ResultReason") << "\n";
         ASSERT_TRUE(tap("ResultLobby") && settled_on(PageKind::LOBBY));
         trace.forget_world();
+    }
+    // Walks into the portal (0 the return, 1 the next floor) and presses E, accepting the question
+    // about loot left on the ground; whether the floor changed or the raid ended.
+    bool take_portal(TowerMap& map, std::size_t index) {
+        const std::int64_t floor = map.floor_number;
+        const Vector2 portal = map.exits[index].position;
+        for (int attempt = 0; attempt < 5 && !raid_over() && map.floor_number == floor; ++attempt) {
+            const std::optional<Vector2> spot = spot_clear_of_drops(portal, 40.0);
+            if (!spot || !walk_to(*spot, 6.0)) continue;
+            press(Key::E);
+            frames(2);
+            if (app->top_window_kind() == WindowKind::CONFIRM) {
+                seconds(0.3);
+                tap("ConfirmAccept");
+            }
+            wait_for([&] { return raid_over() || map.floor_number != floor; }, 3.0);
+        }
+        return raid_over() || map.floor_number != floor;
     }
     // Takes the first card of every choice the rift offers, and confirms it.
     void answer_cards() {
@@ -408,7 +414,7 @@ private:
         });
         EXPECT_EQ(saved()["stash"].size(), STASH_SLOTS);
         forest(BOW_RANGE, "the archer on a full stash");
-        if (HasFatal()) return;
+        if (stopped()) return;
         engine::Json p = checked("an extraction onto a full stash");
         ASSERT_GT(p["pending_loot"].size(), 0u) << "nothing waits aside";
 

@@ -316,25 +316,22 @@ LOADOUT_DEPART = (825, 490)
 CONFIRM_ACCEPT = (595, 362)
 
 
-def through_title_to_raid(player, first):
-    """The intro and the title (tick the consent box, tap), the lobby, the loadout and the fee."""
-    time.sleep(1.5)
-    player.screenshot("01_intro" if first else "11_intro")
-    time.sleep(3.0)
-    player.screenshot("02_title" if first else "12_title")
-    player.click(*CONSENT_BOX)
-    time.sleep(0.4)
-    player.click(*TITLE_START)
-    time.sleep(1.5)
-    player.screenshot("03_lobby" if first else "13_lobby")
-    player.click(*LOBBY_START)
-    time.sleep(1.2)
-    player.screenshot("04_loadout" if first else "14_loadout")
-    player.click(*LOADOUT_DEPART)
-    time.sleep(0.8)
-    player.click(*CONFIRM_ACCEPT)
-    time.sleep(1.5)
-    player.screenshot("05_raid" if first else "15_raid")
+def through_title_to_raid(player, first_step):
+    """The intro and the title (tick the consent box, tap), the lobby, the loadout and the fee;
+    the screenshots are numbered from `first_step`."""
+    steps = [  # (taps before, seconds after, screenshot)
+        ([], 1.5, "intro"),
+        ([], 3.0, "title"),
+        ([CONSENT_BOX, TITLE_START], 1.5, "lobby"),
+        ([LOBBY_START], 1.2, "loadout"),
+        ([LOADOUT_DEPART, CONFIRM_ACCEPT], 1.5, "raid"),
+    ]
+    for number, (taps, wait, name) in enumerate(steps, first_step):
+        for point in taps:
+            player.click(*point)
+            time.sleep(0.6)
+        time.sleep(wait)
+        player.screenshot("%02d_%s" % (number, name))
 
 
 def play(binary, folder, display):
@@ -345,7 +342,7 @@ def play(binary, folder, display):
     # up; then the window is closed in the middle of the raid.
     player = Player(binary, display, data_home, folder, ["--map-seed=" + SEED])
     try:
-        through_title_to_raid(player, True)
+        through_title_to_raid(player, 1)
         expect(read_profile(data_home)["active_raid"], "the saved profile does not know of the raid")
         player.keys_held(["w", "a"], 0.9)
         time.sleep(0.2)
@@ -375,7 +372,7 @@ def play(binary, folder, display):
         expect(not restarted["active_raid"], "the interrupted raid is still open after the restart")
         expect(restarted["last_result"]["success"] is False, "the interrupted raid was not settled as lost")
         expect(restarted["coins"] == closed["coins"], "the restart changed the coins")
-        through_title_to_raid(player, False)
+        through_title_to_raid(player, 11)
         for keys, seconds in [(["s"], 3.5), (["d"], 7.0), (["w"], 3.1)]:
             player.keys_held(keys, seconds)
         player.screenshot("16_at_exit")
