@@ -306,8 +306,8 @@ private:
         ASSERT_TRUE(tap("BackLobby") && settled_on(PageKind::LOBBY));
     }
 
-    // Summoning a slime and redeeming it: its windows are not built yet; this step fills in with
-    // them.
+    // TO FILL when the summon windows land: summon a slime from the summon tab and redeem it,
+    // checking the saved profile after each (the gems spent, the slime owned). Empty until then.
     void summon() {}
 
     // The tower at the slime's own strength, fought floor after floor until it falls:
