@@ -256,14 +256,23 @@ class Player:
         time.sleep(0.08)
         self.xdotool("mouseup", "1")
 
-    def screenshot(self, name, min_change=0.002):
-        """Saves the window as NAME.png; fails when it is blank or the same as the previous one."""
+    def grab(self, name):
+        """(width, height, rgb) of the window now."""
         if not self.alive():
             raise Failure("the game ended before the step %s; its output:\n%s" % (name, self.output()))
         done = subprocess.run(["xwd", "-silent", "-id", str(self.window)], env=self.env, capture_output=True)
         if done.returncode != 0:
             raise Failure("xwd failed at %s: %s" % (name, done.stderr.decode(errors="replace").strip()))
-        width, height, rgb = decode_xwd(done.stdout)
+        return decode_xwd(done.stdout)
+
+    def screenshot(self, name, min_change=0.002, first_frame_within=0.0):
+        """Saves the window as NAME.png; fails when it is blank or the same as the previous one.
+        A window just opened may take up to `first_frame_within` seconds to draw its first frame."""
+        width, height, rgb = self.grab(name)
+        deadline = time.time() + first_frame_within
+        while distinct_colours(rgb) < 4 and time.time() < deadline:
+            time.sleep(0.2)
+            width, height, rgb = self.grab(name)
         write_png(os.path.join(self.folder, name + ".png"), width, height, rgb)
         colours = distinct_colours(rgb)
         if colours < 4:
@@ -329,9 +338,9 @@ def through_title_to_raid(player, first_step):
     for number, (taps, wait, name) in enumerate(steps, first_step):
         for point in taps:
             player.click(*point)
-            time.sleep(0.6)
+            time.sleep(0.4)
         time.sleep(wait)
-        player.screenshot("%02d_%s" % (number, name))
+        player.screenshot("%02d_%s" % (number, name), first_frame_within=8.0 if name == "intro" else 0.0)
 
 
 def play(binary, folder, display):
@@ -379,7 +388,7 @@ def play(binary, folder, display):
         deadline = time.time() + 25
         while time.time() < deadline and read_profile(data_home)["active_raid"]:
             time.sleep(0.5)
-        time.sleep(1.5)
+        time.sleep(1.0)
         player.screenshot("17_result")
         done = read_profile(data_home)
         expect(not done["active_raid"], "no extraction: the raid is still open")
