@@ -142,6 +142,9 @@ public:
         ++lines_;
     }
 
+    // The world it followed is gone (a new one may take its address): the next attach connects.
+    void forget_world() { attached_ = nullptr; }
+
     const std::string& hash() const { return digest_; }
     std::int64_t lines() const { return lines_; }
 
