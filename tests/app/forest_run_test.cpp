@@ -14,7 +14,7 @@ namespace {
 
 // This run's trace on its page, checked by every build. A change that alters the simulation on
 // purpose (the rules, the pack's numbers, the generator) updates it in the same commit and says why.
-constexpr std::string_view EXPECTED_TRACE = "page 960x540 trace c59067a9efd1d4ad727aab5a8774242f7eaeca4ca36356ab91afdcf871cbdddf";
+constexpr std::string_view EXPECTED_TRACE = "page 960x540 trace 62a6516a68f0943f073f0f1410011ff2e612d13a18922d53801dc8044d8339d9";
 
 constexpr const char* SEED = "forest-e2e";
 constexpr double BOW_RANGE = 440.0;

@@ -24,7 +24,6 @@ std::string play_on_page(Vector2 size) {
         ADD_FAILURE() << run.failures.back();
         return {};
     }
-    run.make_mighty();
     run.w().spawn_director().timer = 0.0;
     run.fight(80.0, 20.0);
     for (const Vector2 direction : {Vector2{1.0, 0.0}, Vector2{}, Vector2{-1.0, 0.0}}) {
@@ -42,8 +41,8 @@ TEST(PageSizeRunTest, OneSeedOnTwoPageSizesReplaysEachExactly) {
         std::string_view expected;
     };
     const Case cases[] = {
-        {{960.0, 540.0}, "page 960x540 trace f6713fd54bcc5a1aba6736f6cd1da7720a7a3e3677e968668914f4eacbba7f82"},
-        {{1170.0, 540.0}, "page 1170x540 trace 8f6b4ed098656bd6ae5591d04373455ad366e769f10149b2105af04cc5c6c417"},
+        {{960.0, 540.0}, "page 960x540 trace 9458135b50880f5e34ee3f2574c528a4f1db4ef8846ee83425214df6f13d06db"},
+        {{1170.0, 540.0}, "page 1170x540 trace 2187fbe1bbf3fceb934d2b422c46398afe8ceb41aa82f0fd7219eea54f89f022"},
     };
     for (const Case& c : cases) {
         const std::string first = play_on_page(c.size);

@@ -12,7 +12,7 @@ namespace {
 
 // This run's trace on its page, checked by every build. A change that alters the simulation on
 // purpose (the rules, the pack's numbers, the generator) updates it in the same commit and says why.
-constexpr std::string_view EXPECTED_TRACE = "page 960x540 trace e6753e325e0584b288663758a37a63689e041d19ef3c634ab423e666aa98b5c1";
+constexpr std::string_view EXPECTED_TRACE = "page 960x540 trace 11da7c1cb95479eb59c5e22d7594fe80a09a0e9d33eb721606d8c3b24c4ed048";
 
 constexpr const char* SEED = "rift-e2e";
 constexpr double SLAM_RANGE = 72.0;

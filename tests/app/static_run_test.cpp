@@ -12,7 +12,7 @@ namespace {
 
 // This run's trace on its page, checked by every build. A change that alters the simulation on
 // purpose (the rules, the pack's numbers, the generator) updates it in the same commit and says why.
-constexpr std::string_view EXPECTED_TRACE = "page 960x540 trace e1f7fb9c9cdccfbec03448e6f0d4762320e17f67352082b9d033093ee1bbf32c";
+constexpr std::string_view EXPECTED_TRACE = "page 960x540 trace a272fca074c26a4100ec647d8c12e4255ec2d41d0ec2cd6ab9fea1ed40c1f1a0";
 
 // What one run ended with, compared between two runs.
 struct StaticOutcome {

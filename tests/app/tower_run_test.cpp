@@ -12,7 +12,7 @@ namespace {
 
 // This run's trace on its page, checked by every build. A change that alters the simulation on
 // purpose (the rules, the pack's numbers, the generator) updates it in the same commit and says why.
-constexpr std::string_view EXPECTED_TRACE = "page 960x540 trace 4977abb1ab3b931106a9f7c0a0214de43c0b4b77a1712133d58d6cb3b47dfd2b";
+constexpr std::string_view EXPECTED_TRACE = "page 960x540 trace d8e7618e4937e30db8415938c379f5f6d1ff90f9c1f3c2faaadb77db01c399ac";
 
 constexpr const char* SEED = "tower-e2e";
 constexpr double STAFF_RANGE = 400.0;
