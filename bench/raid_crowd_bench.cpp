@@ -204,16 +204,29 @@ BENCHMARK_CAPTURE(BM_CrowdFiring, archery, "player_riftwind")->Arg(CROWD)->Unit(
 BENCHMARK_CAPTURE(BM_CrowdFiring, storm, "player_leiming")->Arg(CROWD)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_CrowdFiring, fire, "player_liaoxing")->Arg(CROWD)->Unit(benchmark::kMicrosecond);
 
-// The same fight as frames: the tree's step (the world and its views) and the software drawing.
-void BM_CrowdFrame(benchmark::State& state, const char* player_id) {
-    CrowdRaid raid(player_id, crowd_map(), true, static_cast<int>(state.range(0)));
-    if (!raid.device) return state.SkipWithError(("no software renderer: " + raid.error).c_str());
-    if (!raid.error.empty()) return state.SkipWithError(raid.error.c_str());
+// Into the thick of it as frames, then one frame drawn (the first rasterises the pictures: not
+// what a frame costs after it). False, with the benchmark skipped, when the raid is not there.
+bool approach_drawn(benchmark::State& state, CrowdRaid& raid) {
+    if (!raid.device) {
+        state.SkipWithError(("no software renderer: " + raid.error).c_str());
+        return false;
+    }
+    if (!raid.error.empty()) {
+        state.SkipWithError(raid.error.c_str());
+        return false;
+    }
     for (int i = 0; i < 120; ++i) {
         raid.fight_step();
         raid.tree.iteration(STEP);
     }
-    raid.draw();  // the first frame rasterises the pictures: not what a frame costs after it
+    raid.draw();
+    return true;
+}
+
+// The same fight as frames: the tree's step (the world and its views) and the software drawing.
+void BM_CrowdFrame(benchmark::State& state, const char* player_id) {
+    CrowdRaid raid(player_id, crowd_map(), true, static_cast<int>(state.range(0)));
+    if (!approach_drawn(state, raid)) return;
     for (auto _ : state) {
         raid.fight_step();
         raid.tree.iteration(STEP);
@@ -231,12 +244,7 @@ void BM_CrowdFrame(benchmark::State& state, const char* player_id) {
 // then each iteration clears the page and copies them, from the same rasters, and flushes.
 void BM_CrowdFrameFloor(benchmark::State& state, const char* player_id) {
     CrowdRaid raid(player_id, crowd_map(), true, static_cast<int>(state.range(0)));
-    if (!raid.device) return state.SkipWithError(("no software renderer: " + raid.error).c_str());
-    if (!raid.error.empty()) return state.SkipWithError(raid.error.c_str());
-    for (int i = 0; i < 120; ++i) {
-        raid.fight_step();
-        raid.tree.iteration(STEP);
-    }
+    if (!approach_drawn(state, raid)) return;
     raid.fight_step();
     raid.tree.iteration(STEP);
     std::vector<engine::SdlCanvas::DrawnQuad> quads;
@@ -257,12 +265,18 @@ void BM_CrowdFrameFloor(benchmark::State& state, const char* player_id) {
     state.SetLabel(raid.world->map_id());
 }
 
-#define CROWD_FRAMES(name, player)                                                                   \
-    BENCHMARK_CAPTURE(BM_CrowdFrame, name, player)->Arg(CROWD)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond); \
-    BENCHMARK_CAPTURE(BM_CrowdFrameFloor, name, player)->Arg(CROWD)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond)
-CROWD_FRAMES(slash, "player_slime");
-CROWD_FRAMES(archery, "player_riftwind");
-CROWD_FRAMES(storm, "player_leiming");
-CROWD_FRAMES(fire, "player_liaoxing");
+// Frames and their floors at three crowd sizes.
+void crowd_sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(CROWD)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(BM_CrowdFrame, slash, "player_slime")->Apply(crowd_sizes);
+BENCHMARK_CAPTURE(BM_CrowdFrameFloor, slash, "player_slime")->Apply(crowd_sizes);
+BENCHMARK_CAPTURE(BM_CrowdFrame, archery, "player_riftwind")->Apply(crowd_sizes);
+BENCHMARK_CAPTURE(BM_CrowdFrameFloor, archery, "player_riftwind")->Apply(crowd_sizes);
+BENCHMARK_CAPTURE(BM_CrowdFrame, storm, "player_leiming")->Apply(crowd_sizes);
+BENCHMARK_CAPTURE(BM_CrowdFrameFloor, storm, "player_leiming")->Apply(crowd_sizes);
+BENCHMARK_CAPTURE(BM_CrowdFrame, fire, "player_liaoxing")->Apply(crowd_sizes);
+BENCHMARK_CAPTURE(BM_CrowdFrameFloor, fire, "player_liaoxing")->Apply(crowd_sizes);
 
 }  // namespace

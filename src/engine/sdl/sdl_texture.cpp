@@ -118,7 +118,8 @@ void SdlTexture::_destroy(Raster& raster) {
 
 SDL_Texture* SdlTexture::mirrored(SDL_Texture* raster, bool flip_h, bool flip_v) {
     if (!raster || yuv_ || !device_ || (!flip_h && !flip_v)) return nullptr;
-    const auto found = std::find_if(rasters_.begin(), rasters_.end(), [&](const Raster& r) { return r.texture == raster; });
+    const auto found =
+        std::find_if(rasters_.begin(), rasters_.end(), [&](const Raster& r) { return r.texture == raster; });
     if (found == rasters_.end()) return nullptr;
     SDL_Texture*& mirror = found->mirrors[(flip_h ? 1 : 0) + (flip_v ? 2 : 0) - 1];
     if (mirror) return mirror;
