@@ -90,9 +90,11 @@ SDL_Texture* ShapeCache::_rasterise(const std::vector<SDL_Vertex>& local, const 
         if (painter_) SDL_SetRenderDrawBlendMode(painter_, SDL_BLENDMODE_BLEND);
     }
     if (!painter_) return nullptr;
+    // The whole shape's area is cleared of the last one; the painter may have left a clip on
+    // the surface, which would hold the clearing to a smaller shape's area.
     const SDL_Rect area{0, 0, width, height};
+    SDL_SetClipRect(paper_, nullptr);
     SDL_FillRect(paper_, &area, 0);
-    SDL_RenderSetClipRect(painter_, &area);
     SDL_RenderGeometry(painter_, nullptr, local.data(), static_cast<int>(local.size()), indices.data(),
                        static_cast<int>(indices.size()));
     SDL_RenderFlush(painter_);

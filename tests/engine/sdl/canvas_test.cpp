@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/sdl/render_device.h"
@@ -309,6 +310,30 @@ TEST_F(CachedDrawingTest, OneTextureServesAShapeAnywhereInAnyColourAndIdleOnesAr
     EXPECT_EQ(canvas->cached_shape_textures(), 1u);
     canvas->set_software_caching(false);
     EXPECT_EQ(canvas->cached_shape_textures(), 0u);
+}
+
+// One surface paints every shape: a shape painted after a smaller one after a larger, opaque
+// one keeps nothing of either.
+TEST_F(CachedDrawingTest, AShapesTextureHoldsOnlyThatShape) {
+    const auto frame = [&](bool all) {
+        begin();
+        if (all) {
+            canvas->draw_rect({{0, 0}, {150, 110}}, Color{1, 1, 1, 1});
+            canvas->draw_circle({20, 20}, 4, Color{1, 1, 1, 1});
+        }
+        canvas->draw_circle({100, 60}, 40, Color{0, 0, 1, 1});
+        canvas->end_frame();
+    };
+    frame(true);
+    frame(true);  // every shape gets its texture now, painted in this order
+    frame(false);
+    EXPECT_EQ(canvas->stats().cached_shapes, 1);
+    EXPECT_GT(pixel(100, 60).b, 240);
+    // The corners of the circle's square stay clear.
+    for (const auto& [x, y] : {std::pair{62, 22}, std::pair{138, 22}, std::pair{62, 98}, std::pair{138, 98}}) {
+        const Rgba p = pixel(x, y);
+        EXPECT_EQ(p.r + p.g + p.b, 0) << x << "," << y;
+    }
 }
 
 TEST_F(CachedDrawingTest, MirroredRastersShowWhatAMirroredCopyShows) {
