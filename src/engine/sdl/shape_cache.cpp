@@ -36,31 +36,39 @@ ShapeCache::Placed ShapeCache::get(const std::vector<SDL_Vertex>& vertices, cons
         max_x = std::max(max_x, v.position.x);
         max_y = std::max(max_y, v.position.y);
     }
-    // A pixel of margin on every side, so nothing the mesh touches is cut off.
+    // A pixel of margin on every side, so nothing the mesh touches is cut off. The texture lands
+    // on whole pixels; the mesh keeps its place within a pixel to a quarter pixel, so a shape
+    // shows where it would be drawn (to an eighth of a pixel) and takes one of a few textures.
     const double span_x = static_cast<double>(max_x) - min_x, span_y = static_cast<double>(max_y) - min_y;
-    if (span_x > MAX_SIDE - 2 || span_y > MAX_SIDE - 2) return {};
-    const int width = static_cast<int>(std::ceil(span_x)) + 2;
-    const int height = static_cast<int>(std::ceil(span_y)) + 2;
+    if (span_x > MAX_SIDE - 3 || span_y > MAX_SIDE - 3) return {};
+    const double corner_x = std::floor(static_cast<double>(min_x)), corner_y = std::floor(static_cast<double>(min_y));
+    const std::int32_t phase_x = static_cast<std::int32_t>(std::lround((min_x - corner_x) * PHASES));
+    const std::int32_t phase_y = static_cast<std::int32_t>(std::lround((min_y - corner_y) * PHASES));
+    const double shift_x = phase_x / PHASES + 1.0, shift_y = phase_y / PHASES + 1.0;
+    const int width = static_cast<int>(std::ceil(span_x + shift_x)) + 1;
+    const int height = static_cast<int>(std::ceil(span_y + shift_y)) + 1;
 
     // The mesh relative to its corner, on the sixteenth-pixel grid: the key, and what is drawn.
     local_.resize(vertices.size());
     key_.clear();
-    key_.reserve(vertices.size() * 9 + indices.size() * sizeof(int));
+    key_.reserve(vertices.size() * 9 + indices.size() * sizeof(int) + 2 * sizeof(std::int32_t));
+    append(key_, &phase_x, sizeof phase_x);
+    append(key_, &phase_y, sizeof phase_y);
     for (std::size_t i = 0; i < vertices.size(); ++i) {
-        const std::int32_t qx = static_cast<std::int32_t>(std::lround((vertices[i].position.x - min_x) * SUBPIXELS));
-        const std::int32_t qy = static_cast<std::int32_t>(std::lround((vertices[i].position.y - min_y) * SUBPIXELS));
+        const std::int32_t qx =
+            static_cast<std::int32_t>(std::lround((vertices[i].position.x - min_x) * SUBPIXELS));
+        const std::int32_t qy =
+            static_cast<std::int32_t>(std::lround((vertices[i].position.y - min_y) * SUBPIXELS));
         append(key_, &qx, sizeof qx);
         append(key_, &qy, sizeof qy);
         append(key_, &vertices[i].color.a, 1);
         local_[i] = vertices[i];
-        local_[i].position = {static_cast<float>(qx / SUBPIXELS + 0.5), static_cast<float>(qy / SUBPIXELS + 0.5)};
+        local_[i].position = {static_cast<float>(qx / SUBPIXELS + shift_x),
+                              static_cast<float>(qy / SUBPIXELS + shift_y)};
     }
     append(key_, indices.data(), indices.size() * sizeof(int));
 
-    // Whole-pixel placement: a shape moves by at most half a pixel, and every copy of it shares
-    // one texture.
-    const SDL_Rect rect{static_cast<int>(std::lround(min_x)) - 1, static_cast<int>(std::lround(min_y)) - 1, width,
-                        height};
+    const SDL_Rect rect{static_cast<int>(corner_x) - 1, static_cast<int>(corner_y) - 1, width, height};
     const auto found = entries_.find(key_);
     if (found != entries_.end()) {
         found->second.last_frame = frame_;

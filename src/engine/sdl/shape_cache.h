@@ -16,8 +16,9 @@ namespace engine {
 
 // Feathered shapes as textures, for the software renderer: its rasteriser pays for every
 // triangle of a fringe, while a small texture is one plain copy. A shape is the white mesh
-// GeometryBuilder makes for it (alpha carries the coverage) in screen pixels; the same mesh up to
-// a whole-pixel move finds the same texture, which is drawn tinted by the shape's colour. A mesh
+// GeometryBuilder makes for it (alpha carries the coverage) in screen pixels; the same mesh moved
+// by whole pixels (and quarter-pixel steps within one) finds the same texture, drawn tinted by
+// the shape's colour. A mesh
 // gets its texture the second time it is seen, so a shape that changes every frame (a growing
 // ring) is drawn as it comes instead of paying for a texture each frame. Shapes larger than
 // MAX_SIDE on a side are not kept. Textures unused for MAX_IDLE_FRAMES frames are let go at the
@@ -31,8 +32,10 @@ public:
 
     static constexpr int MAX_SIDE = 256;
     static constexpr std::uint64_t MAX_IDLE_FRAMES = 90;
-    // Positions are told apart to a sixteenth of a pixel.
+    // Positions are told apart to a sixteenth of a pixel; a shape's place within its pixel to a
+    // quarter.
     static constexpr double SUBPIXELS = 16.0;
+    static constexpr double PHASES = 4.0;
 
     explicit ShapeCache(std::shared_ptr<RenderDevice> device);
     ~ShapeCache();

@@ -275,7 +275,8 @@ TEST_F(CachedDrawingTest, CachedShapesMatchTheDirectDrawing) {
 
 TEST_F(CachedDrawingTest, OneTextureServesAShapeAnywhereInAnyColourAndIdleOnesAreLetGo) {
     ASSERT_TRUE(canvas->software_caching());  // the software renderer's default
-    // Seen once: drawn as it comes. Seen again, here in another place and colour: from a texture.
+    // Seen once: drawn as it comes. Seen again, here whole pixels away in another colour: from a
+    // texture.
     begin();
     canvas->draw_circle({30.25, 30.5}, 12, Color{1, 0, 0, 1});
     canvas->draw_circle({80, 90}, 5, Color{0, 1, 0, 1});
@@ -284,7 +285,7 @@ TEST_F(CachedDrawingTest, OneTextureServesAShapeAnywhereInAnyColourAndIdleOnesAr
     EXPECT_EQ(canvas->cached_shape_textures(), 0u);
     begin();
     canvas->draw_circle({30.25, 30.5}, 12, Color{1, 0, 0, 1});
-    canvas->draw_circle({130.75, 70.1}, 12, Color{0, 0, 1, 1});
+    canvas->draw_circle({130.25, 70.5}, 12, Color{0, 0, 1, 1});  // whole pixels away
     canvas->draw_circle({80, 90}, 5, Color{0, 1, 0, 1});
     canvas->end_frame();
     EXPECT_EQ(canvas->stats().cached_shapes, 3);
