@@ -127,9 +127,9 @@ void SdlCanvas::draw_line(Vector2 from, Vector2 to, Color color, double width) {
 
 void SdlCanvas::draw_polyline(const std::vector<Vector2>& points, Color color, double width, bool closed) {
     if (points.size() < 2) return;
-    _shape(color, [&](GeometryBuilder& builder, SDL_Color c) {
-        builder.stroke_polyline(points, closed, width, combined_, c);
-    });
+    // Strokes are drawn as they come: thin ones sample differently from a texture at the edges.
+    _use(nullptr, nullptr);
+    GeometryBuilder(vertices_, indices_, feather_).stroke_polyline(points, closed, width, combined_, _color(color));
 }
 
 void SdlCanvas::draw_rect(const Rect2& rect, Color color, bool filled, double width) {

@@ -47,7 +47,7 @@ public:
     void set_feather(double pixels) { feather_ = pixels > 0.0 ? pixels : 1.0; }
     const Stats& stats() const { return stats_; }
     // Drawing for the software renderer, on by default there (a GPU draws shapes and mirrored
-    // pictures as they come): shapes from cached textures of their meshes, mirrored pictures
+    // pictures as they come): filled shapes from cached textures of their meshes, mirrored pictures
     // from mirrored rasters, so that both become plain copies.
     void set_software_caching(bool on);
     bool software_caching() const { return shape_cache_ != nullptr; }

@@ -37,8 +37,8 @@ ShapeCache::Placed ShapeCache::get(const std::vector<SDL_Vertex>& vertices, cons
         max_y = std::max(max_y, v.position.y);
     }
     // A pixel of margin on every side, so nothing the mesh touches is cut off. The texture lands
-    // on whole pixels; the mesh keeps its place within a pixel to a quarter pixel, so a shape
-    // shows where it would be drawn (to an eighth of a pixel) and takes one of a few textures.
+    // on whole pixels; the mesh keeps its place within a pixel to an eighth, so a shape shows
+    // where it would be drawn (to a sixteenth of a pixel) and takes one of a few textures.
     const double span_x = static_cast<double>(max_x) - min_x, span_y = static_cast<double>(max_y) - min_y;
     if (span_x > MAX_SIDE - 3 || span_y > MAX_SIDE - 3) return {};
     const double corner_x = std::floor(static_cast<double>(min_x)), corner_y = std::floor(static_cast<double>(min_y));

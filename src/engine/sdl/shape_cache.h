@@ -17,7 +17,7 @@ namespace engine {
 // Feathered shapes as textures, for the software renderer: its rasteriser pays for every
 // triangle of a fringe, while a small texture is one plain copy. A shape is the white mesh
 // GeometryBuilder makes for it (alpha carries the coverage) in screen pixels; the same mesh moved
-// by whole pixels (and quarter-pixel steps within one) finds the same texture, drawn tinted by
+// by whole pixels (and eighth-pixel steps within one) finds the same texture, drawn tinted by
 // the shape's colour. A mesh
 // gets its texture the second time it is seen, so a shape that changes every frame (a growing
 // ring) is drawn as it comes instead of paying for a texture each frame. Shapes larger than
@@ -32,10 +32,10 @@ public:
 
     static constexpr int MAX_SIDE = 256;
     static constexpr std::uint64_t MAX_IDLE_FRAMES = 90;
-    // Positions are told apart to a sixteenth of a pixel; a shape's place within its pixel to a
-    // quarter.
+    // Positions are told apart to a sixteenth of a pixel; a shape's place within its pixel to an
+    // eighth.
     static constexpr double SUBPIXELS = 16.0;
-    static constexpr double PHASES = 4.0;
+    static constexpr double PHASES = 8.0;
 
     explicit ShapeCache(std::shared_ptr<RenderDevice> device);
     ~ShapeCache();

@@ -220,9 +220,8 @@ protected:
 
 TEST_F(CachedDrawingTest, CachedShapesMatchTheDirectDrawing) {
     using Draw = void (*)(Canvas&);
-    // The rasteriser samples coverage at pixel centres, so a shape moved by a fraction of a pixel
-    // changes its ink a little and its ink's centre by up to about a pixel; a thin stroke's ink
-    // follows its sub-pixel phase more (strokes are the last cases, held more loosely).
+    // Filled shapes; strokes are drawn as they come (a cached thin stroke samples differently at
+    // its edges). The last cases are strokes, held to not being cached.
     struct Case {
         const char* what;
         Draw draw;
@@ -258,18 +257,19 @@ TEST_F(CachedDrawingTest, CachedShapesMatchTheDirectDrawing) {
                 begin();
                 c.draw(*canvas);
                 canvas->end_frame();
-                EXPECT_EQ(canvas->stats().cached_shapes, cached ? frame : 0) << c.what;
+                EXPECT_EQ(canvas->stats().cached_shapes, cached && fill ? frame : 0) << c.what;
             }
             drawn[cached ? 1 : 0] = ink();
         }
+        if (!fill) continue;
         const Ink& direct = drawn[0];
         const Ink& cached = drawn[1];
         ASSERT_GT(direct.total, 0.0) << c.what;
-        EXPECT_NEAR(cached.total / direct.total, 1.0, fill ? 0.02 : 0.2) << c.what;
+        EXPECT_NEAR(cached.total / direct.total, 1.0, 0.02) << c.what;
         // The colour stays: each channel keeps its share of the ink.
         EXPECT_NEAR(cached.r / cached.total, direct.r / direct.total, 0.01) << c.what;
         EXPECT_NEAR(cached.b / cached.total, direct.b / direct.total, 0.01) << c.what;
-        EXPECT_LE(cached.centre.distance_to(direct.centre), fill ? 1.25 : 3.0) << c.what;
+        EXPECT_LE(cached.centre.distance_to(direct.centre), 0.25) << c.what;
     }
 }
 
