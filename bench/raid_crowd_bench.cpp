@@ -3,7 +3,8 @@
 // benchmark iteration is one fixed step of the raid (goal: at most 1 ms in Release), and the same
 // scene drawn by the software renderer at 960 x 540 (a frame: the step and the drawing). The
 // plain slime's step also runs with a crowd of 1,200, packed closer, where the cost of each
-// enemy shows.
+// enemy shows. The frame's floor replays the textured quads and text runs of one such frame as
+// plain copies in bare SDL, on the same renderer and page: what the frame cannot go below.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -203,15 +204,29 @@ BENCHMARK_CAPTURE(BM_CrowdFiring, archery, "player_riftwind")->Arg(CROWD)->Unit(
 BENCHMARK_CAPTURE(BM_CrowdFiring, storm, "player_leiming")->Arg(CROWD)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_CrowdFiring, fire, "player_liaoxing")->Arg(CROWD)->Unit(benchmark::kMicrosecond);
 
-// The same fight as frames: the tree's step (the world and its views) and the software drawing.
-void BM_CrowdFrame(benchmark::State& state, const char* player_id) {
-    CrowdRaid raid(player_id, crowd_map(), true);
-    if (!raid.device) return state.SkipWithError(("no software renderer: " + raid.error).c_str());
-    if (!raid.error.empty()) return state.SkipWithError(raid.error.c_str());
+// Into the thick of it as frames, then one frame drawn (the first rasterises the pictures: not
+// what a frame costs after it). False, with the benchmark skipped, when the raid is not there.
+bool approach_drawn(benchmark::State& state, CrowdRaid& raid) {
+    if (!raid.device) {
+        state.SkipWithError(("no software renderer: " + raid.error).c_str());
+        return false;
+    }
+    if (!raid.error.empty()) {
+        state.SkipWithError(raid.error.c_str());
+        return false;
+    }
     for (int i = 0; i < 120; ++i) {
         raid.fight_step();
         raid.tree.iteration(STEP);
     }
+    raid.draw();
+    return true;
+}
+
+// The same fight as frames: the tree's step (the world and its views) and the software drawing.
+void BM_CrowdFrame(benchmark::State& state, const char* player_id) {
+    CrowdRaid raid(player_id, crowd_map(), true, static_cast<int>(state.range(0)));
+    if (!approach_drawn(state, raid)) return;
     for (auto _ : state) {
         raid.fight_step();
         raid.tree.iteration(STEP);
@@ -219,11 +234,49 @@ void BM_CrowdFrame(benchmark::State& state, const char* player_id) {
     }
     state.counters["enemies"] = static_cast<double>(raid.living());
     state.counters["draw_calls"] = raid.canvas->stats().draw_calls;
+    state.counters["triangles"] = raid.canvas->stats().triangles;
+    state.counters["cached_shapes"] = raid.canvas->stats().cached_shapes;
+    state.counters["shapes_made"] = raid.canvas->stats().shape_textures_made;
     state.SetLabel(raid.world->map_id());
 }
-BENCHMARK_CAPTURE(BM_CrowdFrame, slash, "player_slime")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CrowdFrame, archery, "player_riftwind")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CrowdFrame, storm, "player_leiming")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CrowdFrame, fire, "player_liaoxing")->Unit(benchmark::kMillisecond);
+
+// The floor of that frame: after the same approach, one frame's quads and text runs are noted,
+// then each iteration clears the page and copies them, from the same rasters, and flushes.
+void BM_CrowdFrameFloor(benchmark::State& state, const char* player_id) {
+    CrowdRaid raid(player_id, crowd_map(), true, static_cast<int>(state.range(0)));
+    if (!approach_drawn(state, raid)) return;
+    raid.fight_step();
+    raid.tree.iteration(STEP);
+    std::vector<engine::SdlCanvas::DrawnQuad> quads;
+    raid.canvas->set_quad_log(&quads);
+    raid.draw();
+    raid.canvas->set_quad_log(nullptr);
+    SDL_Renderer* renderer = raid.device->renderer();
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        for (const engine::SdlCanvas::DrawnQuad& quad : quads) {
+            SDL_RenderCopyF(renderer, quad.texture, &quad.source, &quad.dest);
+        }
+        SDL_RenderFlush(renderer);
+    }
+    state.counters["enemies"] = static_cast<double>(raid.living());
+    state.counters["quads"] = static_cast<double>(quads.size());
+    state.SetLabel(raid.world->map_id());
+}
+
+// Frames and their floors at three crowd sizes.
+void crowd_sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(CROWD)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(BM_CrowdFrame, slash, "player_slime")->Apply(crowd_sizes);
+BENCHMARK_CAPTURE(BM_CrowdFrameFloor, slash, "player_slime")->Apply(crowd_sizes);
+BENCHMARK_CAPTURE(BM_CrowdFrame, archery, "player_riftwind")->Apply(crowd_sizes);
+BENCHMARK_CAPTURE(BM_CrowdFrameFloor, archery, "player_riftwind")->Apply(crowd_sizes);
+BENCHMARK_CAPTURE(BM_CrowdFrame, storm, "player_leiming")->Apply(crowd_sizes);
+BENCHMARK_CAPTURE(BM_CrowdFrameFloor, storm, "player_leiming")->Apply(crowd_sizes);
+BENCHMARK_CAPTURE(BM_CrowdFrame, fire, "player_liaoxing")->Apply(crowd_sizes);
+BENCHMARK_CAPTURE(BM_CrowdFrameFloor, fire, "player_liaoxing")->Apply(crowd_sizes);
 
 }  // namespace

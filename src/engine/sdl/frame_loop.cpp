@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/core/input_event.h"
 #include "engine/core/scene_tree.h"
 #include "engine/sdl/screenshot.h"
@@ -79,11 +83,27 @@ bool FrameLoop::step(double delta) {
     return !tree_.is_quit_requested();
 }
 
+void FrameLoop::_note_frame_time(double seconds) {
+    if (frame_times_wanted_ == 0 || frame_times_.size() >= frame_times_wanted_) return;
+    frame_times_.push_back(seconds);
+    if (frame_times_.size() < frame_times_wanted_) return;
+    std::vector<double> sorted = frame_times_;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2] * 1000.0;
+    const double p99 = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)] * 1000.0;
+    std::fprintf(stderr, "frame times over %zu frames: median %.2f ms, p99 %.2f ms\n", sorted.size(), median, p99);
+}
+
 int FrameLoop::run() {
+    if (const char* wanted = std::getenv("SLIME_FRAME_TIMES")) {
+        frame_times_wanted_ = static_cast<std::size_t>(std::max(0L, std::strtol(wanted, nullptr, 10)));
+        frame_times_.reserve(frame_times_wanted_);
+    }
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 previous = SDL_GetPerformanceCounter();
     double delta = 0.0;
     while (step(delta)) {
+        _note_frame_time((SDL_GetPerformanceCounter() - previous) / frequency);
         if (frame_rate_limit_ > 0) {
             const double spent = (SDL_GetPerformanceCounter() - previous) / frequency;
             const double budget = 1.0 / frame_rate_limit_;

@@ -63,8 +63,13 @@ private:
     std::vector<InputTranslator::Item> items_;
     Color clear_color_{0.0f, 0.0f, 0.0f, 1.0f};
     int frame_rate_limit_ = 60;
+    void _note_frame_time(double seconds);
     bool close_sent_ = false;
     std::uint64_t frames_ = 0;
+    // With SLIME_FRAME_TIMES=<n> set, the time of each frame's work (the wait for the frame rate
+    // left out) is kept, and after n frames its median and 99th percentile go to stderr once.
+    std::vector<double> frame_times_;
+    std::size_t frame_times_wanted_ = 0;
     std::string capture_path_;
     CaptureDone capture_done_;
 };

@@ -24,6 +24,20 @@ SdlCanvas::SdlCanvas(std::shared_ptr<RenderDevice> device, TextRenderer* text)
     : device_(std::move(device)), text_(text) {
     vertices_.reserve(4096);
     indices_.reserve(8192);
+    set_software_caching(device_ && device_->is_software());
+}
+
+void SdlCanvas::set_software_caching(bool on) {
+    if (on == (shape_cache_ != nullptr)) return;
+    // The batch may hold one of the cache's textures.
+    _flush();
+    batch_texture_ = nullptr;
+    batch_owner_.reset();
+    if (on && device_) {
+        shape_cache_ = std::make_unique<ShapeCache>(device_);
+    } else {
+        shape_cache_.reset();
+    }
 }
 
 void SdlCanvas::begin_frame(const Transform2D& view, Color clear_color) {
@@ -35,6 +49,7 @@ void SdlCanvas::begin_frame(const Transform2D& view, Color clear_color) {
     modulate_ = Color{};
     clips_.clear();
     stats_ = {};
+    if (shape_cache_) shape_cache_->next_frame();
     SDL_Renderer* r = device_->renderer();
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawColor(r, channel(clear_color.r), channel(clear_color.g), channel(clear_color.b),
@@ -75,12 +90,44 @@ void SdlCanvas::_flush() {
     indices_.clear();
 }
 
+template <typename Build>
+void SdlCanvas::_shape(Color color, Build&& build) {
+    const SDL_Color c = _color(color);
+    if (c.a == 0) return;
+    if (shape_cache_) {
+        shape_vertices_.clear();
+        shape_indices_.clear();
+        GeometryBuilder white(shape_vertices_, shape_indices_, feather_);
+        build(white, SDL_Color{255, 255, 255, 255});
+        if (shape_indices_.empty()) return;
+        const std::uint64_t made = shape_cache_->misses();
+        const ShapeCache::Placed placed = shape_cache_->get(shape_vertices_, shape_indices_);
+        stats_.shape_textures_made += static_cast<int>(shape_cache_->misses() - made);
+        if (placed.texture) {
+            const SDL_Rect& r = placed.rect;
+            const Vector2 corners[4] = {{static_cast<double>(r.x), static_cast<double>(r.y)},
+                                        {static_cast<double>(r.x + r.w), static_cast<double>(r.y)},
+                                        {static_cast<double>(r.x + r.w), static_cast<double>(r.y + r.h)},
+                                        {static_cast<double>(r.x), static_cast<double>(r.y + r.h)}};
+            const Vector2 uvs[4] = {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}};
+            _use(placed.texture, nullptr);
+            GeometryBuilder(vertices_, indices_, feather_).textured_quad(corners, uvs, Transform2D{}, c);
+            ++stats_.cached_shapes;
+            return;
+        }
+    }
+    _use(nullptr, nullptr);
+    GeometryBuilder builder(vertices_, indices_, feather_);
+    build(builder, c);
+}
+
 void SdlCanvas::draw_line(Vector2 from, Vector2 to, Color color, double width) {
     draw_polyline({from, to}, color, width, false);
 }
 
 void SdlCanvas::draw_polyline(const std::vector<Vector2>& points, Color color, double width, bool closed) {
     if (points.size() < 2) return;
+    // Strokes are drawn as they come: thin ones sample differently from a texture at the edges.
     _use(nullptr, nullptr);
     GeometryBuilder(vertices_, indices_, feather_).stroke_polyline(points, closed, width, combined_, _color(color));
 }
@@ -115,8 +162,7 @@ void SdlCanvas::draw_arc(Vector2 center, double radius, double start_angle, doub
 
 void SdlCanvas::draw_polygon(const std::vector<Vector2>& points, Color color) {
     if (points.size() < 3) return;
-    _use(nullptr, nullptr);
-    GeometryBuilder(vertices_, indices_, feather_).fill_polygon(points, combined_, _color(color));
+    _shape(color, [&](GeometryBuilder& builder, SDL_Color c) { builder.fill_polygon(points, combined_, c); });
 }
 
 void SdlCanvas::draw_textured_polygon(const std::vector<Vector2>& points, const std::vector<Vector2>& uvs,
@@ -145,6 +191,27 @@ void SdlCanvas::_textured_rect(const Rect2& dest, Vector2 uv0, Vector2 uv1, SDL_
                                 {dest.position.x, dest.end().y}};
     const Vector2 uvs[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
     GeometryBuilder(vertices_, indices_, feather_).textured_quad(corners, uvs, combined_, color);
+    if (quad_log_) _log_quad(corners, uv0, uv1);
+}
+
+void SdlCanvas::_log_quad(const Vector2 corners[4], Vector2 uv0, Vector2 uv1) {
+    int w = 0, h = 0;
+    if (!batch_texture_ || SDL_QueryTexture(batch_texture_, nullptr, nullptr, &w, &h) != 0) return;
+    double min_x = 1e300, min_y = 1e300, max_x = -1e300, max_y = -1e300;
+    for (int i = 0; i < 4; ++i) {
+        const Vector2 p = combined_.xform(corners[i]);
+        min_x = std::min(min_x, p.x);
+        min_y = std::min(min_y, p.y);
+        max_x = std::max(max_x, p.x);
+        max_y = std::max(max_y, p.y);
+    }
+    const double u0 = std::min(uv0.x, uv1.x) * w, u1 = std::max(uv0.x, uv1.x) * w;
+    const double v0 = std::min(uv0.y, uv1.y) * h, v1 = std::max(uv0.y, uv1.y) * h;
+    const SDL_Rect source{static_cast<int>(std::lround(u0)), static_cast<int>(std::lround(v0)),
+                          static_cast<int>(std::lround(u1 - u0)), static_cast<int>(std::lround(v1 - v0))};
+    const SDL_FRect dest{static_cast<float>(min_x), static_cast<float>(min_y), static_cast<float>(max_x - min_x),
+                         static_cast<float>(max_y - min_y)};
+    quad_log_->push_back({batch_texture_, source, dest});
 }
 
 void SdlCanvas::draw_texture(const std::shared_ptr<Texture>& texture, const Rect2& dest, const Rect2& region,
@@ -159,8 +226,18 @@ void SdlCanvas::draw_texture(const std::shared_ptr<Texture>& texture, const Rect
     if (!raster) return;
     Vector2 uv0{src.position.x / size.x, src.position.y / size.y};
     Vector2 uv1{src.end().x / size.x, src.end().y / size.y};
-    if (flip_h) std::swap(uv0.x, uv1.x);
-    if (flip_v) std::swap(uv0.y, uv1.y);
+    // Where copies are cheap and mirrored copies are not, a mirrored raster shows the region
+    // mirrored at the mirrored place: texture coordinates still run forward.
+    SDL_Texture* mirror = (flip_h || flip_v) && shape_cache_ ? sdl->mirrored(raster, flip_h, flip_v) : nullptr;
+    if (mirror) {
+        raster = mirror;
+        const Vector2 from = uv0;
+        if (flip_h) uv0.x = 1.0 - uv1.x, uv1.x = 1.0 - from.x;
+        if (flip_v) uv0.y = 1.0 - uv1.y, uv1.y = 1.0 - from.y;
+    } else {
+        if (flip_h) std::swap(uv0.x, uv1.x);
+        if (flip_v) std::swap(uv0.y, uv1.y);
+    }
     _use(raster, sdl);
     _textured_rect(dest, uv0, uv1, _color(color));
 }

@@ -7,6 +7,7 @@
 
 #include "engine/core/canvas.h"
 #include "engine/sdl/render_device.h"
+#include "engine/sdl/shape_cache.h"
 #include "engine/sdl/sdl_texture.h"
 
 namespace engine {
@@ -16,12 +17,22 @@ class TextRenderer;
 // The canvas on an SDL renderer. Everything is drawn as triangles through SDL_RenderGeometry:
 // shapes tessellated with feathered edges (GeometryBuilder), sprites and textured polygons as
 // textured triangles, text as textures from the TextRenderer. Consecutive drawing with the same
-// texture (or none) is batched into one call; the order of drawing is kept.
+// texture (or none) is batched into one call; the order of drawing is kept. On the software
+// renderer small shapes are drawn from textures of their meshes (ShapeCache), since its
+// rasteriser is slow on the many thin triangles of a feathered edge, and on mirrored copies.
 class SdlCanvas : public Canvas {
 public:
     struct Stats {
         int draw_calls = 0;
         int triangles = 0;
+        int cached_shapes = 0;       // shapes drawn from cached textures
+        int shape_textures_made = 0;  // of them, the ones whose texture was made this frame
+    };
+    // A textured quad or text run as drawn: its raster, the texels it shows and where, in pixels.
+    struct DrawnQuad {
+        SDL_Texture* texture = nullptr;
+        SDL_Rect source{};
+        SDL_FRect dest{};
     };
 
     SdlCanvas(std::shared_ptr<RenderDevice> device, TextRenderer* text = nullptr);
@@ -35,6 +46,16 @@ public:
     // Width of the fading edge in pixels.
     void set_feather(double pixels) { feather_ = pixels > 0.0 ? pixels : 1.0; }
     const Stats& stats() const { return stats_; }
+    // Drawing for the software renderer, on by default there (a GPU draws shapes and mirrored
+    // pictures as they come): filled shapes from cached textures of their meshes, mirrored pictures
+    // from mirrored rasters, so that both become plain copies.
+    void set_software_caching(bool on);
+    bool software_caching() const { return shape_cache_ != nullptr; }
+    // Shape textures held now (none without software caching).
+    std::size_t cached_shape_textures() const { return shape_cache_ ? shape_cache_->size() : 0; }
+    // Collects every textured quad and text run drawn until it is set to null (for the frame
+    // benchmark's floor, which replays them as plain copies).
+    void set_quad_log(std::vector<DrawnQuad>* log) { quad_log_ = log; }
 
     void set_transform(const Transform2D& transform) override;
     void set_modulate(const Color& modulate) override { modulate_ = modulate; }
@@ -64,6 +85,9 @@ private:
     void _flush();
     void _apply_clip();
     void _textured_rect(const Rect2& dest, Vector2 uv0, Vector2 uv1, SDL_Color color);
+    template <typename Build>
+    void _shape(Color color, Build&& build);
+    void _log_quad(const Vector2 corners[4], Vector2 uv0, Vector2 uv1);
 
     std::shared_ptr<RenderDevice> device_;
     TextRenderer* text_ = nullptr;
@@ -77,6 +101,10 @@ private:
     std::shared_ptr<SdlTexture> batch_owner_;  // keeps the batch's texture alive until the flush
     std::vector<SDL_Rect> clips_;
     Stats stats_;
+    std::unique_ptr<ShapeCache> shape_cache_;
+    std::vector<SDL_Vertex> shape_vertices_;
+    std::vector<int> shape_indices_;
+    std::vector<DrawnQuad>* quad_log_ = nullptr;
 };
 
 }  // namespace engine

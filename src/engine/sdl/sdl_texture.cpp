@@ -104,9 +104,84 @@ bool SdlTexture::update_yuv(const std::uint8_t* y, int y_pitch, const std::uint8
 }
 
 SdlTexture::~SdlTexture() {
-    for (Raster& r : rasters_) {
-        if (r.texture) SDL_DestroyTexture(r.texture);
+    for (Raster& r : rasters_) _destroy(r);
+}
+
+void SdlTexture::_destroy(Raster& raster) {
+    for (SDL_Texture*& mirror : raster.mirrors) {
+        if (mirror) SDL_DestroyTexture(mirror);
+        mirror = nullptr;
     }
+    if (raster.texture) SDL_DestroyTexture(raster.texture);
+    raster.texture = nullptr;
+}
+
+SDL_Texture* SdlTexture::mirrored(SDL_Texture* raster, bool flip_h, bool flip_v) {
+    if (!raster || yuv_ || !device_ || (!flip_h && !flip_v)) return nullptr;
+    const auto found =
+        std::find_if(rasters_.begin(), rasters_.end(), [&](const Raster& r) { return r.texture == raster; });
+    if (found == rasters_.end()) return nullptr;
+    SDL_Texture*& mirror = found->mirrors[(flip_h ? 1 : 0) + (flip_v ? 2 : 0) - 1];
+    if (mirror) return mirror;
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(raster, nullptr, nullptr, &w, &h) != 0) return nullptr;
+    SDL_Renderer* renderer = device_->renderer();
+    SDL_Texture* canvas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    // Copied once, unblended, into a texture, read back, mirrored and made a plain texture; the
+    // screen's target and colour return.
+    SDL_Texture* target = SDL_GetRenderTarget(renderer);
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a);
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(raster, &mode);
+    SDL_ScaleMode scale = SDL_ScaleModeLinear;
+    SDL_GetTextureScaleMode(raster, &scale);
+    bool drawn = canvas && pixels && SDL_SetRenderTarget(renderer, canvas) == 0;
+    if (drawn) {
+        // Untinted: a tint the renderer left on the raster from its last copy must not stay in.
+        Uint8 mod_r = 255, mod_g = 255, mod_b = 255, mod_a = 255;
+        SDL_GetTextureColorMod(raster, &mod_r, &mod_g, &mod_b);
+        SDL_GetTextureAlphaMod(raster, &mod_a);
+        SDL_SetTextureColorMod(raster, 255, 255, 255);
+        SDL_SetTextureAlphaMod(raster, 255);
+        SDL_SetTextureBlendMode(raster, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderClear(renderer);
+        drawn = SDL_RenderCopy(renderer, raster, nullptr, nullptr) == 0 &&
+                SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch) == 0;
+        SDL_SetTextureBlendMode(raster, mode);
+        SDL_SetTextureColorMod(raster, mod_r, mod_g, mod_b);
+        SDL_SetTextureAlphaMod(raster, mod_a);
+    }
+    if (drawn) {
+        // Mirrored here rather than by the renderer, whose mirrored copy does not keep the alpha.
+        for (int y = 0; y < (flip_v ? h / 2 : h); ++y) {
+            auto* top = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels->pixels) + y * pixels->pitch);
+            auto* bottom = flip_v ? reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels->pixels) +
+                                                              (h - 1 - y) * pixels->pitch)
+                                  : top;
+            if (flip_v) std::swap_ranges(top, top + w, bottom);
+            if (flip_h) {
+                std::reverse(top, top + w);
+                if (bottom != top) std::reverse(bottom, bottom + w);
+            }
+        }
+        if (flip_v && flip_h && h % 2 == 1) {
+            auto* middle = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels->pixels) + (h / 2) * pixels->pitch);
+            std::reverse(middle, middle + w);
+        }
+    }
+    SDL_SetRenderTarget(renderer, target);
+    SDL_SetRenderDrawColor(renderer, r, g, b, a);
+    if (canvas) SDL_DestroyTexture(canvas);
+    SDL_Texture* made = drawn ? SDL_CreateTextureFromSurface(renderer, pixels) : nullptr;
+    if (pixels) SDL_FreeSurface(pixels);
+    if (!made) return nullptr;
+    SDL_SetTextureBlendMode(made, mode);
+    SDL_SetTextureScaleMode(made, scale);
+    mirror = made;
+    return mirror;
 }
 
 SDL_Texture* SdlTexture::raster(double pixels_per_texel, Vector2& raster_size) {
@@ -156,7 +231,7 @@ SDL_Texture* SdlTexture::_rasterise(int bucket, Vector2& raster_size) {
     if (rasters_.size() >= MAX_VECTOR_RASTERS) {
         auto oldest = std::min_element(rasters_.begin(), rasters_.end(),
                                        [](const Raster& a, const Raster& b) { return a.last_use < b.last_use; });
-        SDL_DestroyTexture(oldest->texture);
+        _destroy(*oldest);
         rasters_.erase(oldest);
     }
     rasters_.push_back({bucket, texture, made_size, uses_});

@@ -47,6 +47,11 @@ public:
     // The SDL texture to draw when one texture pixel covers `pixels_per_texel` screen pixels, and
     // the pixel size of that raster (for texture coordinates). Null for an empty texture.
     SDL_Texture* raster(double pixels_per_texel, Vector2& raster_size);
+    // The raster (one `raster` gave) mirrored across its vertical axis, its horizontal axis or
+    // both, made on first use and kept with the raster: a plain copy of it costs less than a
+    // mirrored copy on the software renderer. Null when the raster is not this texture's or SDL
+    // cannot draw into a texture.
+    SDL_Texture* mirrored(SDL_Texture* raster, bool flip_h, bool flip_v);
     // How many rasters a vector texture holds now (one for a raster texture).
     std::size_t raster_count() const { return rasters_.size(); }
 
@@ -59,10 +64,12 @@ private:
         SDL_Texture* texture = nullptr;
         Vector2 size;
         std::uint64_t last_use = 0;
+        SDL_Texture* mirrors[3] = {nullptr, nullptr, nullptr};  // across x, across y, both
     };
 
     SdlTexture() = default;
     SDL_Texture* _rasterise(int bucket, Vector2& raster_size);
+    static void _destroy(Raster& raster);
 
     std::shared_ptr<RenderDevice> device_;
     Vector2 size_;

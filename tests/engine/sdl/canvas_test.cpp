@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/sdl/render_device.h"
 #include "engine/sdl/screenshot.h"
+#include "engine/sdl/shape_cache.h"
 #include "engine/sdl/sdl_image_decoder.h"
 #include "engine/sdl/sdl_texture.h"
 #include "engine/sdl/texture_cache.h"
@@ -181,6 +184,211 @@ TEST_F(CanvasTest, VectorPicturesAreRasterisedAtTheSizeDrawn) {
         canvas->end_frame();
     }
     EXPECT_LE(svg->raster_count(), SdlTexture::MAX_VECTOR_RASTERS);
+}
+
+// The software renderer draws small shapes from textures of their meshes and mirrored pictures
+// from mirrored rasters. Either way the picture is the one the direct drawing gives: the same
+// ink in the same place, a shape moved by at most half a pixel.
+class CachedDrawingTest : public CanvasTest {
+protected:
+    struct Ink {
+        double total = 0.0;  // summed over the picture, channel by channel
+        double r = 0.0, g = 0.0, b = 0.0;
+        Vector2 centre;
+    };
+
+    Ink ink() {
+        SDL_RenderFlush(device->renderer());
+        Ink out;
+        double weight = 0.0;
+        for (int y = 0; y < 120; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const Rgba p = pixel(x, y);
+                const double w = p.r + p.g + p.b;
+                out.r += p.r;
+                out.g += p.g;
+                out.b += p.b;
+                out.centre += Vector2{x * w, y * w};
+                weight += w;
+            }
+        }
+        out.total = out.r + out.g + out.b;
+        if (weight > 0.0) out.centre = out.centre * (1.0 / weight);
+        return out;
+    }
+};
+
+TEST_F(CachedDrawingTest, CachedShapesMatchTheDirectDrawing) {
+    using Draw = void (*)(Canvas&);
+    // Filled shapes; strokes are drawn as they come (a cached thin stroke samples differently at
+    // its edges). The last cases are strokes, held to not being cached.
+    struct Case {
+        const char* what;
+        Draw draw;
+    };
+    const Case cases[] = {
+        {"circle", [](Canvas& c) { c.draw_circle({60.3, 50.7}, 18.2, Color{0.2f, 0.9f, 0.8f, 0.8f}); }},
+        {"bar", [](Canvas& c) { c.draw_rect({{20.25, 100.5}, {73.3, 5.0}}, Color{0.9f, 0.2f, 0.2f, 1}); }},
+        {"ellipse under a scale",
+         [](Canvas& c) {
+             c.set_transform(Transform2D{{1.5, 0}, {0, 0.45}, {100.4, 80.6}});
+             c.draw_circle({}, 30.0, Color{0, 0, 0.7f, 0.5f});
+         }},
+        {"rotated polygon",
+         [](Canvas& c) {
+             c.set_transform(Transform2D::make({100, 60}, 0.7, {1, 1}));
+             c.draw_polygon({{-30, -10}, {30, -14}, {34, 12}, {-26, 16}}, Color{0.5f, 1, 0.5f, 1});
+         }},
+        {"frame", [](Canvas& c) { c.draw_rect({{30.5, 20.5}, {60, 40}}, Color{0.3f, 0.6f, 1, 1}, false, 2.0); }},
+        {"ring", [](Canvas& c) { c.draw_arc({90.6, 60.1}, 25.0, 0.0, 6.2831853, Color{1, 0.8f, 0.3f, 1}, 3.0); }},
+        {"open arc", [](Canvas& c) { c.draw_arc({90.0, 60.0}, 25.0, 0.5, 2.5, Color{1, 1, 1, 1}, 2.0); }},
+        {"thin line", [](Canvas& c) { c.draw_line({10.2, 10.4}, {150.7, 90.1}, Color{1, 1, 0.8f, 1}, 0.6); }},
+    };
+    canvas->set_feather(1.5);
+    constexpr std::size_t FILLS = 4;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const bool fill = i < FILLS;
+        Ink drawn[2];
+        for (const bool cached : {false, true}) {
+            canvas->set_software_caching(cached);
+            // A shape gets its texture the second time it is drawn.
+            for (int frame = 0; frame < (cached ? 2 : 1); ++frame) {
+                begin();
+                c.draw(*canvas);
+                canvas->end_frame();
+                EXPECT_EQ(canvas->stats().cached_shapes, cached && fill ? frame : 0) << c.what;
+            }
+            drawn[cached ? 1 : 0] = ink();
+        }
+        if (!fill) continue;
+        const Ink& direct = drawn[0];
+        const Ink& cached = drawn[1];
+        ASSERT_GT(direct.total, 0.0) << c.what;
+        EXPECT_NEAR(cached.total / direct.total, 1.0, 0.02) << c.what;
+        // The colour stays: each channel keeps its share of the ink.
+        EXPECT_NEAR(cached.r / cached.total, direct.r / direct.total, 0.01) << c.what;
+        EXPECT_NEAR(cached.b / cached.total, direct.b / direct.total, 0.01) << c.what;
+        EXPECT_LE(cached.centre.distance_to(direct.centre), 0.25) << c.what;
+    }
+}
+
+TEST_F(CachedDrawingTest, OneTextureServesAShapeAnywhereInAnyColourAndIdleOnesAreLetGo) {
+    ASSERT_TRUE(canvas->software_caching());  // the software renderer's default
+    // Seen once: drawn as it comes. Seen again, here whole pixels away in another colour: from a
+    // texture.
+    begin();
+    canvas->draw_circle({30.25, 30.5}, 12, Color{1, 0, 0, 1});
+    canvas->draw_circle({80, 90}, 5, Color{0, 1, 0, 1});
+    canvas->end_frame();
+    EXPECT_EQ(canvas->stats().cached_shapes, 0);
+    EXPECT_EQ(canvas->cached_shape_textures(), 0u);
+    begin();
+    canvas->draw_circle({30.25, 30.5}, 12, Color{1, 0, 0, 1});
+    canvas->draw_circle({130.25, 70.5}, 12, Color{0, 0, 1, 1});  // whole pixels away
+    canvas->draw_circle({80, 90}, 5, Color{0, 1, 0, 1});
+    canvas->end_frame();
+    EXPECT_EQ(canvas->stats().cached_shapes, 3);
+    EXPECT_EQ(canvas->stats().shape_textures_made, 2);
+    EXPECT_EQ(canvas->cached_shape_textures(), 2u);
+    EXPECT_GT(pixel(30, 30).r, 240);
+    EXPECT_EQ(pixel(30, 30).b, 0);
+    EXPECT_GT(pixel(131, 70).b, 240);
+    EXPECT_EQ(pixel(131, 70).r, 0);
+
+    // Larger than a cached side: drawn directly, nothing kept.
+    begin();
+    canvas->draw_circle({100, 60}, 200, Color{0, 1, 0, 1});
+    canvas->end_frame();
+    EXPECT_EQ(canvas->stats().cached_shapes, 0);
+    EXPECT_GT(pixel(100, 60).g, 240);
+
+    for (std::uint64_t i = 0; i <= ShapeCache::MAX_IDLE_FRAMES; ++i) {
+        begin();
+        canvas->draw_circle({30, 30}, 5, Color{1, 1, 1, 1});  // still in use
+        canvas->end_frame();
+    }
+    EXPECT_EQ(canvas->cached_shape_textures(), 1u);
+    canvas->set_software_caching(false);
+    EXPECT_EQ(canvas->cached_shape_textures(), 0u);
+}
+
+// One surface paints every shape: a shape painted after a smaller one after a larger, opaque
+// one keeps nothing of either.
+TEST_F(CachedDrawingTest, AShapesTextureHoldsOnlyThatShape) {
+    const auto frame = [&](bool all) {
+        begin();
+        if (all) {
+            canvas->draw_rect({{0, 0}, {150, 110}}, Color{1, 1, 1, 1});
+            canvas->draw_circle({20, 20}, 4, Color{1, 1, 1, 1});
+        }
+        canvas->draw_circle({100, 60}, 40, Color{0, 0, 1, 1});
+        canvas->end_frame();
+    };
+    frame(true);
+    frame(true);  // every shape gets its texture now, painted in this order
+    frame(false);
+    EXPECT_EQ(canvas->stats().cached_shapes, 1);
+    EXPECT_GT(pixel(100, 60).b, 240);
+    // The corners of the circle's square stay clear.
+    for (const auto& [x, y] : {std::pair{62, 22}, std::pair{138, 22}, std::pair{62, 98}, std::pair{138, 98}}) {
+        const Rgba p = pixel(x, y);
+        EXPECT_EQ(p.r + p.g + p.b, 0) << x << "," << y;
+    }
+}
+
+TEST_F(CachedDrawingTest, MirroredRastersShowWhatAMirroredCopyShows) {
+    auto marker = testing::make_marker_texture(device);  // white mark at texels 4..12 of 32
+    struct Case {
+        bool flip_h, flip_v;
+        Rect2 region;
+    };
+    const Case cases[] = {{true, false, {}},
+                          {false, true, {}},
+                          {true, true, {}},
+                          {true, false, {{0, 0}, {16, 16}}},
+                          {true, true, {{2, 4}, {20, 12}}}};
+    for (const Case& c : cases) {
+        std::vector<Rgba> drawn[2];
+        for (const bool cached : {false, true}) {
+            canvas->set_software_caching(cached);
+            begin();
+            canvas->draw_texture(marker, {{10, 10}, {64, 64}}, c.region, Color{}, c.flip_h, c.flip_v);
+            canvas->draw_texture(marker, {{100, 20}, {40, 80}}, c.region, Color{1, 1, 1, 0.5f}, c.flip_h, c.flip_v);
+            canvas->end_frame();
+            for (int y = 0; y < 120; y += 3) {
+                for (int x = 0; x < 200; x += 3) drawn[cached ? 1 : 0].push_back(pixel(x, y));
+            }
+        }
+        int differing = 0;
+        for (std::size_t i = 0; i < drawn[0].size(); ++i) {
+            const Rgba& a = drawn[0][i];
+            const Rgba& b = drawn[1][i];
+            const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            differing += d > 8;
+        }
+        EXPECT_LE(differing, 4) << c.flip_h << c.flip_v << " region " << c.region.size.x;
+    }
+}
+
+TEST_F(CanvasTest, TheQuadLogNotesTexturedQuadsAndTextButNoShapes) {
+    auto marker = testing::make_marker_texture(device);
+    std::vector<SdlCanvas::DrawnQuad> quads;
+    canvas->set_quad_log(&quads);
+    begin(Transform2D{{2, 0}, {0, 2}, {}});
+    canvas->draw_circle({20, 20}, 10, Color{1, 1, 1, 1});
+    canvas->set_transform(Transform2D::translation({5, 5}));
+    canvas->draw_texture(marker, {{0, 0}, {16, 8}}, {{0, 0}, {16, 16}}, Color{}, true);
+    canvas->draw_nine_patch(marker, {{10, 10}, {40, 40}}, 4, 4, 4, 4, Color{});
+    canvas->end_frame();
+    canvas->set_quad_log(nullptr);
+    ASSERT_EQ(quads.size(), 10u);  // the sprite and the nine pieces
+    EXPECT_FLOAT_EQ(quads[0].dest.x, 10.0f);
+    EXPECT_FLOAT_EQ(quads[0].dest.w, 32.0f);
+    EXPECT_FLOAT_EQ(quads[0].dest.h, 16.0f);
+    EXPECT_EQ(quads[0].source.w, 16);
+    EXPECT_EQ(quads[0].source.h, 16);
+    for (const SdlCanvas::DrawnQuad& quad : quads) EXPECT_NE(quad.texture, nullptr);
 }
 
 TEST_F(CanvasTest, TextureCacheGivesAnEmptyPictureForMissingFiles) {

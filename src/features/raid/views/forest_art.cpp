@@ -1,5 +1,8 @@
 #include "features/raid/views/forest_art.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/canvas.h"
 #include "engine/core/rect2.h"
 #include "features/raid/views/forest_scatter.h"
@@ -55,8 +58,21 @@ bool ForestArt::setup(std::shared_ptr<const MapLayout> shared_layout, const std:
     return manifest_ok && missing.empty();
 }
 
-void ForestArt::update_view(Cell cell) {
-    view_origin = {cell.x - VIEW_HALF_WIDTH, cell.y - VIEW_HALF_HEIGHT};
+void ForestArt::update_view(Cell cell, engine::Vector2 page) {
+    const auto half = [this](double extent, int least) {
+        if (!(cell_size > 0.0) || !std::isfinite(extent) || extent <= 0.0) return least;
+        return std::max(least, static_cast<int>(std::min(std::ceil(extent / cell_size), 1000.0)));
+    };
+    const int half_width = half(page.x, VIEW_HALF_WIDTH);
+    const int half_height = half(page.y, VIEW_HALF_HEIGHT);
+    view_origin = {cell.x - half_width, cell.y - half_height};
+    view_size = {2 * half_width + 1, 2 * half_height + 1};
+    queue_redraw();
+}
+
+void ForestArt::set_shown_rect(const engine::Rect2& shown) {
+    if (shown.position == shown_.position && shown.size == shown_.size) return;
+    shown_ = shown;
     queue_redraw();
 }
 
@@ -87,14 +103,29 @@ void ForestArt::dress_container(RaidChestView& view, Cell cell) const {
 void ForestArt::_draw(engine::Canvas& canvas) {
     drawn_props_ = 0;
     if (!layout || cell_size <= 0.0) return;
-    const engine::Rect2 window(view_origin.x * cell_size, view_origin.y * cell_size, view_size.x * cell_size,
-                               view_size.y * cell_size);
+    engine::Rect2 window(view_origin.x * cell_size, view_origin.y * cell_size, view_size.x * cell_size,
+                         view_size.y * cell_size);
+    Cell first = view_origin;
+    Cell end{view_origin.x + view_size.x, view_origin.y + view_size.y};
+    if (shown_.size.x > 0.0 && shown_.size.y > 0.0) {
+        // The page and a cell round it, so no edge of what is drawn shows on it.
+        const engine::Rect2 page = shown_.grow(cell_size);
+        if (!page.intersects(window)) return;
+        const engine::Vector2 from{std::max(window.position.x, page.position.x),
+                                   std::max(window.position.y, page.position.y)};
+        const engine::Vector2 to{std::min(window.end().x, page.end().x), std::min(window.end().y, page.end().y)};
+        window = engine::Rect2(from, to - from);
+        first = {static_cast<int>(std::floor(window.position.x / cell_size)),
+                 static_cast<int>(std::floor(window.position.y / cell_size))};
+        end = {static_cast<int>(std::ceil(window.end().x / cell_size)),
+               static_cast<int>(std::ceil(window.end().y / cell_size))};
+    }
     // Under the tiles too: a camera at a fractional position may open hairline seams between them.
     canvas.draw_rect(window, GROUND_FALLBACK);
     if (ground_) {
-        for (int y = view_origin.y; y < view_origin.y + view_size.y; ++y) {
+        for (int y = first.y; y < end.y; ++y) {
             const ForestScatter::Tile row = ForestScatter::ground_tile(y);
-            for (int x = view_origin.x; x < view_origin.x + view_size.x; ++x) {
+            for (int x = first.x; x < end.x; ++x) {
                 const ForestScatter::Tile column = ForestScatter::ground_tile(x);
                 const engine::Rect2 region(column.index * GROUND_TILE_PIXELS, row.index * GROUND_TILE_PIXELS,
                                            GROUND_TILE_PIXELS, GROUND_TILE_PIXELS);

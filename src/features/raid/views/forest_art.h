@@ -8,6 +8,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/node2d.h"
+#include "engine/core/rect2.h"
 #include "engine/core/texture.h"
 #include "engine/core/texture_source.h"
 #include "features/raid/layout/cell.h"
@@ -29,7 +30,9 @@ public:
     static constexpr double GROUND_TILE_PIXELS = 64.0;
     // Each tile is drawn this much larger on every side, so neighbours overlap by a hair.
     static constexpr double TILE_OVERLAP = 0.5;
-    // The window: 15 cells to each side of the player's cell and 10 above and below.
+    // The window: at least 15 cells to each side of the player's cell and 10 above and below, and
+    // as many more as a whole page spans, so that the page is covered edge to edge even where the
+    // camera is held at the map's edge and the player stands off its centre.
     static constexpr int VIEW_HALF_WIDTH = 15;
     static constexpr int VIEW_HALF_HEIGHT = 10;
     static constexpr double CONTAINER_SCALE = 0.86;
@@ -47,8 +50,12 @@ public:
     // some of its entries or pictures are faulty; what is sound is still placed and drawn.
     bool setup(std::shared_ptr<const MapLayout> layout, const std::vector<Cell>& boundary_cells,
                std::string_view manifest_text);
-    // The window around the player's cell.
-    void update_view(Cell cell);
+    // The window around the player's cell, for a page of `page` world units (the camera's view);
+    // none gives the smallest window.
+    void update_view(Cell cell, engine::Vector2 page = {});
+    // The part of the world on the page (the camera's view): only the cells and props meeting it
+    // are drawn, the rest of the window being off the page. None draws the whole window.
+    void set_shown_rect(const engine::Rect2& shown);
     // Dresses one container view standing on `cell`: smaller, tinted, with low foliage beside it.
     void dress_container(RaidChestView& view, Cell cell) const;
 
@@ -73,6 +80,7 @@ private:
     std::map<std::string, std::shared_ptr<engine::Texture>, std::less<>> pictures_;
     std::shared_ptr<engine::Texture> ground_;
     int drawn_props_ = 0;
+    engine::Rect2 shown_;
 };
 
 }  // namespace game

@@ -68,10 +68,13 @@ WorldLabel* MapView::exit_label(std::size_t index) const {
 void MapView::sync(const RaidWorld& world, const RaidMap& map) {
     if (!map.view) return;
     const Cell cell = map.view->player_cell();
-    if (ForestArt* art = art_.get(); art && !(cell == shown_cell_)) {
-        art->update_view(cell);
+    const engine::Vector2 page = world.camera().view_rect().size;
+    if (ForestArt* art = art_.get(); art && (!(cell == shown_cell_) || page != shown_page_)) {
+        art->update_view(cell, page);
         shown_cell_ = cell;
+        shown_page_ = page;
     }
+    if (ForestArt* art = art_.get()) art->set_shown_rect(world.camera().view_rect());
     for (std::size_t i = 0; i < map.exits.size() && i < exit_markers_.size(); ++i) {
         if (engine::Node2D* marker = exit_markers_[i].get()) {
             marker->set_modulate(map.exits[i].locked ? LOCKED_TINT : OPEN_TINT);

@@ -62,6 +62,7 @@ private:
     engine::NodeRef<WorldSprite> switch_beacon_;
     std::set<std::string, std::less<>> dressed_;
     Cell shown_cell_{-100, -100};
+    engine::Vector2 shown_page_;
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "features/raid/views/forest_art.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -131,6 +132,53 @@ TEST_F(ForestArtTest, TheWindowFollowsThePlayersCellAndDrawsOnlyWhatMeetsIt) {
         EXPECT_LT(expected, static_cast<int>(art.props.size()));
         EXPECT_EQ(textures_drawn, 31 * 21 + expected);
     }
+}
+
+// The window grows with the page, so a wide or tall window shows ground edge to edge: a page of
+// world units is spanned on each side of the player's cell, never fewer than 15 by 10 cells.
+TEST_F(ForestArtTest, TheWindowCoversAPageOnEachSideOfThePlayer) {
+    ForestArt& art = make_art();
+    art.setup(layout, grid.boundary_cells, "not a manifest");
+    ASSERT_TRUE(art.props.empty());
+    struct Case {
+        const char* what;
+        Vector2 page;
+        Cell size;
+    };
+    const Case cases[] = {
+        {"no page", {}, {31, 21}},
+        {"16:9", {960, 540}, {31, 21}},
+        {"21:9", {1260, 540}, {41, 21}},
+        {"3:4", {960, 1280}, {31, 41}},
+        {"small", {200, 100}, {31, 21}},
+        {"not a number", {std::nan(""), -5}, {31, 21}},
+    };
+    for (const Case& c : cases) {
+        art.update_view({10, 10}, c.page);
+        EXPECT_EQ(art.view_size, c.size) << c.what;
+        EXPECT_EQ(art.view_origin, (Cell{10 - c.size.x / 2, 10 - c.size.y / 2})) << c.what;
+        EXPECT_EQ(drawn_textures(), c.size.x * c.size.y) << c.what;
+    }
+}
+
+// Only what meets the page (and a cell round it) is drawn; the rest of the window is off it.
+TEST_F(ForestArtTest, OnlyTheCellsAndPropsMeetingThePageAreDrawn) {
+    ForestArt& art = make_art();
+    ASSERT_TRUE(art.setup(layout, grid.boundary_cells, manifest_json().dump())) << art.last_error;
+    art.update_view({10, 10});
+    art.set_shown_rect({{0, 0}, {960, 540}});
+    // The page grown by a cell, within the window: -64..1024 by 0..604, cells -1..15 by 0..9.
+    const engine::Rect2 drawn(-64, 0, 1024 + 64, 604);
+    int props = 0;
+    for (const ForestProp& prop : art.props) props += prop.rect.intersects(drawn) ? 1 : 0;
+    EXPECT_EQ(drawn_textures(), 17 * 10 + props);
+    EXPECT_EQ(art.drawn_props(), props);
+    EXPECT_GT(props, 0);
+
+    art.set_shown_rect({{5000, 5000}, {960, 540}});  // off the window: nothing
+    EXPECT_EQ(drawn_textures(), 0);
+    art.set_shown_rect({});  // none: the whole window again
+    EXPECT_GE(drawn_textures(), 31 * 21);
 }
 
 TEST_F(ForestArtTest, AContainerIsDressedOnceWithLowFoliage) {
