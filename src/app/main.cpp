@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "app/command_line.h"
@@ -17,6 +18,8 @@
 #include "engine/core/package_files.h"
 #include "engine/core/scene_tree.h"
 #include "engine/sdl/sdl_platform.h"
+#include "ui/start/privacy_reader.h"
+#include "ui/start/title_screen.h"
 
 namespace {
 
@@ -45,9 +48,10 @@ int answered(const game::CommandLine::Answer& answer) {
 // Opens the platform, hands `root` the shell's platform through `attach` and runs the tree until
 // it quits.
 int run(std::unique_ptr<engine::Node> root, const std::filesystem::path& package_root,
-        const std::function<void(game::ShellPlatform&)>& attach) {
+        const std::function<void(game::ShellPlatform&)>& attach, const std::string& title = {}) {
     engine::SdlPlatform platform;
     engine::SdlPlatform::Options options;
+    if (!title.empty()) options.title = title;
     options.software = wants_software_renderer();
     options.package_root = package_root;
     if (!platform.open(options)) {
@@ -89,8 +93,13 @@ int main(int argc, char** argv) {
     if (app->command_line().verify_config()) return app->verify_config();
 
     game::GameApp* raw = app.get();
-    return run(std::move(app), package_root, [raw](game::ShellPlatform& shell) {
-        raw->set_platform(&shell);
-        game::ShellBuilders::install(*raw);
-    });
+    // The window bears the game's name; without a pack (its failure shown) the executable's.
+    const std::string title = pack_loaded ? game::TitleScreen::game_name(app->catalog()) : std::string();
+    return run(
+        std::move(app), package_root,
+        [raw](game::ShellPlatform& shell) {
+            raw->set_platform(&shell);
+            game::ShellBuilders::install(*raw);
+        },
+        title);
 }
