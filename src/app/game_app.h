@@ -232,6 +232,10 @@ private:
     void _make_inert(engine::Node* node);
     void _age_notice(double delta);
     void _center_notice();
+    // A window's shade covers the whole viewport, beyond the page's sides on wide screens.
+    void _fit_shade(engine::Control& window_root) const;
+    // The notice's place (x, y and width): the HUD's on the raid page, else centred at NOTICE_TOP.
+    engine::Rect2 _notice_place() const;
     void _watch_bag();
     void _remove_notice();
     // Blocks or frees the world's input and pauses or silences it by the windows open.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/game_app.h"
+#include "app/page_layout.h"
 #include "app/window_root.h"
 #include "engine/core/json_writer.h"
 #include "engine/core/scene_tree.h"
@@ -48,7 +49,7 @@ void GameApp::open_window(WindowKind kind, WindowPayload payload) {
         auto* shade = root->add<Panel>("Shade");
         shade->set_frame(Kit::style("overlay", 0.0));
         shade->set_mouse_filter(engine::MouseFilter::IGNORE);
-        shade->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+        _fit_shade(*root);
     }
     root->on_tap = [this] { close_overlay(); };
 
@@ -70,6 +71,12 @@ void GameApp::open_window(WindowKind kind, WindowPayload payload) {
             0.0, 1.0, WINDOW_FADE_IN_SECONDS);
     }
     _sync_input_lock();
+}
+
+void GameApp::_fit_shade(engine::Control& window_root) const {
+    auto* shade = dynamic_cast<engine::Control*>(window_root.find_child("Shade", false));
+    if (!shade || !get_tree()) return;
+    shade->set_rect(PageLayout::for_viewport(get_tree()->get_viewport_size()).full_screen_child);
 }
 
 void GameApp::close_overlay(bool immediate) {
@@ -134,12 +141,21 @@ void GameApp::_remove_notice() {
     toast_timer_ = 0.0;
 }
 
+engine::Rect2 GameApp::_notice_place() const {
+    const double viewport_width = get_tree()->get_viewport_size().x;
+    const double w = std::max(0.0, std::min(NOTICE_MAX_WIDTH, viewport_width - NOTICE_SIDE_MARGIN));
+    if (const RaidHudPort* port = hud_port()) {
+        if (const std::optional<engine::Rect2> place = port->notice_place(w)) return *place;
+    }
+    return {viewport_width / 2.0 - w / 2.0, NOTICE_TOP, w, 0.0};
+}
+
 void GameApp::toast(const std::string& message) {
     if (!notice_root_ || !get_tree()) return;
     _remove_notice();
-    const double viewport_width = get_tree()->get_viewport_size().x;
-    const double w = std::max(0.0, std::min(NOTICE_MAX_WIDTH, viewport_width - NOTICE_SIDE_MARGIN));
-    Panel* panel = Kit::panel(notice_root_.get(), {{viewport_width / 2.0 - w / 2.0, NOTICE_TOP}, {w, 54.0}});
+    const engine::Rect2 place = _notice_place();
+    const double w = place.size.x;
+    Panel* panel = Kit::panel(notice_root_.get(), {place.position, {w, 54.0}});
     panel->set_name("SoftNotice");
     panel->set_mouse_filter(engine::MouseFilter::IGNORE);
     const double text_width = std::max(0.0, w - 2.0 * NOTICE_TEXT_INSET);
@@ -160,7 +176,7 @@ void GameApp::_center_notice() {
     engine::Control* notice = toast_node_.get();
     if (!notice || !get_tree()) return;
     const double viewport_width = get_tree()->get_viewport_size().x;
-    notice->set_position({viewport_width / 2.0 - notice->get_size().x / 2.0, NOTICE_TOP});
+    notice->set_position({viewport_width / 2.0 - notice->get_size().x / 2.0, _notice_place().position.y});
 }
 
 void GameApp::_age_notice(double delta) {
