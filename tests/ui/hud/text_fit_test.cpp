@@ -125,6 +125,11 @@ TEST_F(TextFitTest, HudTextsAtTheirLargestNumbers) {
                         {"RouteLine", "enemies and the next card floor"}});
     const auto* medicine = hud()->channel_text(RaidHud::MEDICINE);
     EXPECT_LE(Kit::measure(medicine->get_text(), medicine->text_style()).x, medicine->get_size().x) << medicine->get_text();
+
+    // The bag window's heading counts the same full bag.
+    app->open_bag();
+    frames(1);
+    expect_fit(*app->active_root(), {{"Title", "a full bag of the largest capacity"}});
 }
 
 TEST_F(TextFitTest, SettingsRowsAtTheirLargestNumbers) {
