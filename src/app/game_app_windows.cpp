@@ -153,30 +153,33 @@ engine::Rect2 GameApp::_notice_place() const {
 void GameApp::toast(const std::string& message) {
     if (!notice_root_ || !get_tree()) return;
     _remove_notice();
-    const engine::Rect2 place = _notice_place();
-    const double w = place.size.x;
-    Panel* panel = Kit::panel(notice_root_.get(), {place.position, {w, 54.0}});
+    Panel* panel = Kit::panel(notice_root_.get(), {{}, {0.0, 54.0}});
     panel->set_name("SoftNotice");
     panel->set_mouse_filter(engine::MouseFilter::IGNORE);
-    const double text_width = std::max(0.0, w - 2.0 * NOTICE_TEXT_INSET);
-    Label* label = Kit::label(panel, message, {{NOTICE_TEXT_INSET, NOTICE_TEXT_TOP}, {text_width, NOTICE_MIN_TEXT_HEIGHT}},
+    Label* label = Kit::label(panel, message, {{NOTICE_TEXT_INSET, NOTICE_TEXT_TOP}, {0.0, NOTICE_MIN_TEXT_HEIGHT}},
                               NOTICE_FONT_SIZE, Kit::YELLOW, engine::HorizontalAlignment::center);
     label->set_name("NoticeText");
     label->set_autowrap(true);
-    // A long message grows the panel downward.
-    const double needed = Kit::measure(message, label->text_style()).y;
-    const double h = std::max(NOTICE_MIN_TEXT_HEIGHT, needed);
-    label->set_rect({{NOTICE_TEXT_INSET, NOTICE_TEXT_TOP}, {text_width, h}});
-    panel->set_size({w, h + NOTICE_PADDING});
     toast_node_ = panel;
     toast_timer_ = NOTICE_SECONDS;
+    _center_notice();
 }
 
 void GameApp::_center_notice() {
     engine::Control* notice = toast_node_.get();
     if (!notice || !get_tree()) return;
-    const double viewport_width = get_tree()->get_viewport_size().x;
-    notice->set_position({viewport_width / 2.0 - notice->get_size().x / 2.0, _notice_place().position.y});
+    const engine::Rect2 place = _notice_place();
+    // The place changes with the window and when the raid HUD comes or is rebuilt: the text is
+    // wrapped again for a new width, and a long message grows the panel downward.
+    auto* label = dynamic_cast<Label*>(notice->find_child("NoticeText", false));
+    if (label && notice->get_size().x != place.size.x) {
+        const double text_width = std::max(0.0, place.size.x - 2.0 * NOTICE_TEXT_INSET);
+        label->set_size({text_width, NOTICE_MIN_TEXT_HEIGHT});
+        const double h = std::max(NOTICE_MIN_TEXT_HEIGHT, Kit::measure(label->get_text(), label->text_style()).y);
+        label->set_size({text_width, h});
+        notice->set_size({place.size.x, h + NOTICE_PADDING});
+    }
+    notice->set_position(place.position);
 }
 
 void GameApp::_age_notice(double delta) {

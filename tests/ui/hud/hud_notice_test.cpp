@@ -23,16 +23,11 @@ class HudNoticeTest : public HudTest, public ::testing::WithParamInterface<Notic
 
 TEST_P(HudNoticeTest, NoticeClearsTheTopBand) {
     const NoticeCase c = GetParam();
-    start_raid(c.map);
-    platform.set_window_size(c.width, c.height);
-    frames(1);
-    ASSERT_NE(hud(), nullptr);
-    for (const std::string message : {std::string("已拾取"), std::string(60, 'x') + "：背包已满，无法继续拾取物品"}) {
-        app->toast(message);
-        frames(1);
-        ASSERT_NE(app->toast_node(), nullptr);
+    const auto expect_clear = [&](const std::string& when) {
+        ASSERT_NE(app->toast_node(), nullptr) << when;
+        ASSERT_NE(hud(), nullptr) << when;
         const engine::Rect2 notice = app->toast_node()->get_global_rect();
-        EXPECT_GT(notice.size.x, 0.0);
+        EXPECT_GT(notice.size.x, 0.0) << when;
         const RaidHud& h = *hud();
         const std::vector<std::pair<const char*, const engine::Control*>> band = {
             {"status panel", h.status_panel}, {"health value", h.health_text()}, {"badge row", h.status_row()},
@@ -40,10 +35,27 @@ TEST_P(HudNoticeTest, NoticeClearsTheTopBand) {
         };
         for (const auto& [name, control] : band) {
             EXPECT_FALSE(notice.intersects(control->get_global_rect()))
-                << name << " at " << c.width << "x" << c.height << " on " << c.map << ", message " << message.size();
+                << name << " at " << c.width << "x" << c.height << " on " << c.map << ", " << when;
         }
         // Still centred on the screen.
-        EXPECT_NEAR(notice.center().x, app->get_tree()->get_viewport_size().x / 2.0, 0.5);
+        EXPECT_NEAR(notice.center().x, app->get_tree()->get_viewport_size().x / 2.0, 0.5) << when;
+    };
+    // A notice of the camp still showing when the raid's HUD comes moves to the HUD's place (the
+    // rift's card choice opens at once and drops it).
+    start_camp();
+    app->toast(std::string(60, 'x') + "：远征开始");
+    app->start_raid(c.map);
+    seconds(0.5);
+    if (!world().is_rift()) expect_clear("a notice from the camp");
+    // One showing while the window changes size (the HUD is built again) follows it.
+    app->toast(std::string(60, 'y') + "：背包已满，无法继续拾取物品");
+    platform.set_window_size(c.width, c.height);
+    frames(1);
+    expect_clear("a notice across a resize");
+    for (const std::string message : {std::string("已拾取"), std::string(60, 'x') + "：背包已满，无法继续拾取物品"}) {
+        app->toast(message);
+        frames(1);
+        expect_clear("a message of " + std::to_string(message.size()) + " bytes");
     }
 }
 
