@@ -141,19 +141,21 @@ void GameApp::_remove_notice() {
     toast_timer_ = 0.0;
 }
 
-engine::Rect2 GameApp::_notice_place() const {
+std::optional<engine::Rect2> GameApp::_notice_place() const {
     const double viewport_width = get_tree()->get_viewport_size().x;
     const double w = std::max(0.0, std::min(NOTICE_MAX_WIDTH, viewport_width - NOTICE_SIDE_MARGIN));
     if (const RaidHudPort* port = hud_port()) {
-        if (const std::optional<engine::Rect2> place = port->notice_place(w)) return *place;
+        if (std::optional<engine::Rect2> place = port->notice_place(w)) return place;
     }
-    return {viewport_width / 2.0 - w / 2.0, NOTICE_TOP, w, 0.0};
+    return std::nullopt;
 }
 
 void GameApp::toast(const std::string& message) {
     if (!notice_root_ || !get_tree()) return;
     _remove_notice();
-    Panel* panel = Kit::panel(notice_root_.get(), {{}, {0.0, 54.0}});
+    const double viewport_width = get_tree()->get_viewport_size().x;
+    const double w = std::max(0.0, std::min(NOTICE_MAX_WIDTH, viewport_width - NOTICE_SIDE_MARGIN));
+    Panel* panel = Kit::panel(notice_root_.get(), {{viewport_width / 2.0 - w / 2.0, NOTICE_TOP}, {w, 54.0}});
     panel->set_name("SoftNotice");
     panel->set_mouse_filter(engine::MouseFilter::IGNORE);
     Label* label = Kit::label(panel, message, {{NOTICE_TEXT_INSET, NOTICE_TEXT_TOP}, {0.0, NOTICE_MIN_TEXT_HEIGHT}},
@@ -162,24 +164,34 @@ void GameApp::toast(const std::string& message) {
     label->set_autowrap(true);
     toast_node_ = panel;
     toast_timer_ = NOTICE_SECONDS;
+    _fit_notice(w);
     _center_notice();
+}
+
+void GameApp::_fit_notice(double width) {
+    engine::Control* notice = toast_node_.get();
+    auto* label = notice ? dynamic_cast<Label*>(notice->find_child("NoticeText", false)) : nullptr;
+    if (!label) return;
+    // A long message grows the panel downward.
+    const double text_width = std::max(0.0, width - 2.0 * NOTICE_TEXT_INSET);
+    label->set_size({text_width, NOTICE_MIN_TEXT_HEIGHT});
+    const double h = std::max(NOTICE_MIN_TEXT_HEIGHT, Kit::measure(label->get_text(), label->text_style()).y);
+    label->set_size({text_width, h});
+    notice->set_size({width, h + NOTICE_PADDING});
 }
 
 void GameApp::_center_notice() {
     engine::Control* notice = toast_node_.get();
     if (!notice || !get_tree()) return;
-    const engine::Rect2 place = _notice_place();
-    // The place changes with the window and when the raid HUD comes or is rebuilt: the text is
-    // wrapped again for a new width, and a long message grows the panel downward.
-    auto* label = dynamic_cast<Label*>(notice->find_child("NoticeText", false));
-    if (label && notice->get_size().x != place.size.x) {
-        const double text_width = std::max(0.0, place.size.x - 2.0 * NOTICE_TEXT_INSET);
-        label->set_size({text_width, NOTICE_MIN_TEXT_HEIGHT});
-        const double h = std::max(NOTICE_MIN_TEXT_HEIGHT, Kit::measure(label->get_text(), label->text_style()).y);
-        label->set_size({text_width, h});
-        notice->set_size({place.size.x, h + NOTICE_PADDING});
+    const double viewport_width = get_tree()->get_viewport_size().x;
+    const std::optional<engine::Rect2> place = _notice_place();
+    if (!place) {
+        notice->set_position({viewport_width / 2.0 - notice->get_size().x / 2.0, NOTICE_TOP});
+        return;
     }
-    notice->set_position(place.position);
+    // The HUD's place changes when the HUD comes or is rebuilt: the text is wrapped again.
+    if (notice->get_size().x != place->size.x) _fit_notice(place->size.x);
+    notice->set_position(place->position);
 }
 
 void GameApp::_age_notice(double delta) {
