@@ -343,6 +343,9 @@ void GameApp::_resize() {
     page_->set_rect(layout.page);
     overlay_root_->set_rect(layout.page);
     notice_root_->set_rect(layout.viewport);
+    for (const OverlayEntry& entry : overlays_) {
+        if (engine::Control* root = entry.root.get()) _fit_shade(*root);
+    }
     if (engine::Control* intro = studio_intro_.get()) intro->set_rect(layout.full_screen_child);
     if (engine::Control* title = title_screen_.get()) {
         // Lifted onto the UI root for its fade out, it covers the viewport from the origin.

@@ -244,6 +244,13 @@ private:
     void _make_inert(engine::Node* node);
     void _age_notice(double delta);
     void _center_notice();
+    // A window's shade covers the whole viewport, beyond the page's sides on wide screens.
+    void _fit_shade(engine::Control& window_root) const;
+    // The notice's place (x, y and width) on the raid page, clear of the HUD; none elsewhere, where
+    // it stays centred at NOTICE_TOP.
+    std::optional<engine::Rect2> _notice_place() const;
+    // Wraps the notice's text at `width` and gives the panel the height it needs.
+    void _fit_notice(double width);
     void _watch_bag();
     void _remove_notice();
     // Blocks or frees the world's input and pauses or silences it by the windows open.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/game_app.h"
+#include "app/page_layout.h"
 #include "app/window_root.h"
 #include "engine/core/json_writer.h"
 #include "engine/core/scene_tree.h"
@@ -48,7 +49,7 @@ void GameApp::open_window(WindowKind kind, WindowPayload payload) {
         auto* shade = root->add<Panel>("Shade");
         shade->set_frame(Kit::style("overlay", 0.0));
         shade->set_mouse_filter(engine::MouseFilter::IGNORE);
-        shade->set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
+        _fit_shade(*root);
     }
     root->on_tap = [this] { close_overlay(); };
 
@@ -70,6 +71,12 @@ void GameApp::open_window(WindowKind kind, WindowPayload payload) {
             0.0, 1.0, WINDOW_FADE_IN_SECONDS);
     }
     _sync_input_lock();
+}
+
+void GameApp::_fit_shade(engine::Control& window_root) const {
+    auto* shade = dynamic_cast<engine::Control*>(window_root.find_child("Shade", false));
+    if (!shade || !get_tree()) return;
+    shade->set_rect(PageLayout::for_viewport(get_tree()->get_viewport_size()).full_screen_child);
 }
 
 void GameApp::close_overlay(bool immediate) {
@@ -134,6 +141,15 @@ void GameApp::_remove_notice() {
     toast_timer_ = 0.0;
 }
 
+std::optional<engine::Rect2> GameApp::_notice_place() const {
+    const double viewport_width = get_tree()->get_viewport_size().x;
+    const double w = std::max(0.0, std::min(NOTICE_MAX_WIDTH, viewport_width - NOTICE_SIDE_MARGIN));
+    if (const RaidHudPort* port = hud_port()) {
+        if (std::optional<engine::Rect2> place = port->notice_place(w)) return place;
+    }
+    return std::nullopt;
+}
+
 void GameApp::toast(const std::string& message) {
     if (!notice_root_ || !get_tree()) return;
     _remove_notice();
@@ -142,25 +158,40 @@ void GameApp::toast(const std::string& message) {
     Panel* panel = Kit::panel(notice_root_.get(), {{viewport_width / 2.0 - w / 2.0, NOTICE_TOP}, {w, 54.0}});
     panel->set_name("SoftNotice");
     panel->set_mouse_filter(engine::MouseFilter::IGNORE);
-    const double text_width = std::max(0.0, w - 2.0 * NOTICE_TEXT_INSET);
-    Label* label = Kit::label(panel, message, {{NOTICE_TEXT_INSET, NOTICE_TEXT_TOP}, {text_width, NOTICE_MIN_TEXT_HEIGHT}},
+    Label* label = Kit::label(panel, message, {{NOTICE_TEXT_INSET, NOTICE_TEXT_TOP}, {0.0, NOTICE_MIN_TEXT_HEIGHT}},
                               NOTICE_FONT_SIZE, Kit::YELLOW, engine::HorizontalAlignment::center);
     label->set_name("NoticeText");
     label->set_autowrap(true);
-    // A long message grows the panel downward.
-    const double needed = Kit::measure(message, label->text_style()).y;
-    const double h = std::max(NOTICE_MIN_TEXT_HEIGHT, needed);
-    label->set_rect({{NOTICE_TEXT_INSET, NOTICE_TEXT_TOP}, {text_width, h}});
-    panel->set_size({w, h + NOTICE_PADDING});
     toast_node_ = panel;
     toast_timer_ = NOTICE_SECONDS;
+    _fit_notice(w);
+    _center_notice();
+}
+
+void GameApp::_fit_notice(double width) {
+    engine::Control* notice = toast_node_.get();
+    auto* label = notice ? dynamic_cast<Label*>(notice->find_child("NoticeText", false)) : nullptr;
+    if (!label) return;
+    // A long message grows the panel downward.
+    const double text_width = std::max(0.0, width - 2.0 * NOTICE_TEXT_INSET);
+    label->set_size({text_width, NOTICE_MIN_TEXT_HEIGHT});
+    const double h = std::max(NOTICE_MIN_TEXT_HEIGHT, Kit::measure(label->get_text(), label->text_style()).y);
+    label->set_size({text_width, h});
+    notice->set_size({width, h + NOTICE_PADDING});
 }
 
 void GameApp::_center_notice() {
     engine::Control* notice = toast_node_.get();
     if (!notice || !get_tree()) return;
     const double viewport_width = get_tree()->get_viewport_size().x;
-    notice->set_position({viewport_width / 2.0 - notice->get_size().x / 2.0, NOTICE_TOP});
+    const std::optional<engine::Rect2> place = _notice_place();
+    if (!place) {
+        notice->set_position({viewport_width / 2.0 - notice->get_size().x / 2.0, NOTICE_TOP});
+        return;
+    }
+    // The HUD's place changes when the HUD comes or is rebuilt: the text is wrapped again.
+    if (notice->get_size().x != place->size.x) _fit_notice(place->size.x);
+    notice->set_position(place->position);
 }
 
 void GameApp::_age_notice(double delta) {

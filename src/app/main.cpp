@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "app/command_line.h"
@@ -17,6 +18,8 @@
 #include "engine/core/package_files.h"
 #include "engine/core/scene_tree.h"
 #include "engine/sdl/sdl_platform.h"
+#include "ui/start/privacy_reader.h"
+#include "ui/start/title_screen.h"
 
 namespace {
 
@@ -44,11 +47,13 @@ int answered(const game::CommandLine::Answer& answer) {
 
 // Opens the platform, hands `root` the shell's platform through `attach` and runs the tree until
 // it quits: at real time, or with a `fixed_step` (seconds) as simulated time, every frame that
-// long however long it took to make.
+// long however long it took to make; the window bears `title` where one is given.
 int run(std::unique_ptr<engine::Node> root, const std::filesystem::path& package_root,
-        const std::function<void(game::ShellPlatform&)>& attach, double fixed_step = 0.0) {
+        const std::function<void(game::ShellPlatform&)>& attach, double fixed_step = 0.0,
+        const std::string& title = {}) {
     engine::SdlPlatform platform;
     engine::SdlPlatform::Options options;
+    if (!title.empty()) options.title = title;
     options.software = wants_software_renderer();
     options.package_root = package_root;
     if (!platform.open(options)) {
@@ -95,11 +100,13 @@ int main(int argc, char** argv) {
     game::GameApp* raw = app.get();
     // A capture is made from simulated time only, so one binary gives the same picture each run.
     const double step = command_line.capture_target() ? game::GameApp::CAPTURE_FRAME_SECONDS : 0.0;
+    // The window bears the game's name; without a pack (its failure shown) the executable's.
+    const std::string title = pack_loaded ? game::TitleScreen::game_name(app->catalog()) : std::string();
     return run(
         std::move(app), package_root,
         [raw](game::ShellPlatform& shell) {
             raw->set_platform(&shell);
             game::ShellBuilders::install(*raw);
         },
-        step);
+        step, title);
 }

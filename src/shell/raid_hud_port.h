@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "engine/core/control.h"
+#include "engine/core/rect2.h"
 #include "engine/core/vector2.h"
 
 namespace game {
@@ -25,6 +27,12 @@ public:
     virtual void set_locked(bool locked) = 0;
     virtual void release_inputs() = 0;
     virtual void apply_control_scale() = 0;
+    // Where a notice of at most `max_width` goes on the raid page (x, y and width; the height is
+    // the notice's own), clear of the HUD's top band; none keeps the shell's own place.
+    virtual std::optional<engine::Rect2> notice_place(double max_width) const {
+        (void)max_width;
+        return std::nullopt;
+    }
 };
 
 // A HUD as its builder hands it to the shell: the node "RaidHUD" (not yet in the tree; its

@@ -43,6 +43,24 @@ protected:
     int lobby_builds = 0;
 };
 
+// On a wide screen the page is narrower than the screen: the shade still covers all of it, also
+// when the window changes size while a window is open.
+TEST_F(WindowStackTest, TheShadeCoversTheWholeScreen) {
+    GameApp& shell = start_on_lobby();
+    platform.set_window_size(1440, 648);
+    frames(1);
+    shell.open_window(WindowKind::CONFIRM);
+    seconds(0.2);
+    const auto shade_rect = [this] { return dynamic_cast<Panel*>(window_root("confirm")->get_child(0))->get_global_rect(); };
+    EXPECT_EQ(shade_rect(), (engine::Rect2{0, 0, 1200, 540}));
+    platform.set_window_size(960, 720);
+    frames(1);
+    EXPECT_EQ(shade_rect(), (engine::Rect2{0, 0, 720, 540}));
+    platform.set_window_size(2560, 1080);
+    frames(1);
+    EXPECT_EQ(shade_rect(), (engine::Rect2{0, 0, 1280, 540}));
+}
+
 TEST_F(WindowStackTest, AWindowGetsAShadedRootAndRisesIntoPlace) {
     GameApp& shell = start_on_lobby();
     WindowPayload payload;

@@ -28,6 +28,7 @@ bool SdlPlatform::open(const Options& options) {
     } else {
         ok = window_.open(options.title, options.width, options.height, options.software);
         if (!ok) last_error_ = window_.last_error();
+        if (ok) window_.set_minimum_size(options.min_width, options.min_height);
     }
     if (!ok) return false;
     if (options.audio) {

@@ -27,6 +27,9 @@ public:
         std::string title = "slime_raid";
         int width = 960;   // window units
         int height = 540;
+        // The window cannot be made smaller: below it the page's text grows too small to read.
+        int min_width = 640;
+        int min_height = 360;
         bool software = false;  // force the software renderer
         bool offscreen = false; // a memory surface instead of a window
         bool audio = true;      // a device that fails to open leaves audio() null

@@ -47,6 +47,10 @@ void SdlWindow::set_size(int width, int height) {
     if (device_ && device_->window() && width > 0 && height > 0) SDL_SetWindowSize(device_->window(), width, height);
 }
 
+void SdlWindow::set_minimum_size(int width, int height) {
+    if (device_ && device_->window() && width > 0 && height > 0) SDL_SetWindowMinimumSize(device_->window(), width, height);
+}
+
 Transform2D SdlWindow::view_transform() const { return {{scale_, 0.0}, {0.0, scale_}, {}}; }
 
 Vector2 SdlWindow::window_to_page(Vector2 window_point) const {

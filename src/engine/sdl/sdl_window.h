@@ -29,6 +29,8 @@ public:
     bool refresh();
     // Asks for a new window size in window units (the drawable area follows after `refresh`).
     void set_size(int width, int height);
+    // The smallest size the window takes, by the user's resize or `set_size`.
+    void set_minimum_size(int width, int height);
 
     Vector2 window_size() const { return window_size_; }   // window units (mouse coordinates)
     Vector2 pixel_size() const { return pixel_size_; }     // drawable pixels

@@ -17,7 +17,7 @@ public:
                                                             "bag",  "settings", "map", "potion"};
     static constexpr std::array<engine::Vector2, 8> SIZES = {
         engine::Vector2{144, 144}, engine::Vector2{112, 112}, engine::Vector2{82, 82},
-        engine::Vector2{206, 56},  engine::Vector2{132, 52},  engine::Vector2{52, 52},
+        engine::Vector2{206, 56},  engine::Vector2{144, 52},  engine::Vector2{52, 52},
         engine::Vector2{152, 136}, engine::Vector2{80, 80}};
     static constexpr std::array<std::string_view, 8> LABELS = {
         "方向", "攻击", "技能", "拾取 / 搜箱", "背包", "设置", "地图", "快捷药水"};

@@ -31,6 +31,7 @@
 #include "ui/kit/panel.h"
 #include "ui/kit/texture_rect.h"
 #include "ui/windows/game_windows.h"
+#include "ui/windows/rift_card_texts.h"
 
 namespace game {
 
@@ -151,8 +152,14 @@ void RaidHud::_build() {
     }
 
     GameShell* shell = app;
-    bag_ = Kit::button(this, "OpenBag", "背包", {0.0, 0.0, 132.0, 52.0}, [shell] { shell->open_bag(); }, "bag", "dark",
-                       18.0);
+    // Wide enough for "背包 20/20" beside its icon, and still clear of the settings and deck buttons.
+    bag_ = Kit::button(this, "OpenBag", "背包", {0.0, 0.0, 144.0, 52.0}, [shell] { shell->open_bag(); }, "bag", "dark",
+                       16.0);
+    for (auto mode : {BaseButton::DrawMode::NORMAL, BaseButton::DrawMode::HOVER, BaseButton::DrawMode::PRESSED,
+                      BaseButton::DrawMode::DISABLED}) {
+        bag_->frame(mode).set_content_margin(engine::Side::LEFT, 10.0);
+        bag_->frame(mode).set_content_margin(engine::Side::RIGHT, 10.0);
+    }
     settings_ = Kit::button(this, "RaidSettings", "", {0.0, 0.0, 52.0, 52.0},
                             [shell] { GameWindows::open(*shell, WindowKind::SETTINGS); }, "settings");
     if (rift) {
@@ -212,7 +219,8 @@ void RaidHud::_build() {
         channel.bar->fill_color = CHANNEL_FILLS[i];
     }
 
-    low_health_ = Kit::label(this, LOW_HEALTH, {24.0, 182.0, 370.0, 34.0}, 18.0, Kit::YELLOW);
+    // As wide as the status panel: the notice passes beside it.
+    low_health_ = Kit::label(this, LOW_HEALTH, {24.0, 182.0, 300.0, 34.0}, 18.0, Kit::YELLOW);
     low_health_->set_name("LowHealth");
     low_health_->hide();
 
@@ -316,6 +324,19 @@ void RaidHud::apply_control_scale() {
     }
     const engine::Json& fixed = ProfileValue::member(settings, "fixed_joystick");
     joystick->set_fixed(fixed.is_boolean() ? fixed.get<bool>() : true);
+}
+
+engine::Rect2 RaidHud::notice_place(double max_width) const {
+    constexpr double GAP = 8.0;
+    const double w = get_size().x;
+    if (!built_) return {w / 2.0 - max_width / 2.0, GAP, max_width, 0.0};
+    double column = 0.0;
+    for (const engine::Control* control : std::initializer_list<const engine::Control*>{status_panel, status_row_, low_health_}) {
+        column = std::max(column, control->get_rect().end().x);
+    }
+    const double top = std::max(timer_->get_rect().end().y, route_->get_rect().end().y) + GAP;
+    const double width = std::max(0.0, std::min(max_width, w - 2.0 * (column + GAP)));
+    return {w / 2.0 - width / 2.0, top, width, 0.0};
 }
 
 void RaidHud::release_inputs() {
@@ -447,13 +468,16 @@ void RaidHud::_refresh_route(const RaidWorld& w) {
             text = TextFormat::fill("剩余敌人 %lld / %lld", left, total);
         }
         if (w.is_rift()) {
+            // The card floors come every `card_interval` floors of the pack's rift rule.
+            const std::int64_t every = RiftCardTexts::card_interval(app->catalog());
             if (state == FloorState::cleared) {
-                text = number % 10 == 0 ? std::string("本层已清空 · 可撤离或继续")
-                                        : TextFormat::fill("本层已清空 · 前往下一层\n第%lld层选卡与撤离", (number / 10 + 1) * 10, 0);
+                text = number % every == 0
+                           ? std::string("本层已清空 · 可撤离或继续")
+                           : TextFormat::fill("本层已清空 · 前往下一层\n第%lld层选卡与撤离", (number / every + 1) * every);
             } else if (state == FloorState::choosing) {
                 text = "选择本次强化 · 对局已暂停";
             } else {
-                text += TextFormat::fill("\n第%lld层选卡与撤离", (number + 9) / 10 * 10, 0);
+                text += TextFormat::fill("\n第%lld层选卡与撤离", (number + every - 1) / every * every);
             }
             if (deck_) {
                 const engine::Json levels = app->session()->rift_cards().levels();

@@ -82,6 +82,10 @@ public:
     static engine::Json control_layout(const GameShell& app);
 
     void apply_control_scale();
+    // Where the shell's notice of at most `max_width` goes: centred below the timer and the route
+    // line and narrowed to stay clear of the status column (panel, badge row, low-health line),
+    // so it never hides the health value or the route while danger is on.
+    engine::Rect2 notice_place(double max_width) const;
     void release_inputs();
     void set_locked(bool value);
     // One read-out of the world and the session; runs every frame.

@@ -38,4 +38,10 @@ void RaidHudLink::apply_control_scale() {
     if (RaidHud* hud = hud_.get()) hud->apply_control_scale();
 }
 
+std::optional<engine::Rect2> RaidHudLink::notice_place(double max_width) const {
+    const RaidHud* hud = hud_.get();
+    if (!hud) return std::nullopt;
+    return hud->notice_place(max_width);
+}
+
 }  // namespace game

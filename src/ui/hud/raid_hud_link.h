@@ -21,6 +21,7 @@ public:
     void set_locked(bool locked) override;
     void release_inputs() override;
     void apply_control_scale() override;
+    std::optional<engine::Rect2> notice_place(double max_width) const override;
 
 private:
     engine::NodeRef<RaidHud> hud_;

@@ -194,9 +194,13 @@ Button* Kit::slot(Node* parent, std::string_view name, const Rect2& rect, std::s
     const Vector2 size = rect.size;
     art(b, image_path, art_rect.area() > 0.0 ? art_rect : Rect2(8.0, 6.0, size.x - 16.0, size.y - 16.0));
     if (count > 1) {
-        Label* number = label(b, "×" + std::to_string(count), {6.0, size.y - 30.0, size.x - 14.0, 26.0}, 18.0, PAPER,
+        // On a small slot a full-size mark with its thick outline hides half the icon: there it
+        // shrinks into the bottom corner.
+        const bool small = size.y < SMALL_SLOT;
+        const Rect2 mark = small ? Rect2(4.0, size.y - 19.0, size.x - 8.0, 18.0) : Rect2(6.0, size.y - 30.0, size.x - 14.0, 26.0);
+        Label* number = label(b, "×" + std::to_string(count), mark, small ? 13.0 : 18.0, PAPER,
                               engine::HorizontalAlignment::right);
-        number->set_outline(5.0, INK);
+        number->set_outline(small ? 3.0 : 5.0, INK);
     }
     return b;
 }

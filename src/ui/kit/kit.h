@@ -45,8 +45,9 @@ public:
     static constexpr engine::Color GREEN = engine::Color::from_hex("b5f044");
     static constexpr engine::Color YELLOW = engine::Color::from_hex("ffd34e");
     static constexpr engine::Color RED = engine::Color::from_hex("ff5c68");
-    // Disabled button text, and whatever a page shows as not available.
-    static constexpr engine::Color MUTED = engine::Color::from_hex("65758b");
+    // Disabled button text, and whatever a page shows as not available: at least 4.5:1 on the
+    // dark panels and buttons it is drawn on, so secondary text stays readable.
+    static constexpr engine::Color MUTED = engine::Color::from_hex("aab4c4");
 
     // Asset folders: a frame key k is CONTROLS + k + ".svg", an icon key k is ICONS + k + ".png".
     static constexpr std::string_view CONTROLS = "assets/ui/controls/";
@@ -56,6 +57,8 @@ public:
     static constexpr double PAGE_HEIGHT = 540.0;
     static constexpr double FRAME_MARGIN = 20.0;
     static constexpr double SLOT_MARGIN = 16.0;
+    // Slots lower than this get the small count mark.
+    static constexpr double SMALL_SLOT = 80.0;
     static constexpr double CONTENT_MARGIN = 12.0;
     static constexpr double DEFAULT_FONT_SIZE = 18.0;
     static constexpr double BUTTON_FONT_SIZE = 20.0;

@@ -64,6 +64,10 @@ void add_bar(Control* parent, const char* name, const Rect2& rect, engine::Color
 
 }  // namespace
 
+std::string TitleScreen::game_name(const ConfigCatalog& catalog) {
+    return catalog.text("title_name_top") + catalog.text("title_name_bottom");
+}
+
 TitleScreen::TitleScreen() : Control(std::string(NODE_NAME)) {
     set_anchors_and_offsets_preset(engine::LayoutPreset::FULL_RECT);
     set_mouse_filter(engine::MouseFilter::STOP);

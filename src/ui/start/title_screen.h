@@ -56,7 +56,8 @@ public:
     static constexpr double PULSE_PERIOD = 2.8;
     static constexpr engine::Vector2 CONTENT_SIZE{960.0, 540.0};
     static constexpr engine::Rect2 CONSENT_ROW{320, 485, 320, 48};
-    static constexpr engine::Rect2 PROMPT_RECT{130, 431, 700, 54};
+    // Above the slime of the illustration, beside the name: lower down it covered the slime.
+    static constexpr engine::Rect2 PROMPT_RECT{130, 268, 700, 54};
 
     static constexpr std::string_view CHECK_TEXT = "我已阅读";
     static constexpr std::string_view LINK_TEXT = "《隐私政策》";
@@ -66,6 +67,9 @@ public:
     static constexpr std::string_view TARGET_START = "start";
     static constexpr std::string_view TARGET_POLICY = "policy";
     static constexpr std::string_view TARGET_CHECK = "check";
+
+    // The game's name as the title shows it, its two lines joined (the window's title).
+    static std::string game_name(const ConfigCatalog& catalog);
 
     TitleScreen();
     ~TitleScreen() override;

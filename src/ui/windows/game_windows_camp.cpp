@@ -202,7 +202,8 @@ void GameWindows::_slime_preview(GameShell& app, engine::Control& preview, const
                     18.0);
     }
 
-    constexpr double SKILL_Y = 252.0;
+    // The skill block sits high enough for a two-line effect to keep clear of the frame's edge.
+    constexpr double SKILL_Y = 248.0;
     Kit::art(&preview, asset_path(app, player.skill_icon_asset_id()), {12.0, SKILL_Y, 62.0, 62.0})
         ->set_name("ActiveSkillIcon");
     Kit::label(&preview, "主动技能 · " + texts.skill_name, {86.0, SKILL_Y - 4.0, 300.0, 32.0}, 23.0, Kit::GREEN)
@@ -210,7 +211,7 @@ void GameWindows::_slime_preview(GameShell& app, engine::Control& preview, const
     Kit::label(&preview, "冷却 " + TextFormat::decimal(active ? active->cooldown_ms() : 0, 1000, 3) + " 秒",
                {DETAIL_WIDTH - 16.0 - 180.0, SKILL_Y - 4.0, 180.0, 32.0}, 18.0, Kit::CYAN, HorizontalAlignment::right)
         ->set_name("ActiveSkillCooldown");
-    Kit::paragraph(&preview, texts.effect, {86.0, SKILL_Y + 28.0, DETAIL_WIDTH - 86.0 - 16.0, 52.0}, 18.0)
+    Kit::paragraph(&preview, texts.effect, {86.0, SKILL_Y + 26.0, DETAIL_WIDTH - 86.0 - 16.0, 56.0}, 18.0)
         ->set_name("ActiveSkillEffect");
 }
 

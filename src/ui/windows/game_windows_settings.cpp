@@ -24,7 +24,8 @@ namespace {
 constexpr double W = 840.0;
 constexpr double H = 500.0;
 constexpr double LEFT = 32.0;
-constexpr double LABEL_WIDTH = 190.0;
+// Wide enough that "操作区大小  150%" keeps a clear gap before its stepper.
+constexpr double LABEL_WIDTH = 200.0;
 constexpr double CONTROL_X = LEFT + LABEL_WIDTH + 8.0;
 constexpr double ROW_TOP = 76.0;
 constexpr double ROW_STEP = 58.0;

@@ -9,7 +9,9 @@
 #include "ui/kit/label.h"
 #include "ui/kit/panel.h"
 #include "ui/kit/texture_rect.h"
+#include "ui/kit/text_format.h"
 #include "ui/windows/game_windows.h"
+#include "ui/windows/rift_card_texts.h"
 
 namespace game {
 
@@ -134,7 +136,10 @@ void MapSelectWindow::_preview(GameShell& app, engine::Control& parent, const st
     }
     std::string description;
     if (map_id == "map_rift") {
-        description = "入场选攻击技能，每10层暂停三选一。\n每50层额外选1轮；每10层可撤离。\n16种五级卡，最多4种自动技能，本局有效。";
+        const std::int64_t every = RiftCardTexts::card_interval(app.catalog());
+        description = TextFormat::fill("入场选攻击技能，每%lld层暂停三选一。\n每%lld层额外选1轮；每%lld层可撤离。\n"
+                                       "16种五级卡，最多4种自动技能，本局有效。",
+                                       every, RiftCardTexts::bonus_interval(app.catalog()), every);
     } else if (map_id == "map_tower") {
         description = "击败本层全部敌人，开启漩涡。\n选择继续深入，或带上战利品返回。\n跨层无需再次支付入场费。";
     } else {

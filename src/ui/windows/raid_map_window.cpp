@@ -12,7 +12,9 @@
 #include "ui/kit/kit.h"
 #include "ui/kit/label.h"
 #include "ui/kit/panel.h"
+#include "ui/kit/text_format.h"
 #include "ui/windows/game_windows.h"
+#include "ui/windows/rift_card_texts.h"
 
 namespace game {
 
@@ -53,7 +55,9 @@ void RaidMapWindow::build(GameShell& app, engine::Control& root) {
     made->set_rect({24.0, 76.0, 600.0, 356.0});
     panel->add_child(std::move(made));
 
-    const char* heading = w->is_rift() ? "每10层可撤离" : floors ? "清层后开放漩涡" : "选择撤离指引";
+    const std::string heading = w->is_rift() ? TextFormat::fill("每%lld层可撤离", RiftCardTexts::card_interval(app.catalog()))
+                                : floors     ? "清层后开放漩涡"
+                                             : "选择撤离指引";
     Kit::label(panel, heading, {SIDE_X, 76.0, EXIT_BUTTON_WIDTH, 34.0}, 22.0)->set_name("ExitHeading");
     double y = 118.0;
     if (const auto* map = dynamic_cast<const RaidMap*>(w->random_map())) {

@@ -1,8 +1,10 @@
 #include "ui/windows/rift_card_texts.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
+#include "features/session/rift_card_deck.h"
 #include "ui/kit/text_format.h"
 
 namespace game {
@@ -46,6 +48,21 @@ std::shared_ptr<const RiftSupplyDef> find_supply(const ConfigCatalog& catalog, s
 std::string RiftCardTexts::grade(std::int64_t level) {
     if (level < 0 || level >= static_cast<std::int64_t>(GRADES.size())) return {};
     return std::string(GRADES[static_cast<std::size_t>(level)]);
+}
+
+std::int64_t RiftCardTexts::card_interval(const ConfigCatalog& catalog) {
+    const auto rule = catalog.get<RiftRuleDef>(RiftCardDeck::RULE_ID);
+    return rule ? std::max<std::int64_t>(1, rule->card_interval()) : 1;
+}
+
+std::int64_t RiftCardTexts::bonus_interval(const ConfigCatalog& catalog) {
+    const auto rows = catalog.rows<RiftOfferRuleDef>();
+    return rows.empty() ? card_interval(catalog) : std::max<std::int64_t>(1, rows.front()->bonus_interval());
+}
+
+std::int64_t RiftCardTexts::base_damage(const ConfigCatalog& catalog) {
+    const auto rule = catalog.get<RiftRuleDef>(RiftCardDeck::RULE_ID);
+    return rule ? rule->base_damage() : 0;
 }
 
 std::string RiftCardTexts::kind_name(std::string_view kind) { return kind == "stat" ? "属性强化" : "自动技能"; }

@@ -37,6 +37,14 @@ public:
     // "属性强化" or "自动技能" for a card's kind.
     static std::string kind_name(std::string_view kind);
 
+    // The rift rule's numbers the texts quote, so a player is told the pack's floors and damage:
+    // card floors come every `card_interval` (at least 1), a second pick every `bonus_interval`
+    // of the offer rule (the card interval when that row is missing), auto-skills start from
+    // `base_damage`. 0 / 1 when the rule is missing.
+    static std::int64_t card_interval(const ConfigCatalog& catalog);
+    static std::int64_t bonus_interval(const ConfigCatalog& catalog);
+    static std::int64_t base_damage(const ConfigCatalog& catalog);
+
     // Basis points as a percent: whole when divisible by 100, else one decimal (250 -> "2.5").
     static std::string _percent(std::int64_t basis_points);
     // Milliseconds as seconds: whole when divisible by 1000, else two decimals (500 -> "0.50").

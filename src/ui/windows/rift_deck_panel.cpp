@@ -13,6 +13,7 @@
 #include "ui/kit/kit.h"
 #include "ui/kit/label.h"
 #include "ui/kit/panel.h"
+#include "ui/kit/text_format.h"
 #include "ui/kit/texture_rect.h"
 #include "ui/windows/game_windows.h"
 #include "ui/windows/rift_card_texts.h"
@@ -34,7 +35,8 @@ constexpr double ROW_GAP = 8.0;
 constexpr double DETAIL_LEFT = MARGIN + LIST_WIDTH + 16.0;
 constexpr double DETAIL_WIDTH = RiftDeckPanel::WIDTH - DETAIL_LEFT - MARGIN;
 // Fixed texts: the window names four auto-skills and a base of 20 whatever the rule holds.
-constexpr const char* DAMAGE_BASE = "伤害基准：20＋武器与永久成长加成";
+constexpr double GRADE_COLUMN = 52.0;
+constexpr const char* DAMAGE_BASE = "伤害基准：%lld＋武器与永久成长加成";
 constexpr const char* LEVEL_FOOT = "每次选择升一级 · Ⅴ级满级 · 仅本局有效";
 
 void row_look(Button& row, bool selected) {
@@ -147,15 +149,18 @@ void RiftDeckPanel::_show_detail(GameShell& app, engine::Control& detail, const 
         ->set_name("DetailDescription");
     double y = 144.0;
     if (card->kind() == "auto" && card->effect() != "shield" && card->effect() != "pulse") {
-        Kit::label(&detail, DAMAGE_BASE, {20.0, y, w - 40.0, 26.0}, 15.0, Kit::CYAN)->set_name("DetailDamageBase");
+        Kit::label(&detail, TextFormat::fill(DAMAGE_BASE, RiftCardTexts::base_damage(catalog)), {20.0, y, w - 40.0, 26.0}, 15.0, Kit::CYAN)->set_name("DetailDamageBase");
     }
     y += 30.0;
     for (std::int64_t lv = 1; lv <= 5; ++lv, y += 32.0) {
         const bool current = lv == level;
         const std::string caption = RiftCardTexts::grade(lv) + (current ? " ✓" : "");
-        Kit::label(&detail, caption + "  " + RiftCardTexts::effect_text(catalog, id, lv, true), {20.0, y, w - 40.0, 30.0},
-                   16.0, current ? Kit::GREEN : Kit::PAPER)
-            ->set_name("RiftLevel" + std::to_string(lv));
+        const engine::Color color = current ? Kit::GREEN : Kit::PAPER;
+        // The numerals differ in width, so the effects start at one column of their own.
+        Kit::label(&detail, caption, {20.0, y, GRADE_COLUMN, 30.0}, 16.0, color)->set_name("RiftLevel" + std::to_string(lv));
+        Kit::label(&detail, RiftCardTexts::effect_text(catalog, id, lv, true),
+                   {20.0 + GRADE_COLUMN, y, w - 40.0 - GRADE_COLUMN, 30.0}, 16.0, color)
+            ->set_name("RiftEffect" + std::to_string(lv));
     }
     Kit::label(&detail, LEVEL_FOOT, {20.0, y + 4.0, w - 40.0, 28.0}, 15.0, Kit::YELLOW)->set_name("DetailFoot");
 }

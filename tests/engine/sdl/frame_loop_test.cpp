@@ -72,6 +72,30 @@ TEST(FrameLoop, DrawsTheTreeThroughTheStretchRuleAndCapturesBeforePresent) {
     EXPECT_EQ(tree.get_viewport_size(), (Vector2{1200, 540}));
 }
 
+// The window bears the title it was opened with and never shrinks below its minimum size, where
+// the page's text would be too small to read.
+TEST(FrameLoop, WindowKeepsItsTitleAndMinimumSize) {
+    testing::ensure_headless();
+    SdlPlatform platform;
+    SdlPlatform::Options options;
+    options.title = "史莱姆突围";
+    options.software = true;
+    options.audio = false;
+    ASSERT_TRUE(platform.open(options)) << platform.last_error();
+    SDL_Window* window = platform.window().device()->window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "史莱姆突围");
+    platform.window().set_size(200, 100);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    EXPECT_EQ(width, options.min_width);
+    EXPECT_EQ(height, options.min_height);
+    platform.window().set_size(1440, 648);
+    SDL_GetWindowSize(window, &width, &height);
+    EXPECT_EQ(width, 1440);
+}
+
 TEST(FrameLoop, FailedCaptureIsReported) {
     testing::ensure_headless();
     SdlPlatform platform;

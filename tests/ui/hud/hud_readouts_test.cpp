@@ -228,10 +228,12 @@ TEST_F(FloorRouteTest, FloorRouteLinesOfTheRift) {
     RaidHud& h = start_floor("map_rift");
     ASSERT_TRUE(world().is_rift());
     expect_routes(h, {
-                         {10, FloorState::cleared, "裂隙试炼 · 第10层", "本层已清空 · 可撤离或继续"},
-                         {9, FloorState::cleared, "裂隙试炼 · 第9层", "本层已清空 · 前往下一层\n第10层选卡与撤离"},
-                         {10, FloorState::battle, "裂隙试炼 · 第10层", "剩余敌人 5 / 5\n第10层选卡与撤离"},
-                         {11, FloorState::battle, "裂隙试炼 · 第11层", "剩余敌人 5 / 5\n第20层选卡与撤离"},
+                         // The pack's card floors come every 3 floors.
+                         {3, FloorState::cleared, "裂隙试炼 · 第3层", "本层已清空 · 可撤离或继续"},
+                         {10, FloorState::cleared, "裂隙试炼 · 第10层", "本层已清空 · 前往下一层\n第12层选卡与撤离"},
+                         {2, FloorState::cleared, "裂隙试炼 · 第2层", "本层已清空 · 前往下一层\n第3层选卡与撤离"},
+                         {3, FloorState::battle, "裂隙试炼 · 第3层", "剩余敌人 5 / 5\n第3层选卡与撤离"},
+                         {4, FloorState::battle, "裂隙试炼 · 第4层", "剩余敌人 5 / 5\n第6层选卡与撤离"},
                          {11, FloorState::choosing, "裂隙试炼 · 第11层", "选择本次强化 · 对局已暂停"},
                      });
 }

@@ -90,6 +90,13 @@ TEST_F(RaidMapWindowTest, TowerFloorShowsPortalsOnlyOnceCleared) {
     EXPECT_FALSE(exit_button(1)->is_disabled());
 }
 
+TEST_F(RaidMapWindowTest, RiftHeadingNamesThePacksCardInterval) {
+    start_raid("map_rift");
+    ASSERT_TRUE(world().is_rift());
+    app->open_window(WindowKind::MAP);
+    EXPECT_EQ(text("ExitHeading"), "每3层可撤离");
+}
+
 TEST_F(RaidMapWindowTest, StaticMapGivesAnEmptyShade) {
     start_raid();
     tap_key(engine::Key::M);

@@ -1,7 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "core/config/config_catalog.h"
@@ -290,6 +294,49 @@ TEST_F(KitTest, SlotsShowPictureCountAndTheirFrames) {
     EXPECT_EQ(count->get_align(), engine::HorizontalAlignment::right);
     EXPECT_EQ(count->get_outline_size(), 5.0);
     EXPECT_EQ(count->get_outline_color(), Kit::INK);
+
+    // A small slot (the raid bag's, the carry strip's): the mark keeps most of the icon clear.
+    Button* small = Kit::slot(host, "Small", {0, 0, 58, 58}, "assets/art/items/gel.svg", 12, {});
+    const Rect2 icon = small->get_child(0)->as_control()->get_rect();
+    auto* mark = dynamic_cast<Label*>(small->get_child(1));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->get_text(), "×12");
+    const Rect2 m = mark->get_rect();
+    const double overlap = std::max(0.0, std::min(m.end().x, icon.end().x) - std::max(m.position.x, icon.position.x)) *
+                           std::max(0.0, std::min(m.end().y, icon.end().y) - std::max(m.position.y, icon.position.y));
+    EXPECT_LE(overlap, icon.area() / 4.0);
+    EXPECT_LE(mark->get_outline_size(), 3.0);
+}
+
+// WCAG's contrast of two colours: (lighter + 0.05) / (darker + 0.05) of their relative luminance.
+double contrast(engine::Color a, engine::Color b) {
+    const auto luminance = [](engine::Color c) {
+        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The muted text is drawn on the dark panels, buttons and slots: every body colour of their
+// pictures (the gradient's stops past the lit corner, and the flat shadow) gives it 4.5:1.
+TEST(KitPaletteTest, MutedTextIsReadableOnEveryDarkFill) {
+    const std::regex stop(R"re((stop-color|fill)="#([0-9a-fA-F]{6})")re");
+    for (const char* picture : {"panel_dark", "button_dark", "button_disabled", "slot", "slot_empty"}) {
+        const std::string svg = fixture::TempDir::read_file(std::filesystem::path(SLIME_SOURCE_ROOT) / "assets/ui/controls" /
+                                                            (std::string(picture) + ".svg"));
+        ASSERT_FALSE(svg.empty()) << picture;
+        int stops = 0;
+        for (auto it = std::sregex_iterator(svg.begin(), svg.end(), stop); it != std::sregex_iterator(); ++it) {
+            const std::string kind = (*it)[1];
+            if (kind == "stop-color" && stops++ == 0) continue;  // the lit corner
+            const std::string hex = (*it)[2];
+            if (hex == "ffffff") continue;  // the thin gloss line
+            EXPECT_GE(contrast(Kit::MUTED, engine::Color::from_hex(hex)), 4.5) << picture << " #" << hex;
+        }
+        EXPECT_EQ(stops, 3) << picture;
+    }
 }
 
 TEST_F(KitTest, EquippedBadgeMarksTheSlot) {

@@ -121,7 +121,7 @@ TEST(TitleCapture, TheTitleFillsNarrowAndWideWindows) {
         EXPECT_GT(distance(run.at(c.width - 2, c.height - 2), {0, 0, 0}), 60);
         // The green bottom name line, and the paper prompt with its ink outline.
         EXPECT_GT(run.count_near(Kit::GREEN, c.content_x + px(60), px(190), c.content_x + px(400), px(340)), 2000);
-        EXPECT_GT(run.count_near(Kit::PAPER, c.content_x + px(330), px(436), c.content_x + px(630), px(480), 30), 300);
+        EXPECT_GT(run.count_near(Kit::PAPER, c.content_x + px(330), px(268), c.content_x + px(630), px(322), 30), 300);
         // The consent row's box, unticked, and its cyan link.
         EXPECT_GT(run.count_near(Kit::CYAN, c.content_x + px(444), px(490), c.content_x + px(560), px(530)), 100);
 

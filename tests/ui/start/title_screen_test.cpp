@@ -231,6 +231,8 @@ TEST(TitleScreenTest, TextsComeFromTheCatalogAndMissingOnesShowTheirKeys) {
         ASSERT_TRUE(top && bottom);
         EXPECT_EQ(top->get_text(), "史莱姆");
         EXPECT_EQ(bottom->get_text(), "突围");
+        // The window's title is the name as the title screen shows it.
+        EXPECT_EQ(TitleScreen::game_name(*f.catalog), "史莱姆突围");
         EXPECT_EQ(top->style.font.size, 73);
         EXPECT_EQ(bottom->style.font.size, 126);
         EXPECT_EQ(top->style.font.weight, 950);
@@ -303,13 +305,13 @@ TEST(TitleScreenTest, TheContentIsCentredAndRisesAboveASystemBar) {
     f.title->set_rect({-120, 0, 1200, 540});
     EXPECT_EQ(f.title->backdrop()->get_rect(), (Rect2{0, 0, 1200, 540}));
     EXPECT_EQ(f.title->content()->get_rect(), (Rect2{120, 0, 960, 540}));
-    EXPECT_EQ(f.title->prompt()->get_position(), (Vector2{130, 431}));
+    EXPECT_EQ(f.title->prompt()->get_position(), (Vector2{130, 268}));
     EXPECT_EQ(f.title->consent_row()->get_position(), (Vector2{320, 485}));
 
     // A phone 2400 x 1080 whose bar takes the bottom 80 pixels: 40 units at 540 high.
     f.title->set_safe_area({2400, 1080}, {0, 0, 2400, 1000});
     EXPECT_DOUBLE_EQ(f.title->bottom_inset(), 40.0);
-    EXPECT_EQ(f.title->prompt()->get_position(), (Vector2{130, 391}));
+    EXPECT_EQ(f.title->prompt()->get_position(), (Vector2{130, 228}));
     EXPECT_EQ(f.title->consent_row()->get_position(), (Vector2{320, 445}));
     // A resize keeps the rule.
     f.title->set_rect({0, 0, 960, 540});

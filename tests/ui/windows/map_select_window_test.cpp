@@ -50,6 +50,8 @@ TEST_F(MapSelectTest, CardsMoveTheChoiceButNothingChangesUntilConfirmed) {
 
     press("MapRift");
     EXPECT_EQ(text("RiftRecord"), "最高到达：尚未挑战");
+    // The floors come from the pack's rules (cards every 3 floors, a second pick every 15).
+    EXPECT_EQ(text("MapDescription").rfind("入场选攻击技能，每3层暂停三选一。\n每15层额外选1轮；每3层可撤离。\n", 0), 0u);
     EXPECT_EQ(app->selected_map_id, "map_forest");
     EXPECT_EQ(app->session()->selected_map(), "map_forest");
 

@@ -205,11 +205,18 @@ TEST_F(RiftCardWindowsTest, DeckListsTakenCardsFirstAndShowsFiveLevels) {
     EXPECT_EQ(status->get_text(), "已拥有 · Ⅲ级");
     EXPECT_EQ(text("DetailName"), name(starter[0]));
     EXPECT_EQ(text("DetailKind"), "自动技能 · 当前Ⅲ · 自动技能 1/4");
-    EXPECT_EQ(text("DetailDamageBase"), "伤害基准：20＋武器与永久成长加成");
-    EXPECT_EQ(text("RiftLevel3"),
-              "Ⅲ ✓  " + RiftCardTexts::effect_text(app->catalog(), starter[0], 3, true));
+    // The damage base is the pack's (14), not a fixed number.
+    EXPECT_EQ(text("DetailDamageBase"), "伤害基准：14＋武器与永久成长加成");
+    EXPECT_EQ(text("RiftLevel3"), "Ⅲ ✓");
+    EXPECT_EQ(text("RiftEffect3"), RiftCardTexts::effect_text(app->catalog(), starter[0], 3, true));
     EXPECT_EQ(as<Label>("RiftLevel3")->get_color(), Kit::GREEN);
+    EXPECT_EQ(as<Label>("RiftEffect3")->get_color(), Kit::GREEN);
     EXPECT_EQ(as<Label>("RiftLevel2")->get_color(), Kit::PAPER);
+    // Every effect starts at the same column whatever the numeral's width.
+    for (int lv = 2; lv <= 5; ++lv) {
+        EXPECT_EQ(as<Label>("RiftEffect" + std::to_string(lv))->get_rect().position.x,
+                  as<Label>("RiftEffect1")->get_rect().position.x);
+    }
     EXPECT_EQ(text("DetailFoot"), "每次选择升一级 · Ⅴ级满级 · 仅本局有效");
 
     // Another card: "未获得", no check mark anywhere, a stat card has no damage base; the pressed

@@ -218,7 +218,8 @@ std::vector<ForestProp> ForestScatter::place(const MapLayout& layout, const std:
     for (const MapRoom& room : layout.rooms) {
         const std::vector<std::string_view> pieces = landmark_pieces(room.landmark);
         if (pieces.empty()) continue;
-        const double top = (room.center.y - room.size.y / 2.0) * cs;
+        // The room's top row: half its height in whole cells, as the layout counts rooms.
+        const double top = (room.center.y - room.size.y / 2) * cs;
         const double middle = (room.center.x + 0.5) * cs;
         for (int i = 0; i < 3; ++i) {
             const engine::Vector2 base{middle + (i - 1) * 112.0, top - 18.0};

@@ -1,9 +1,11 @@
 #include "features/raid/views/raid_world_node.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/config/file_resource_inspector.h"
 #include "engine/core/package_files.h"
@@ -137,6 +139,7 @@ void RaidWorldNode::sync_views() {
         if (const RaidMap* map = forest_map(*world_)) view->sync(*world_, *map);
     }
     _sync_drops();
+    _declutter_drop_labels();
     _sync_attack_views();
     _sync_tower();
     if (PlayerWeaponView* weapon = weapon_view_.get()) weapon->sync(*world_);
@@ -353,6 +356,34 @@ void RaidWorldNode::_sync_drops() {
         held->sync(drop);
     }
     UidViews::forget_missing(drop_views_, present, [this](RaidDropView* gone) { _return_drop_view(gone); });
+}
+
+void RaidWorldNode::_declutter_drop_labels() {
+    struct Shown {
+        double distance;
+        const std::string* uid;
+        RaidDropView* view;
+    };
+    std::vector<Shown> shown;
+    const engine::Vector2 player = world_->player_position();
+    for (auto& [uid, held] : drop_views_) {
+        RaidDropView* view = held.get();
+        if (!view || !view->label || !view->label->is_visible() || view->label->text.empty()) continue;
+        shown.push_back({(view->get_position() - player).length(), &uid, view});
+    }
+    std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) {
+        return a.distance != b.distance ? a.distance < b.distance : *a.uid < *b.uid;
+    });
+    std::vector<engine::Rect2> kept;
+    for (const Shown& s : shown) {
+        const engine::Rect2 box = drop_label_box(s.view->get_position());
+        const bool covered = std::any_of(kept.begin(), kept.end(), [&box](const engine::Rect2& k) { return k.intersects(box); });
+        if (covered) {
+            s.view->label->set_visible(false);
+        } else {
+            kept.push_back(box);
+        }
+    }
 }
 
 void RaidWorldNode::_sync_chests() {

@@ -59,6 +59,10 @@ public:
     static constexpr std::size_t DROP_POOL_CAPACITY = 96;
     static constexpr engine::Vector2 DROP_LABEL_OFFSET{-60.0, 10.0};
     static constexpr double DROP_LABEL_WIDTH = 120.0;
+    // Where a drop's one-line label lies around the drop's point.
+    static engine::Rect2 drop_label_box(engine::Vector2 drop_position) {
+        return {drop_position + DROP_LABEL_OFFSET, {DROP_LABEL_WIDTH, LABEL_FONT_SIZE * 1.3}};
+    }
     static constexpr std::string_view CONTAINER_TEXTURE = "assets/art/container.png";
 
     // Both must outlive the node.
@@ -132,6 +136,8 @@ private:
     // A drop view with its label, hidden under the dormant holder; null when it cannot be made.
     RaidDropView* _make_drop_view();
     void _sync_drops();
+    // Where two landed drops' labels would overlap, only the one nearer the player shows.
+    void _declutter_drop_labels();
     void _return_drop_view(RaidDropView* view);
     void _sync_chests();
     // The icon of a drop, loaded once and kept.

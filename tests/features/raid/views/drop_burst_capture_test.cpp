@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,21 @@ TEST(DropBurstCaptureTest, BurstStacksLandOnFreeSpotsApart) {
         ASSERT_TRUE(view) << drop.uid;
         EXPECT_TRUE(view->is_visible()) << drop.uid;
         EXPECT_EQ(view->get_position(), drop.position);
-        EXPECT_TRUE(view->label->is_visible());
+    }
+    // Drops lie 44 px apart but their labels are 120 wide: no two shown labels cover each other,
+    // and a hidden one is covered by a shown one.
+    std::vector<engine::Rect2> shown;
+    std::vector<engine::Rect2> hidden;
+    for (const DropRecord& drop : world.drops()) {
+        const RaidDropView* view = node->drop_view(drop.uid);
+        (view->label->is_visible() ? shown : hidden).push_back(RaidWorldNode::drop_label_box(view->get_position()));
+    }
+    EXPECT_FALSE(shown.empty());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        for (std::size_t j = i + 1; j < shown.size(); ++j) EXPECT_FALSE(shown[i].intersects(shown[j])) << i << " " << j;
+    }
+    for (const engine::Rect2& box : hidden) {
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&box](const engine::Rect2& s) { return s.intersects(box); }));
     }
     capture.save("drop_burst_capture.png");
 }

@@ -80,6 +80,25 @@ TEST_F(RaidDropViewsTest, NinetySixViewsWaitHiddenFromTheStart) {
     }
 }
 
+// Labels 120 wide of drops a few dozen pixels apart would print over each other: only the
+// label of the drop nearer the player shows; a drop with room around it keeps its own.
+TEST_F(RaidDropViewsTest, OverlappingLabelsShowOnlyTheNearerDrop) {
+    RaidWorldNode* node = started_node();
+    RaidWorld& world = node->world();
+    const Vector2 player = world.player_position();
+    ASSERT_TRUE(world.spawn_drop("item_herb", 1, player + Vector2{144, 0}));
+    const std::string far = world.drops().back().uid;
+    ASSERT_TRUE(world.spawn_drop("item_herb", 2, player + Vector2{100, 0}));
+    const std::string near = world.drops().back().uid;
+    ASSERT_TRUE(world.spawn_drop("item_herb", 3, player + Vector2{100, 200}));
+    const std::string apart = world.drops().back().uid;
+    tree.iteration(1.0 / 60.0);
+    ASSERT_LT(std::abs(node->drop_view(far)->get_position().x - node->drop_view(near)->get_position().x), 120.0);
+    EXPECT_TRUE(node->drop_view(near)->label->is_visible());
+    EXPECT_FALSE(node->drop_view(far)->label->is_visible());
+    EXPECT_TRUE(node->drop_view(apart)->label->is_visible());
+}
+
 TEST_F(RaidDropViewsTest, ADropTakesAPooledViewByUidAndGivesItBack) {
     RaidWorldNode* node = started_node();
     RaidWorld& world = node->world();
