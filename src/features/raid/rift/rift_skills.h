@@ -36,6 +36,9 @@ public:
     static constexpr double EPS = 0.0000001;
     // A cast re-arms its cooldown at no less than this, which bounds the casts per step.
     static constexpr double MIN_COOLDOWN = 0.05;
+    // The sub-steps one advance runs at most; the rest of a longer step is dropped, as the
+    // shell's fixed step drops a backlog, so any step returns soon.
+    static constexpr int MAX_SUB_STEPS = 3600;
     static constexpr double PICTURE_LIFT = 18.0;  // darts and chain corners, above the ground point
     static constexpr double SHIELD_LIFT = 20.0;
     static constexpr double SHIELD_RADIUS = 31.0;

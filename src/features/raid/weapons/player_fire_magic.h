@@ -50,6 +50,9 @@ public:
     static constexpr double RECOIL_SECONDS = 0.15;
     static constexpr double LAUNCH_HOP = 30.0;
     static constexpr double MAX_SUB_STEP = 1.0 / 60.0;
+    // The sub-steps one advance runs at most (a minute at the longest sub-step); the rest of a
+    // longer step is dropped, as the shell's fixed step drops a backlog, so any step returns soon.
+    static constexpr int MAX_SUB_STEPS = 3600;
     static constexpr engine::Vector2 FIREBALL_SIZE{36.0, 24.0};
     static constexpr double HIT_FLASH_SIZE = 32.0;
     static constexpr double HIT_FLASH_SECONDS = 0.16;
