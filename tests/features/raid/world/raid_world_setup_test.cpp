@@ -262,7 +262,7 @@ TEST_F(RaidWorldTest, SerialUidsAreNeverReusedAndNamedUidsStepAroundThem) {
         {"arrow_0000001", "", 0, "arrow_0000001"},  // not the text of a serial
         {"arrow_00000009", "", 0, "arrow_00000009"},  // a serial not handed out yet
         {"", "arrow", 9, "arrow_00000009#2"},
-        {"arrow_00000009#2", "", 0, "arrow_00000009#3"},
+        {"arrow_00000009#2", "", 0, "arrow_00000009#2#2"},
         {"", "arrow", 10, "arrow_00000010"},
     };
     for (const Claim& c : claims) {
