@@ -25,7 +25,8 @@ struct EnemyRecord;
 // The rift's auto-skills: every auto card the player holds casts by itself on its own interval
 // while a floor is fought. The skills run on a clock of their own, cut into sub-steps that end
 // exactly at the next cast or pulse (and at 1/60 s while a dart flies), so every cast, pulse and
-// flight segment happens at its exact time whatever the length of the world's step.
+// flight segment happens at its exact time whatever the length of the world's step (up to
+// MAX_SUB_STEPS sub-steps).
 //
 // Enemies are held by uid only: a dart's target is looked up before every flight segment, and
 // the acid timers are dropped as soon as their enemy is gone. Everything drawn is a RiftPicture

@@ -30,7 +30,7 @@ struct EnemyRecord;
 //
 // The weapon runs on a clock of its own, advanced in sub-steps that end exactly on every meteor
 // landing and every contact check, so landings, checks and ticks happen at their exact times
-// whatever the step. Every damage is fixed at release. Both cooldowns count from the release.
+// whatever the step (up to MAX_SUB_STEPS sub-steps). Every damage is fixed at release. Both cooldowns count from the release.
 class PlayerFireMagic : public PlayerWeapon {
 public:
     static constexpr std::string_view BODY_TEXTURE = "assets/characters/liaoxing/body_down.png";
