@@ -36,11 +36,17 @@ struct Vector2 {
     // The unit vector in this direction; the zero vector stays zero.
     Vector2 normalized() const {
         const double len = length();
+        if (len == HUGE_VAL && is_finite()) return _scaled_down().normalized();
         return len > 0.0 ? Vector2{x / len, y / len} : Vector2{};
     }
     // This vector shortened to at most `max_length`.
     Vector2 limit_length(double max_length = 1.0) const {
         const double len = length();
+        // A finite vector whose squared length overflows is longer than any finite limit; it
+        // keeps its direction.
+        if (len == HUGE_VAL && is_finite()) {
+            return max_length < HUGE_VAL ? _scaled_down().normalized() * max_length : *this;
+        }
         return (len > max_length && len > 0.0) ? *this * (max_length / len) : *this;
     }
     Vector2 rotated(double radians) const {
@@ -49,6 +55,14 @@ struct Vector2 {
     }
     constexpr Vector2 lerp(const Vector2& to, double t) const { return *this + (to - *this) * t; }
     static Vector2 from_angle(double radians) { return {std::cos(radians), std::sin(radians)}; }
+
+private:
+    // The same direction with its larger component 1; only for finite vectors too long to square,
+    // so ordinary vectors keep their exact results.
+    Vector2 _scaled_down() const {
+        const double larger = std::fmax(std::fabs(x), std::fabs(y));
+        return {x / larger, y / larger};
+    }
 };
 
 constexpr Vector2 operator*(double s, const Vector2& v) { return v * s; }

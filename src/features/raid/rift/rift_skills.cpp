@@ -129,7 +129,7 @@ void RiftSkills::advance(RaidWorld& world, double delta) {
     if (!_running(world)) return;
     sync_cards(world);
     double left = std::isfinite(delta) ? std::max(0.0, delta) : 0.0;
-    while (left > EPS) {
+    for (int steps = 0; steps < MAX_SUB_STEPS && left > EPS; ++steps) {
         if (_floor_won(world)) break;
         _cast_due(world);
         if (_floor_won(world)) break;

@@ -25,7 +25,8 @@ struct EnemyRecord;
 // The rift's auto-skills: every auto card the player holds casts by itself on its own interval
 // while a floor is fought. The skills run on a clock of their own, cut into sub-steps that end
 // exactly at the next cast or pulse (and at 1/60 s while a dart flies), so every cast, pulse and
-// flight segment happens at its exact time whatever the length of the world's step.
+// flight segment happens at its exact time whatever the length of the world's step (up to
+// MAX_SUB_STEPS sub-steps).
 //
 // Enemies are held by uid only: a dart's target is looked up before every flight segment, and
 // the acid timers are dropped as soon as their enemy is gone. Everything drawn is a RiftPicture
@@ -36,6 +37,9 @@ public:
     static constexpr double EPS = 0.0000001;
     // A cast re-arms its cooldown at no less than this, which bounds the casts per step.
     static constexpr double MIN_COOLDOWN = 0.05;
+    // The sub-steps one advance runs at most; the rest of a longer step is dropped, as the
+    // shell's fixed step drops a backlog, so any step returns soon.
+    static constexpr int MAX_SUB_STEPS = 3600;
     static constexpr double PICTURE_LIFT = 18.0;  // darts and chain corners, above the ground point
     static constexpr double SHIELD_LIFT = 20.0;
     static constexpr double SHIELD_RADIUS = 31.0;

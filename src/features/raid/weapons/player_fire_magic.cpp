@@ -141,7 +141,7 @@ void PlayerFireMagic::advance(RaidWorld& world, double delta) {
     }
     reduced_motion_ = world.reduced_motion();
     const double until = time + std::max(0.0, delta);
-    while (time < until - EPSILON) {
+    for (int steps = 0; steps < MAX_SUB_STEPS && time < until - EPSILON; ++steps) {
         double next = std::min(until, time + MAX_SUB_STEP);
         for (const MeteorRecord& meteor : meteors) next = std::min(next, meteor.land);
         for (const FireField& field : fields) next = std::min(next, field.next_check);

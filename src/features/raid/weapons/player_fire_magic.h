@@ -30,7 +30,7 @@ struct EnemyRecord;
 //
 // The weapon runs on a clock of its own, advanced in sub-steps that end exactly on every meteor
 // landing and every contact check, so landings, checks and ticks happen at their exact times
-// whatever the step. Every damage is fixed at release. Both cooldowns count from the release.
+// whatever the step (up to MAX_SUB_STEPS sub-steps). Every damage is fixed at release. Both cooldowns count from the release.
 class PlayerFireMagic : public PlayerWeapon {
 public:
     static constexpr std::string_view BODY_TEXTURE = "assets/characters/liaoxing/body_down.png";
@@ -50,6 +50,9 @@ public:
     static constexpr double RECOIL_SECONDS = 0.15;
     static constexpr double LAUNCH_HOP = 30.0;
     static constexpr double MAX_SUB_STEP = 1.0 / 60.0;
+    // The sub-steps one advance runs at most (a minute at the longest sub-step); the rest of a
+    // longer step is dropped, as the shell's fixed step drops a backlog, so any step returns soon.
+    static constexpr int MAX_SUB_STEPS = 3600;
     static constexpr engine::Vector2 FIREBALL_SIZE{36.0, 24.0};
     static constexpr double HIT_FLASH_SIZE = 32.0;
     static constexpr double HIT_FLASH_SECONDS = 0.16;

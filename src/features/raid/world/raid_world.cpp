@@ -1,6 +1,7 @@
 #include "features/raid/world/raid_world.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -42,6 +43,13 @@ void count_down(double& timer, double delta) {
 double clamp_into(double value, double lo, double hi) {
     if (hi < lo) return (lo + hi) * 0.5;
     return std::clamp(value, lo, hi);
+}
+
+// prefix + "_%08d" of the serial.
+std::string serial_uid(std::string_view prefix, std::int64_t serial) {
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "_%08lld", static_cast<long long>(serial));
+    return std::string(prefix) + digits;
 }
 
 std::string json_text(const nlohmann::json& value) {
@@ -422,15 +430,35 @@ void RaidWorld::say(std::string_view message) {
 std::string RaidWorld::claim_uid(std::string_view wanted, std::string_view prefix, std::int64_t serial) {
     std::string base(wanted);
     if (base.empty()) {
-        char digits[24];
-        std::snprintf(digits, sizeof digits, "_%08lld", static_cast<long long>(serial));
-        base = std::string(prefix) + digits;
+        auto [range, fresh] = serial_ranges_.try_emplace(std::string(prefix), serial, serial);
+        if (!fresh) range->second.second = serial = std::max(serial, range->second.second + 1);
+        base = serial_uid(prefix, serial);
+        if (!named_uids_.contains(base)) return base;
+    } else if (!_uid_taken(base)) {
+        named_uids_.insert(base);
+        return base;
     }
     // A spawner that repeats an instance id still gets a record of its own.
-    std::string uid = base;
-    for (int copy = 2; used_uids_.count(uid) != 0; ++copy) uid = base + "#" + std::to_string(copy);
-    used_uids_.insert(uid);
+    std::string uid;
+    for (int copy = 2; uid.empty() || _uid_taken(uid); ++copy) uid = base + "#" + std::to_string(copy);
+    named_uids_.insert(uid);
     return uid;
+}
+
+bool RaidWorld::_uid_taken(std::string_view uid) const {
+    if (named_uids_.contains(uid)) return true;
+    const std::size_t cut = uid.rfind('_');
+    if (cut == std::string_view::npos) return false;
+    const auto range = serial_ranges_.find(uid.substr(0, cut));
+    if (range == serial_ranges_.end()) return false;
+    const std::string_view digits = uid.substr(cut + 1);
+    std::int64_t serial = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), serial);
+    if (error != std::errc() || end != digits.data() + digits.size()) return false;
+    // Serials between the first and the last may have gone to another prefix of the same
+    // counter; counting them as taken costs a "#2" at worst, never a reused uid.
+    return serial >= range->second.first && serial <= range->second.second &&
+           serial_uid(range->first, serial) == uid;
 }
 
 void RaidWorld::place_player(engine::Vector2 point) {

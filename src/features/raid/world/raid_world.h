@@ -331,7 +331,9 @@ public:
     // A notice, unless one went out less than 0.35 s of simulation ago (then it is dropped).
     void say(std::string_view message);
     // A uid for a new record, marked used: `wanted`, or prefix + "_%08d" of the serial when it is
-    // empty; a uid already used in this raid gets "#2", "#3", ... appended.
+    // empty; a uid already used in this raid gets "#2", "#3", ... appended. A serial at or below
+    // one already handed out for the prefix is moved past it, so serial uids are never reused
+    // and need no record of their own.
     std::string claim_uid(std::string_view wanted, std::string_view prefix, std::int64_t serial);
 
     // The player at `point`; once the raid is set up, its body stands there at rest and the
@@ -419,6 +421,8 @@ private:
 
     // Stages of the step.
     bool _rift_choosing() const;
+    // Whether `uid` was handed out in this raid.
+    bool _uid_taken(std::string_view uid) const;
     // The run guard fails now, or the rift opened its card choice: the rest of the step is off.
     bool _step_interrupted() const;
     void _advance_clock(double delta);
@@ -585,7 +589,11 @@ private:
     // hit flash runs from the start of the step whose update first shows it.
     double time_ = 0.0;
     double step_start_ = 0.0;
-    std::set<std::string, std::less<>> used_uids_;
+    // The uids handed out: those a spawner named (and the rare serial uid that had to step around
+    // one) by name, serial uids as the first and last serial of their prefix. Shots and effects
+    // take serials, so a raid without a time limit keeps a fixed record however long it runs.
+    std::set<std::string, std::less<>> named_uids_;
+    std::map<std::string, std::pair<std::int64_t, std::int64_t>, std::less<>> serial_ranges_;
     bool stepping_ = false;
 };
 

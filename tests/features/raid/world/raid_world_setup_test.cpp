@@ -241,5 +241,34 @@ TEST_F(RaidWorldTest, UidsAreNeverUsedTwiceInARaid) {
     EXPECT_EQ(world->spawn_container("container_crate", {1, 1}, "enemy_00000004")->uid, "enemy_00000004#2");
 }
 
+// Serial uids are not recorded one by one (an endless tower shoots arrows for hours), yet no
+// claim may get a uid handed out before, whichever order names and serials come in.
+TEST_F(RaidWorldTest, SerialUidsAreNeverReusedAndNamedUidsStepAroundThem) {
+    auto world = started_world();
+    struct Claim {
+        const char* wanted;
+        const char* prefix;
+        std::int64_t serial;
+        const char* expected;
+    };
+    const Claim claims[] = {
+        {"", "arrow", 1, "arrow_00000001"},
+        {"", "arrow_impact", 2, "arrow_impact_00000002"},
+        {"", "arrow", 3, "arrow_00000003"},
+        {"", "arrow", 3, "arrow_00000004"},  // a serial given again moves past the last one
+        {"", "arrow", 2, "arrow_00000005"},
+        {"arrow_00000001", "", 0, "arrow_00000001#2"},
+        {"arrow_impact_00000002", "", 0, "arrow_impact_00000002#2"},
+        {"arrow_0000001", "", 0, "arrow_0000001"},  // not the text of a serial
+        {"arrow_00000009", "", 0, "arrow_00000009"},  // a serial not handed out yet
+        {"", "arrow", 9, "arrow_00000009#2"},
+        {"arrow_00000009#2", "", 0, "arrow_00000009#2#2"},
+        {"", "arrow", 10, "arrow_00000010"},
+    };
+    for (const Claim& c : claims) {
+        EXPECT_EQ(world->claim_uid(c.wanted, c.prefix, c.serial), c.expected) << c.wanted << c.prefix << c.serial;
+    }
+}
+
 }  // namespace
 }  // namespace game::raid_test
