@@ -353,11 +353,16 @@ def play(binary, folder, display):
     try:
         through_title_to_raid(player, 1)
         expect(read_profile(data_home)["active_raid"], "the saved profile does not know of the raid")
+        # The swing, taken while the key is held and where nothing hides the slime, so it is on
+        # screen however slow the frames are; a short blade's arc changes only a few hundred pixels.
+        player.xdotool("keydown", "--window", str(player.window), "space")
+        time.sleep(0.4)
+        player.screenshot("06_attacked", min_change=0.0001)
+        player.xdotool("keyup", "--window", str(player.window), "space")
+        time.sleep(0.3)
         player.keys_held(["w", "a"], 0.9)
         time.sleep(0.2)
-        player.screenshot("06_moved")
-        player.keys_held(["space"], 0.6)
-        player.screenshot("07_attacked")
+        player.screenshot("07_moved")
         player.key("e")
         time.sleep(3.5)
         player.screenshot("08_searched")
