@@ -1,6 +1,8 @@
 #include "app/command_line.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <filesystem>
 #include <iterator>
 #include <system_error>
@@ -9,6 +11,7 @@
 #include "app/shell_builders.h"
 #include "core/config/config_catalog.h"
 #include "engine/core/printable_text.h"
+#include "engine/sdl/sdl_platform.h"
 
 namespace game {
 
@@ -25,6 +28,8 @@ constexpr CommandLine::Switch SWITCHES[] = {
      "save a PNG screenshot of the page named by --capture-page= and exit (1 when not written)"},
     {CommandLine::CAPTURE_PAGE, "KIND", "what the screenshot shows: a page or screenshot kind (the lobby when empty)"},
     {CommandLine::CAPTURE_WIDE, "", "set a 1440 x 648 window before the screenshot"},
+    {CommandLine::CAPTURE_SIZE, "WxH",
+     "set a W x H window before the screenshot, after any --capture-wide (from 640x360 to 8192x8192)"},
     {CommandLine::CONTENT_PREVIEW, "", "show the content preview instead of the game (--capture=FILE: its screenshot)"},
 };
 
@@ -50,7 +55,46 @@ std::string given(std::string_view switch_text, const std::string& value) {
     return std::string(switch_text) + engine::PrintableText::of(value);
 }
 
+// One side of "WxH": one to five decimal digits, nothing else (no sign, no blank).
+std::optional<int> size_side(std::string_view text) {
+    if (text.empty() || text.size() > 5) return std::nullopt;
+    int side = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), side);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isdigit(static_cast<unsigned char>(text[0]))) {
+        return std::nullopt;
+    }
+    return side;
+}
+
+std::optional<CommandLine::WindowSize> parse_size(std::string_view text) {
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos) return std::nullopt;
+    const std::optional<int> width = size_side(text.substr(0, x));
+    const std::optional<int> height = size_side(text.substr(x + 1));
+    if (!width || !height) return std::nullopt;
+    return CommandLine::WindowSize{*width, *height};
+}
+
+bool window_takes(const CommandLine::WindowSize& size) {
+    const CommandLine::WindowSize least = CommandLine::least_window();
+    return size.width >= least.width && size.height >= least.height && size.width <= CommandLine::CAPTURE_SIZE_MAX &&
+           size.height <= CommandLine::CAPTURE_SIZE_MAX;
+}
+
 }  // namespace
+
+CommandLine::WindowSize CommandLine::least_window() {
+    static const engine::SdlPlatform::Options defaults;
+    return {defaults.min_width, defaults.min_height};
+}
+
+std::optional<CommandLine::WindowSize> CommandLine::capture_size() const {
+    const std::optional<std::string> text = value(CAPTURE_SIZE);
+    if (!text) return std::nullopt;
+    const std::optional<WindowSize> size = parse_size(*text);
+    if (!size || !window_takes(*size)) return std::nullopt;
+    return size;
+}
 
 std::span<const CommandLine::Switch> CommandLine::switches() { return SWITCHES; }
 
@@ -135,6 +179,16 @@ std::optional<CommandLine::Answer> CommandLine::answer_values(const ConfigCatalo
         const auto& kinds = capture_kinds();
         if (std::find(kinds.begin(), kinds.end(), *page) == kinds.end()) {
             return refusal(given(CAPTURE_PAGE, *page) + " names no screenshot kind");
+        }
+    }
+    if (const std::optional<std::string> text = value(CAPTURE_SIZE)) {
+        const std::optional<WindowSize> size = parse_size(*text);
+        if (!size) return refusal(given(CAPTURE_SIZE, *text) + " names no size WIDTHxHEIGHT");
+        if (!window_takes(*size)) {
+            const WindowSize least = least_window();
+            return refusal(given(CAPTURE_SIZE, *text) + " is outside " + std::to_string(least.width) + "x" +
+                           std::to_string(least.height) + " to " + std::to_string(CAPTURE_SIZE_MAX) + "x" +
+                           std::to_string(CAPTURE_SIZE_MAX));
         }
     }
     if (const std::optional<std::string> map = raid_map(); map && catalog && !catalog->get<MapDef>(*map)) {

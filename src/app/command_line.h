@@ -16,7 +16,8 @@ class ConfigCatalog;
 //
 // Before the game starts, main asks `answer_switches` and `answer_values`: "--help" lists the
 // switches and exits 0; any other argument that is no switch, and a value that names nothing (no
-// map of the pack, no screenshot kind, a profile path that is a folder or a device, or empty),
+// map of the pack, no screenshot kind, a profile path that is a folder or a device, or empty, a
+// capture size that is malformed or outside the window's least and largest size),
 // exits 2 with one line naming the switch, before any window opens or any profile is read.
 class CommandLine {
 public:
@@ -29,11 +30,14 @@ public:
     static constexpr std::string_view CAPTURE = "--capture=";
     static constexpr std::string_view CAPTURE_PAGE = "--capture-page=";
     static constexpr std::string_view CAPTURE_WIDE = "--capture-wide";
+    static constexpr std::string_view CAPTURE_SIZE = "--capture-size=";
     static constexpr std::string_view CONTENT_PREVIEW = "--content-preview";
     static constexpr std::string_view DEFAULT_CAPTURE_PAGE = "lobby";
     // Arguments a platform adds on its own (a macOS launch's process serial number) are no user's.
     static constexpr std::string_view PLATFORM_ARGUMENT = "-psn_";
     static constexpr int USAGE_STATUS = 2;
+    // The largest window side a capture takes: beyond it the picture outgrows what a texture holds.
+    static constexpr int CAPTURE_SIZE_MAX = 8192;
 
     struct Switch {
         std::string_view text;
@@ -45,6 +49,15 @@ public:
     // Everything --capture-page= can name: the page kinds and the screenshot kinds of the shell
     // and of the UI's screenshot builders (the kinds scripts/captures runs).
     static const std::vector<std::string>& capture_kinds();
+
+    // A window's width and height in window units.
+    struct WindowSize {
+        int width = 0;
+        int height = 0;
+        bool operator==(const WindowSize&) const = default;
+    };
+    // The least window the game opens (below it the page's text grows too small to read).
+    static WindowSize least_window();
 
     // What main answers instead of starting the game.
     struct Answer {
@@ -90,6 +103,9 @@ public:
     std::string capture_page() const;
     // Each one widens the window before the screenshot.
     int capture_wide_count() const { return flag_count(CAPTURE_WIDE); }
+    // The window size "WxH" set before the screenshot, after any widening; none when not given or
+    // when the value is no size the window takes (answer_values refuses those).
+    std::optional<WindowSize> capture_size() const;
     // The content preview runs instead of the game.
     bool content_preview() const { return has_flag(CONTENT_PREVIEW); }
 

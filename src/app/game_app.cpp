@@ -36,7 +36,7 @@ constexpr std::string_view CAPTURE_LOADOUT_ITEM = "item_heal_small";
 constexpr std::int64_t CAPTURE_LOADOUT_COUNT = 2;
 constexpr double CAPTURE_PREPARE_SECONDS = 0.6;
 constexpr double CAPTURE_SETTLE_SECONDS = 0.3;
-constexpr int CAPTURE_WIDE_FRAMES = 2;
+constexpr int CAPTURE_RESIZE_FRAMES = 2;
 // The "random" bytes of a capture come from this stream, so its raid ids, seeds and loot repeat.
 constexpr std::string_view CAPTURE_RANDOM_SEED = "capture";
 
@@ -412,14 +412,17 @@ void GameApp::_capture_requested() {
     const std::optional<std::string> target = command_line_.capture_target();
     if (!target) return;
     const std::string kind = command_line_.capture_page();
-    // Each wide switch widens the window, then lets two frames pass for the viewport to follow.
+    // Each wide switch widens the window, then the given size sets it; after each, two frames
+    // pass for the viewport to follow.
+    std::vector<CommandLine::WindowSize> sizes(
+        command_line_.capture_wide_count(),
+        {static_cast<int>(CAPTURE_WIDE_WIDTH), static_cast<int>(CAPTURE_WIDE_HEIGHT)});
+    if (const std::optional<CommandLine::WindowSize> size = command_line_.capture_size()) sizes.push_back(*size);
     std::function<void()> prepare = [this, kind, target = *target] { _capture_prepare(kind, target); };
-    for (int i = 0; i < command_line_.capture_wide_count(); ++i) {
-        prepare = [this, next = std::move(prepare)] {
-            if (platform_) {
-                platform_->set_window_size(static_cast<int>(CAPTURE_WIDE_WIDTH), static_cast<int>(CAPTURE_WIDE_HEIGHT));
-            }
-            _after_frames(CAPTURE_WIDE_FRAMES - 1, next);
+    for (auto size = sizes.rbegin(); size != sizes.rend(); ++size) {
+        prepare = [this, size = *size, next = std::move(prepare)] {
+            if (platform_) platform_->set_window_size(size.width, size.height);
+            _after_frames(CAPTURE_RESIZE_FRAMES - 1, next);
         };
     }
     prepare();

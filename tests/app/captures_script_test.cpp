@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -32,8 +33,32 @@ std::pair<std::uint32_t, std::uint32_t> png_size(const fs::path& path) {
     return {word(16), word(20)};
 }
 
+// Each kind's window as its line in the script asks: a given --capture-size=WxH, else the wide
+// window, else the default one.
+std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> asked_sizes(const std::string& script) {
+    std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> sizes;
+    const std::size_t start = script.find("KINDS=\"\n");
+    if (start == std::string::npos) return sizes;
+    std::istringstream lines(script.substr(start + 7, script.find('"', start + 7) - start - 7));
+    const std::regex given("--capture-size=(\\d+)x(\\d+)");
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string name;
+        if (!(words >> name)) continue;
+        std::smatch m;
+        if (std::regex_search(line, m, given)) {
+            sizes[name] = {static_cast<std::uint32_t>(std::stoul(m[1])), static_cast<std::uint32_t>(std::stoul(m[2]))};
+        } else {
+            sizes[name] = line.find(" --capture-wide") != std::string::npos ? std::make_pair(1440u, 648u)
+                                                                            : std::make_pair(960u, 540u);
+        }
+    }
+    return sizes;
+}
+
 // The capture set as people make it: every kind the script lists is written, each picture is a
-// PNG of the size the game stated, and the wide kinds are the widened window's.
+// PNG of the size the game stated, and that size is the window the kind's line asks for (the
+// widened one, or one of another shape).
 TEST(CapturesScriptTest, EveryKindIsWrittenAtItsStatedSize) {
     const fs::path game = ProcessRun::build_program("src/slime_raid", "SLIME_RAID_BINARY");
     ASSERT_TRUE(fs::exists(game)) << game << " is not built";
@@ -48,6 +73,7 @@ TEST(CapturesScriptTest, EveryKindIsWrittenAtItsStatedSize) {
     EXPECT_EQ(summary[1], summary[2]);
     const int listed = std::stoi(summary[2]);
     EXPECT_GE(listed, 40);
+    const auto asked = asked_sizes(TempDir::read_file(fs::path(SLIME_SOURCE_ROOT) / "scripts/captures"));
 
     std::istringstream index(TempDir::read_file(folder.path() / "index.txt"));
     std::string line;
@@ -60,8 +86,14 @@ TEST(CapturesScriptTest, EveryKindIsWrittenAtItsStatedSize) {
         const std::string name = m[1];
         const std::uint32_t width = static_cast<std::uint32_t>(std::stoul(m[2]));
         const std::uint32_t height = static_cast<std::uint32_t>(std::stoul(m[3]));
+        // Preview kinds are no KINDS line: their window is the default one.
+        const auto line = asked.find(name);
+        EXPECT_EQ(std::make_pair(width, height),
+                  line == asked.end() ? std::make_pair(960u, 540u) : line->second) << name;
         const bool wide = name.size() > 5 && name.compare(name.size() - 5, 5, "_wide") == 0;
-        EXPECT_EQ(std::make_pair(width, height), wide ? std::make_pair(1440u, 648u) : std::make_pair(960u, 540u)) << name;
+        if (wide) {
+            EXPECT_EQ(std::make_pair(width, height), std::make_pair(1440u, 648u)) << name;
+        }
         EXPECT_EQ(png_size(folder.path() / (name + ".png")), std::make_pair(width, height)) << name;
     }
     EXPECT_EQ(lines, listed);

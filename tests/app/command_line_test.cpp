@@ -27,12 +27,13 @@ TEST(CommandLineTest, NothingGivenMeansTheDefaults) {
     EXPECT_EQ(none.capture_target(), std::nullopt);
     EXPECT_EQ(none.capture_page(), "lobby");
     EXPECT_EQ(none.capture_wide_count(), 0);
+    EXPECT_EQ(none.capture_size(), std::nullopt);
 }
 
 TEST(CommandLineTest, EverySwitchIsRead) {
     const CommandLine line(Arguments{"--verify-config", "--profile-path=/tmp/p.json", "--raid-map=map_tower",
                                      "--map-seed=seed 7", "--title-large-copy", "--capture=/tmp/shot.png",
-                                     "--capture-page=settings", "--capture-wide"});
+                                     "--capture-page=settings", "--capture-wide", "--capture-size=1260x540"});
     EXPECT_TRUE(line.verify_config());
     EXPECT_EQ(line.profile_path(), "/tmp/p.json");
     EXPECT_EQ(line.raid_map(), "map_tower");
@@ -41,15 +42,18 @@ TEST(CommandLineTest, EverySwitchIsRead) {
     EXPECT_EQ(line.capture_target(), "/tmp/shot.png");
     EXPECT_EQ(line.capture_page(), "settings");
     EXPECT_EQ(line.capture_wide_count(), 1);
+    EXPECT_EQ(line.capture_size(), (CommandLine::WindowSize{1260, 540}));
 }
 
 TEST(CommandLineTest, TheLastValueWinsAndAnEmptyOneIsStillGiven) {
     const CommandLine two(Arguments{"--profile-path=/a.json", "--raid-map=map_rift", "--profile-path=/b.json",
-                                    "--capture-page=bag", "--capture-page=", "--capture-wide", "--capture-wide"});
+                                    "--capture-page=bag", "--capture-page=", "--capture-wide", "--capture-wide",
+                                    "--capture-size=1260x540", "--capture-size=720x960"});
     EXPECT_EQ(two.profile_path(), "/b.json");
     EXPECT_EQ(two.raid_map(), "map_rift");
     EXPECT_EQ(two.capture_page(), "lobby");  // the last value is empty
     EXPECT_EQ(two.capture_wide_count(), 2);
+    EXPECT_EQ(two.capture_size(), (CommandLine::WindowSize{720, 960}));
 
     // An empty profile path is a path that fails, never a way back to the real profile.
     const CommandLine empty(Arguments{"--profile-path=/a.json", "--profile-path=", "--capture=", "--raid-map="});
@@ -66,7 +70,8 @@ TEST(CommandLineTest, TheLastValueWinsAndAnEmptyOneIsStillGiven) {
 TEST(CommandLineTest, NearMissesMatchNoSwitchAndAreRefused) {
     const Arguments misses{"--verify-config=1", "--verify-configs", "-verify-config", "--VERIFY-CONFIG",
                            "--title-large-copy ", "--capture-wide=1", "--profile-path", "--capture",
-                           "--capture-pages=x", "capture=/x.png", "--raid-map", "--unknown", "", "--help=1", "-h"};
+                           "--capture-pages=x", "capture=/x.png", "--raid-map", "--unknown", "", "--help=1", "-h",
+                           "--capture-size", "--capture-sizes=720x960", "--capture-size 720x960"};
     for (const std::string& miss : misses) {
         const auto answer = CommandLine(Arguments{"--verify-config", miss}).answer_switches();
         ASSERT_TRUE(answer) << miss;
@@ -86,6 +91,7 @@ TEST(CommandLineTest, NearMissesMatchNoSwitchAndAreRefused) {
     EXPECT_EQ(line.capture_target(), std::nullopt);
     EXPECT_EQ(line.capture_page(), "lobby");
     EXPECT_EQ(line.raid_map(), std::nullopt);
+    EXPECT_EQ(line.capture_size(), std::nullopt);
 
     // "--capture-page=" and "--capture-wide" are no screenshot target.
     const CommandLine page_only(Arguments{"--capture-page=settings", "--capture-wide"});
@@ -118,7 +124,7 @@ TEST(CommandLineTest, HelpListsEverySwitchOnALineOfItsOwn) {
     for (const std::string_view known : {CommandLine::VERIFY_CONFIG, CommandLine::PROFILE_PATH, CommandLine::RAID_MAP,
                                          CommandLine::MAP_SEED, CommandLine::TITLE_LARGE_COPY, CommandLine::CAPTURE,
                                          CommandLine::CAPTURE_PAGE, CommandLine::CAPTURE_WIDE,
-                                         CommandLine::CONTENT_PREVIEW}) {
+                                         CommandLine::CAPTURE_SIZE, CommandLine::CONTENT_PREVIEW}) {
         EXPECT_NE(text.find("  " + std::string(known)), std::string::npos) << known;
     }
     // So does the README.
@@ -149,6 +155,28 @@ TEST(CommandLineTest, ValuesThatNameNothingAreRefused) {
         {{"--profile-path=/dev/zero"}, "--profile-path=/dev/zero names a device, not a profile file"},
         {{"--profile-path="}, "--profile-path= names no file"},
         {{std::string("--raid-map=a\0\x1b", 14)}, "--raid-map=a\\u0000\\u001b names no map of the pack"},
+        // A capture's window: the least window up to the largest side, written WIDTHxHEIGHT.
+        {{"--capture-size=1260x540"}, ""},
+        {{"--capture-size=640x360"}, ""},
+        {{"--capture-size=8192x8192"}, ""},
+        {{"--capture-size=0720x0960"}, ""},
+        {{"--capture-size=639x853"}, "--capture-size=639x853 is outside 640x360 to 8192x8192"},
+        {{"--capture-size=1260x359"}, "--capture-size=1260x359 is outside 640x360 to 8192x8192"},
+        {{"--capture-size=8193x540"}, "--capture-size=8193x540 is outside 640x360 to 8192x8192"},
+        {{"--capture-size=0x0"}, "--capture-size=0x0 is outside 640x360 to 8192x8192"},
+        {{"--capture-size=720x960", "--capture-size=200x100"}, "--capture-size=200x100 is outside 640x360 to 8192x8192"},
+        {{"--capture-size="}, "--capture-size= names no size WIDTHxHEIGHT"},
+        {{"--capture-size=1260X540"}, "--capture-size=1260X540 names no size WIDTHxHEIGHT"},
+        {{"--capture-size=1260x"}, "--capture-size=1260x names no size WIDTHxHEIGHT"},
+        {{"--capture-size=x540"}, "--capture-size=x540 names no size WIDTHxHEIGHT"},
+        {{"--capture-size=+960x540"}, "--capture-size=+960x540 names no size WIDTHxHEIGHT"},
+        {{"--capture-size=960x-540"}, "--capture-size=960x-540 names no size WIDTHxHEIGHT"},
+        {{"--capture-size= 960x540"}, "--capture-size= 960x540 names no size WIDTHxHEIGHT"},
+        {{"--capture-size=960x540 "}, "--capture-size=960x540  names no size WIDTHxHEIGHT"},
+        {{"--capture-size=960x540x2"}, "--capture-size=960x540x2 names no size WIDTHxHEIGHT"},
+        {{"--capture-size=1.5e3x540"}, "--capture-size=1.5e3x540 names no size WIDTHxHEIGHT"},
+        {{"--capture-size=4294968256x540"}, "--capture-size=4294968256x540 names no size WIDTHxHEIGHT"},
+        {{"--capture-size=960\nx540"}, "--capture-size=960\\u000ax540 names no size WIDTHxHEIGHT"},
     };
     for (const auto& c : cases) {
         const auto answer = CommandLine(c.arguments).answer_values(&catalog);
@@ -158,6 +186,10 @@ TEST(CommandLineTest, ValuesThatNameNothingAreRefused) {
             EXPECT_EQ(answer->text, c.refusal);
             EXPECT_EQ(answer->exit_status, CommandLine::USAGE_STATUS);
             EXPECT_TRUE(answer->error);
+        }
+        // The game never sets a window of a refused size.
+        if (what.starts_with(CommandLine::CAPTURE_SIZE)) {
+            EXPECT_EQ(CommandLine(c.arguments).capture_size().has_value(), c.refusal.empty()) << what;
         }
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "missing")) << "checking makes nothing";

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
@@ -174,30 +175,46 @@ TEST_F(ShellProcessTest, TwoCapturesOfOneKindAreTheSameBytes) {
     expect_real_profile_untouched();
 }
 
-// Every screenshot kind this build can show prints its line and writes a PNG of the stated size.
+// Every screenshot kind this build can show prints its line and writes a PNG of the stated size,
+// in the window its switches set (a given size after any widening).
 TEST_F(ShellProcessTest, EveryCaptureKindWritesItsPicture) {
     ASSERT_TRUE(fs::exists(game_binary())) << game_binary() << " is not built";
+    const std::vector<std::string> wide{"--capture-wide"};
     const struct {
         std::string page;
-        bool wide;
-    } cases[] = {{"", false},           {"settings", false}, {"profile", true}, {"daily", false},
-                 {"stash_item", false}, {"shop", false},     {"result", true},  {"raid", false},
-                 {"bag", false},        {"bag_item", true},  {"map", false}};
+        std::vector<std::string> window = {};  // the switches that size the window
+        std::uint32_t width = 960;
+        std::uint32_t height = 540;
+        std::string logical = "(960, 540)";
+    } cases[] = {{""},
+                 {"settings"},
+                 {"profile", wide, 1440, 648, "(1200, 540)"},
+                 {"daily"},
+                 {"stash_item"},
+                 {"shop"},
+                 {"result", wide, 1440, 648, "(1200, 540)"},
+                 {"raid"},
+                 {"bag"},
+                 {"bag_item", wide, 1440, 648, "(1200, 540)"},
+                 {"map"},
+                 {"raid", {"--capture-size=1260x540"}, 1260, 540, "(1260, 540)"},
+                 {"", {"--capture-size=720x960"}, 720, 960, "(960, 1280)"},
+                 {"map", {"--capture-size=640x360", "--capture-wide"}, 640, 360, "(960, 540)"}};
+    int row = 0;
     for (const auto& c : cases) {
-        const std::string name = c.page.empty() ? "lobby" : c.page;
+        const std::string name = (c.page.empty() ? "lobby" : c.page) + "_" + std::to_string(row++);
         const fs::path profile = fresh_profile(name + ".json");
         const fs::path picture = home / (name + ".png");
         std::vector<std::string> arguments{"--profile-path=" + profile.string(), "--capture=" + picture.string()};
         if (!c.page.empty()) arguments.push_back("--capture-page=" + c.page);
-        if (c.wide) arguments.push_back("--capture-wide");
+        arguments.insert(arguments.end(), c.window.begin(), c.window.end());
         arguments.push_back("--raid-map=map_test");
         const ProcessRun::Result result = run(arguments);
         EXPECT_EQ(result.exit_status, 0) << name << ": " << result.err;
-        const std::string sizes = c.wide ? " pixels=(1440, 648) logical=(1200, 540)\n" : " pixels=(960, 540) logical=(960, 540)\n";
+        const std::string sizes =
+            " pixels=(" + std::to_string(c.width) + ", " + std::to_string(c.height) + ") logical=" + c.logical + "\n";
         EXPECT_EQ(result.out, "UI_CAPTURE 0 " + picture.string() + sizes) << name;
-        const auto [width, height] = png_size(picture);
-        EXPECT_EQ(width, c.wide ? 1440u : 960u) << name;
-        EXPECT_EQ(height, c.wide ? 648u : 540u) << name;
+        EXPECT_EQ(png_size(picture), std::make_pair(c.width, c.height)) << name;
     }
     expect_real_profile_untouched();
 }
@@ -320,6 +337,10 @@ TEST_F(ShellProcessTest, TheCommandLineAnswersBeforeAnythingStarts) {
          "--profile-path=" + folder.string() + " names a folder, not a profile file\n"},
         {{"--profile-path=/dev/null"}, 2, "", "--profile-path=/dev/null names a device, not a profile file\n"},
         {{"--profile-path="}, 2, "", "--profile-path= names no file\n"},
+        {{"--capture=" + unwritten, "--capture-size=600x400"}, 2, "",
+         "--capture-size=600x400 is outside 640x360 to 8192x8192\n"},
+        {{"--capture=" + unwritten, "--capture-size=720*960"}, 2, "",
+         "--capture-size=720*960 names no size WIDTHxHEIGHT\n"},
         {{"--capture=/dev/full"}, 1, "UI_CAPTURE 1 /dev/full pixels=(960, 540) logical=(960, 540)\n", ""},
     };
     int row = 0;
