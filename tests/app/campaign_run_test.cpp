@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,8 +11,11 @@
 #include "features/raid/map/raid_map.h"
 #include "features/raid/rift/rift_map.h"
 #include "features/raid/tower/tower_map.h"
+#include "features/session/profile_value.h"
 #include "platform/ads/rewarded_ad_adapter.h"
 #include "platform/ads/rewarded_ad_service.h"
+#include "shell/window_payload.h"
+#include "ui/kit/text_format.h"
 #include "raid_run.h"
 
 namespace game::run_test {
@@ -24,6 +28,17 @@ constexpr std::size_t STASH_SLOTS = 80;  // the stash rule's slots
 // 2024-06-03 12:00 in the sign-in zone (UTC+8).
 constexpr std::int64_t START_TIME = 1717387200;
 constexpr std::int64_t DAY = 86400;
+constexpr const char* SUMMON_POOL = "pool_leiming";
+constexpr const char* STORM_EXCHANGE = "exchange_leiming";
+constexpr const char* STORM_MAGE = "player_leiming";
+// Coins put aside over many raids: enough for every draw up to the guaranteed stone. The
+// campaign's own raids bring home far less, and earning it by play would be the forest's steps
+// over and over, so it comes into the profile on disk as the full stash does.
+constexpr std::int64_t RAID_SAVINGS = 4000;
+// The session's draws and what a death keeps come from these seeds, fixed like the map's so
+// that both plays draw alike.
+constexpr std::uint32_t SUMMON_SEED = 46;
+constexpr std::uint32_t DEATH_SEED = 64;
 
 // The provider the shipped placements name ("unconfigured"): it loads and pays out at once.
 class PayingAdapter final : public RewardedAdAdapter {
@@ -78,7 +93,7 @@ private:
     // ticked, then the lobby.
     void begin() {
         start({"--map-seed=" + std::string(SEED)}, [this](GameApp& a) { install(a); });
-        set_clock();
+        set_inputs();
         ASSERT_EQ(app->page_kind(), PageKind::STUDIO);
         ASSERT_TRUE(wait_for([&] { return app->page_kind() == PageKind::TITLE && !app->transitioning(); }, 15.0))
             << "no title after the intro";
@@ -306,9 +321,102 @@ private:
         ASSERT_TRUE(tap("BackLobby") && settled_on(PageKind::LOBBY));
     }
 
-    // TO FILL when the summon windows land: summon a slime from the summon tab and redeem it,
-    // checking the saved profile after each (the gems spent, the slime owned). Empty until then.
-    void summon() {}
+    // The storm mage from the shop's summon tab: draws until the stone comes (ten at a time while
+    // the coins and the guarantee leave room for ten, single ones after), each watched through the
+    // circle to its result window, then the stone redeemed in the exchange window. The campaign's
+    // own raids cannot pay for the draws up to the guarantee, so the savings of many raids come
+    // into the wallet on disk while the game is closed.
+    void summon() {
+        const std::int64_t before_savings = saved()["coins"].get<std::int64_t>();
+        reopen([](engine::Json& p) { p["coins"] = p["coins"].get<std::int64_t>() + RAID_SAVINGS; });
+        const auto pool = app->catalog().get<SummonPoolDef>(SUMMON_POOL);
+        ASSERT_NE(pool, nullptr);
+        engine::Json p = checked("the savings of many raids");
+        ASSERT_EQ(p["coins"], before_savings + RAID_SAVINGS);
+        ASSERT_GE(RAID_SAVINGS, pool->coin_cost() * pool->pity_limit()) << "the savings no longer reach the guarantee";
+        ASSERT_EQ(p.value("summon_stones", std::int64_t{0}), 0);
+
+        ASSERT_TRUE(tap("Shop") && settled_on(PageKind::SHOP));
+        ASSERT_TRUE(tap("ShopTab_summon"));
+        frames(2);
+        ASSERT_EQ(text("SummonProgress"), TextFormat::fill("最多再召唤 %lld 次获得兑换石", pool->pity_limit()));
+        std::int64_t draws = 0;
+        std::int64_t won_coins = 0;
+        std::int64_t stones = 0;
+        std::int64_t since_stone = 0;
+        int tens = 0;
+        int singles = 0;
+        std::map<std::string, std::int64_t> won_items;
+        const engine::Json before = saved();
+        while (stones == 0 && draws < pool->pity_limit()) {
+            const std::int64_t wallet = saved()["coins"].get<std::int64_t>();
+            const bool ten = app->session()->summon_remaining(*pool) >= 10 && wallet >= pool->coin_cost() * 10;
+            const WindowKind shown = ten ? WindowKind::SUMMON_TEN_RESULT : WindowKind::SUMMON_RESULT;
+            ASSERT_TRUE(tap(ten ? "SummonTen" : "SummonOnce"));
+            // The circle plays first; the result window follows it.
+            ASSERT_TRUE(wait_for([&] { return app->top_window_kind() == shown; }, 3.0)) << notice();
+            const WindowPayload& payload = *app->overlays().back().payload;
+            const SummonRules::Rewards rewards = ten ? payload.rewards : SummonRules::Rewards{payload.reward};
+            ASSERT_EQ(rewards.size(), ten ? 10u : 1u);
+            for (const auto& reward : rewards) {
+                ASSERT_NE(reward, nullptr);
+                const std::string& kind = reward->reward_kind();
+                if (kind == "stone") stones += reward->count();
+                if (kind == "coins") won_coins += reward->count();
+                if (kind == "item") won_items[reward->item_id().get<std::string>()] += reward->count();
+                since_stone = kind == "stone" ? 0 : since_stone + 1;
+            }
+            draws += static_cast<std::int64_t>(rewards.size());
+            ++(ten ? tens : singles);
+            seconds(0.3);
+            if (stones > 0) break;  // its window leads on to the exchange
+            ASSERT_TRUE(close_window(ten ? "SummonTenDone" : "SummonResultDone"));
+        }
+        ASSERT_GT(stones, 0) << "no stone in " << draws << " draws";
+        std::cout << "the stone came after " << draws << " draws (" << tens << " ten-fold, " << singles
+                  << " single), " << won_coins << " coins won back\n";
+
+        p = checked("the draws");
+        EXPECT_EQ(p["coins"].get<std::int64_t>(), before["coins"].get<std::int64_t>() - pool->coin_cost() * draws + won_coins);
+        EXPECT_EQ(p.value("summon_stones", std::int64_t{0}), stones);
+        EXPECT_EQ(ProfileValue::whole_or(ProfileValue::member(p, "summon_misses"), pool->id(), 0), since_stone)
+            << "the draws since the stone";
+        for (const auto& [item, count] : won_items) {
+            EXPECT_EQ(stored_count(p, item), stored_count(before, item) + count) << item;
+        }
+
+        // A ten-fold result only closes; the tab's exchange button opens the window. A single
+        // stone's window leads there itself.
+        if (app->top_window_kind() == WindowKind::SUMMON_TEN_RESULT) {
+            ASSERT_TRUE(close_window("SummonTenDone"));
+            EXPECT_EQ(text("SummonProgress"),
+                      TextFormat::fill("最多再召唤 %lld 次获得兑换石", pool->pity_limit() - since_stone));
+            ASSERT_TRUE(tap("SummonExchange"));
+        } else {
+            ASSERT_TRUE(tap("GoExchange"));
+        }
+        ASSERT_TRUE(wait_for([&] { return app->top_window_kind() == WindowKind::SUMMON_EXCHANGE; }));
+        seconds(0.3);
+        EXPECT_EQ(text("StoneBalance"), std::to_string(stones));
+        ASSERT_TRUE(tap("Redeem_" + std::string(STORM_EXCHANGE)));
+        ASSERT_TRUE(wait_for([&] { return app->top_window_kind() == WindowKind::CONFIRM; })) << notice();
+        seconds(0.3);
+        const engine::Json before_redeem = saved();
+        ASSERT_TRUE(tap("ConfirmAccept"));
+        ASSERT_TRUE(wait_for([&] { return app->top_window_kind() == WindowKind::SUMMON_EXCHANGE; }));
+        frames(2);
+        p = checked("the storm mage redeemed");
+        const engine::Json& roster = p["owned_players"];
+        EXPECT_NE(std::find(roster.begin(), roster.end(), engine::Json(STORM_MAGE)), roster.end()) << notice();
+        EXPECT_EQ(p.value("summon_stones", std::int64_t{-1}), stones - 1);
+        EXPECT_EQ(p["coins"], before_redeem["coins"]);
+        EXPECT_EQ(p["selected_player_id"], before_redeem["selected_player_id"]) << "a redeemed slime is not deployed unasked";
+        EXPECT_EQ(text("SummonDeploy"), "已拥有 · 设为出战");
+        ASSERT_TRUE(close_window("CloseWindow"));
+        EXPECT_EQ(text("PrizeStatus_" + std::string(STORM_EXCHANGE)), "已拥有");
+        coins = p["coins"].get<std::int64_t>();
+        ASSERT_TRUE(tap("BackLobby") && settled_on(PageKind::LOBBY));
+    }
 
     // The tower at the slime's own strength, fought floor after floor until it falls:
     // the settlement of the death and its result page.
@@ -454,7 +562,7 @@ private:
             ASSERT_TRUE(fixture::TempDir::write_file(profile_path(), text));
         }
         start({"--map-seed=" + std::string(SEED)}, [this](GameApp& a) { install(a); });
-        set_clock();
+        set_inputs();
         app->show_page(PageKind::LOBBY, true);
         frames(2);
     }
@@ -464,7 +572,7 @@ private:
         const engine::Json before = saved();
         reopen({});
         const engine::Json& live = app->session()->profile();
-        for (const char* key : {"coins", "gems", "stash", "growth", "upgrades", "equipment", "sign_in"}) {
+        for (const char* key : {"coins", "gems", "stash", "growth", "upgrades", "equipment", "sign_in", "owned_players"}) {
             EXPECT_EQ(live[key], before[key]) << key << " after the restart";
         }
         EXPECT_EQ(text("Coins"), std::to_string(before["coins"].get<std::int64_t>()));
@@ -472,6 +580,14 @@ private:
     }
 
     // ---- help
+
+    // The last window closed by its button `name`, and its fade waited out (the page takes no
+    // tap while a window fades).
+    bool close_window(std::string_view name) {
+        if (!tap(name) || !wait_for([&] { return app->overlays().empty(); })) return false;
+        seconds(0.3);
+        return true;
+    }
 
     double reach() const {
         const auto player = app->session()->selected_player();
@@ -490,8 +606,11 @@ private:
             return RaidHudParts{std::make_unique<engine::Control>("RaidHUD"), std::make_unique<PilotHudPort>(pilot_hud)};
         });
     }
-    void set_clock() {
+    // What a player's machine would vary between two plays: the wall clock and the session's
+    // random streams.
+    void set_inputs() {
         app->session()->utc_clock = [this] { return now; };
+        app->session()->seed_generators(SUMMON_SEED, DEATH_SEED);
         app->refresh_page();
     }
 
@@ -517,7 +636,7 @@ private:
     std::int64_t now = START_TIME;
 };
 
-TEST(CampaignRunTest, OnePlayerFromANewProfileThroughShopRaidsSalesGrowthSignInAndARestartReplaysExactly) {
+TEST(CampaignRunTest, OnePlayerFromANewProfileThroughShopRaidsSalesGrowthSignInSummonsAndARestartReplaysExactly) {
     CampaignOutcome first;
     {
         Campaign campaign;
