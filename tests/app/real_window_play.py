@@ -382,7 +382,8 @@ def play(binary, folder, display):
     player = Player(binary, display, data_home, folder, ["--map-seed=" + SEED])
     try:
         through_title_to_raid(player, 1)
-        expect(read_profile(data_home)["active_raid"], "the saved profile does not know of the raid")
+        started = read_profile(data_home)
+        expect(started["active_raid"], "the saved profile does not know of the raid")
         raid_started = time.time()
         # The swing, taken while the key is held and where nothing hides the slime, so it is on
         # screen however slow the frames are; a short blade's arc changes only a few hundred pixels.
@@ -394,8 +395,9 @@ def play(binary, folder, display):
         walk(player, TO_CRATE[:1])
         player.screenshot("07_moved")
         walk(player, TO_CRATE[1:])
+        # The crate's search takes 1.8 s and its loot flies half a second before it can be taken.
         player.key("e")
-        time.sleep(2.0)
+        time.sleep(3.2)
         player.screenshot("08_searched")
         player.key("e")
         time.sleep(0.6)
@@ -413,7 +415,10 @@ def play(binary, folder, display):
         expect(result["map_id"] == "map_forest" and result["map_seed"] == SEED,
                "the extraction was not from the forest of the seed %s: %s %s" % (SEED, result["map_id"],
                                                                                  result["map_seed"]))
-        expect(result["items"], "the extraction brought no loot home: the pickup was lost")
+        # What was carried in comes home too: the pickup is what comes home beyond it.
+        carried = sum(stack["count"] for stack in started["active_items"])
+        expect(sum(stack["count"] for stack in result["items"]) > carried,
+               "the extraction brought home only what was carried in: the pickup was lost (%s)" % result["items"])
         stash = {}
         for stack in done["stash"]:
             stash[stack["item_id"]] = stash.get(stack["item_id"], 0) + stack["count"]
@@ -447,8 +452,7 @@ def play(binary, folder, display):
     # leaves the rest of the profile as it was.
     player = Player(binary, display, data_home, folder, [])
     try:
-        time.sleep(0.5)
-        restarted = read_profile(data_home)
+        restarted = wait_for_settlement(data_home, 10)
         expect(not restarted["active_raid"], "the interrupted raid is still open after the restart")
         expect(restarted["last_result"]["success"] is False, "the interrupted raid was not settled as lost")
         expect(restarted["coins"] == closed["coins"], "the restart changed the coins")
