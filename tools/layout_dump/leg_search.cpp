@@ -34,7 +34,7 @@ double clamp_into(double value, double low, double high) { return low <= high ? 
 
 struct LegSearch::Node {
     engine::Vector2 at;
-    unsigned done = 0;  // the stops made
+    bool searched = false;
     // Known only to within TIMED_SLACK of walking along WAYS[loose] (-1: known exactly).
     int loose = -1;
     bool arrived = false;
@@ -99,40 +99,29 @@ std::string LegSearch::_container_at(engine::Vector2 point) const {
     return found;
 }
 
-bool LegSearch::_switch_at(engine::Vector2 point) const {
-    const engine::Vector2 at = grid_.world_at(layout_.switch_cell);
-    // The key searches a container in reach before it works the switch.
-    for (const MapSpawn& spawn : layout_.spawns) {
-        if (spawn.kind == MapSpawn::Kind::container && grid_.world_at(spawn.cell).distance_to(point) <= body_.reach) {
-            return false;
-        }
-    }
-    return at.distance_to(point) <= body_.reach - MARGIN && _clear(point, at);
-}
-
-const MapExit* LegSearch::_exit_at(engine::Vector2 point, bool shortcut_open, double& distance) const {
+const MapExit* LegSearch::_exit_at(engine::Vector2 point, double& distance) const {
     for (const MapExit& exit : layout_.exits) {
         distance = grid_.world_at(exit.cell).distance_to(point);
-        if ((!exit.locked || shortcut_open) && distance <= body_.exit_radius - MARGIN) return &exit;
+        if (!exit.locked && distance <= body_.exit_radius - MARGIN) return &exit;
     }
     return nullptr;
 }
 
-bool LegSearch::find(unsigned stops, Route& out) {
+bool LegSearch::find(bool via_container, Route& out) {
     std::vector<Node> nodes;
     Node first;
     first.at = grid_.world_at(layout_.start);
-
+    first.searched = !via_container;
     nodes.push_back(first);
     using Entry = std::pair<double, int>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
     open.push({0.0, 0});
     // The cheapest time to each place met, to a quarter pixel.
-    std::map<std::tuple<long, long, unsigned, int>, double> best;
+    std::map<std::tuple<long, long, bool, int>, double> best;
     const double slack = TIMED_SLACK * body_.speed;
 
     const auto add = [&](Node next, double seconds) {
-        const auto key = std::make_tuple(std::lround(next.at.x * 4.0), std::lround(next.at.y * 4.0), next.done,
+        const auto key = std::make_tuple(std::lround(next.at.x * 4.0), std::lround(next.at.y * 4.0), next.searched,
                                          next.arrived ? WAY_COUNT : next.loose);
         const auto known = best.find(key);
         if (known != best.end() && known->second <= seconds) return;
@@ -140,25 +129,16 @@ bool LegSearch::find(unsigned stops, Route& out) {
         nodes.push_back(std::move(next));
         open.push({seconds, static_cast<int>(nodes.size()) - 1});
     };
-    // What reaching `point` does: a stop not made yet, or once all are made the arrival at an exit.
+    // What reaching `point` does: the search, or once it is done the arrival at an exit.
     const auto reach = [&](Node& next, const Node& from, engine::Vector2 point) {
-        next.done = from.done;
+        next.searched = from.searched;
         next.leg.searched.clear();
-        next.leg.unlocks = false;
-        if ((stops & CONTAINER) && !(from.done & CONTAINER)) {
+        if (!from.searched) {
             next.leg.searched = _container_at(point);
-            if (!next.leg.searched.empty()) {
-                next.done |= CONTAINER;
-                return true;
-            }
+            next.searched = !next.leg.searched.empty();
+            return next.searched;
         }
-        if ((stops & SWITCH) && !(from.done & SWITCH) && _switch_at(point)) {
-            next.leg.unlocks = true;
-            next.done |= SWITCH;
-            return true;
-        }
-        if (from.done != stops) return false;
-        const MapExit* exit = _exit_at(point, (from.done & SWITCH) != 0, next.exit_distance);
+        const MapExit* exit = _exit_at(point, next.exit_distance);
         next.arrived = exit != nullptr;
         if (exit) next.exit = exit->uid;
         return next.arrived;
@@ -197,7 +177,7 @@ bool LegSearch::find(unsigned stops, Route& out) {
             Node next;
             next.legs = node.legs + 1;
             next.parent = index;
-            next.done = node.done;
+            next.searched = node.searched;
             // Held to the rest.
             if (rests && _settles(node.at, direction, trail.back(), starts, node.loose >= 0)) {
                 Node held = next;

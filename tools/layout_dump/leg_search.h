@@ -11,7 +11,7 @@
 namespace game {
 
 // Finds a walk from a layout's start to an open exit (by way of a container searched and its
-// first loot stack picked up, and of the switch that opens the shortcut, when asked) for a driver that can only hold keys for a time it
+// first loot stack picked up, when asked) for a driver that can only hold keys for a time it
 // does not quite control. The body moves as the raid moves the player: a circle sliding among
 // the grid's walls in steps of 1/60 s, kept inside the map.
 //
@@ -37,9 +37,7 @@ public:
         bool timed = false;  // held for `seconds` exactly; otherwise for at least `seconds`
         engine::Vector2 end;
         std::string searched;  // the container searched at the end of this leg, if any
-        bool unlocks = false;  // the switch is worked at the end of this leg
     };
-    enum Stop : unsigned { CONTAINER = 1, SWITCH = 2 };
     struct Route {
         std::vector<Leg> legs;
         std::string exit;           // the exit reached
@@ -68,9 +66,8 @@ public:
 
     LegSearch(const MapLayout& layout, const Body& body);
 
-    // The quickest walk by way of the `stops` (a set of Stop), or false when no walk of at most
-    // MAX_LEGS legs exists.
-    bool find(unsigned stops, Route& out);
+    // The quickest walk, or false when no walk of at most MAX_LEGS legs exists.
+    bool find(bool via_container, Route& out);
 
     static double hold_seconds(const Leg& leg) { return leg.timed ? leg.seconds : leg.seconds * HOLD_SHARE + HOLD_EXTRA; }
 
@@ -84,8 +81,7 @@ private:
                   const std::vector<engine::Vector2>& starts, bool absorb) const;
     // The container whose search and first stack `point` serves ("" for none).
     std::string _container_at(engine::Vector2 point) const;
-    bool _switch_at(engine::Vector2 point) const;
-    const MapExit* _exit_at(engine::Vector2 point, bool shortcut_open, double& distance) const;
+    const MapExit* _exit_at(engine::Vector2 point, double& distance) const;
     bool _clear(engine::Vector2 from, engine::Vector2 to) const;
 
     const MapLayout& layout_;

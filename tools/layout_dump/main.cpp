@@ -1,12 +1,12 @@
-// layout_dump [--seed=TEXT] [--map=MAP_ID] [--legs[=direct|=switch]]
+// layout_dump [--seed=TEXT] [--map=MAP_ID] [--legs[=direct]]
 //
 // Loads the shipped configuration pack, generates the map's forest layout from the seed and
 // prints it: the rooms, corridors, start, exits, switch, landmarks, containers and encounters,
 // then a character map of the grid. With --legs it prints instead the quickest walk of a new
-// profile's player from the start to an open exit, by way of a container (not with =direct)
-// and with =switch of the switch too (the shortcut may then be the exit), made of legs that each end against a wall (what a driver of the real window can hold keys
-// for). Exits 0 on success, 1 when the pack or map cannot serve or no such walk exists, 2 on a
-// usage error.
+// profile's player from the start to an open exit, by way of a container searched and its loot
+// picked up (not with =direct), made of legs a driver of the real window can hold keys for (see
+// leg_search.h). Exits 0 on success, 1 when the pack or map cannot serve or no such walk exists,
+// 2 on a usage error.
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr std::string_view USAGE = "usage: layout_dump [--seed=TEXT] [--map=MAP_ID] [--legs[=direct|=switch]]\n";
+constexpr std::string_view USAGE = "usage: layout_dump [--seed=TEXT] [--map=MAP_ID] [--legs[=direct]]\n";
 
 std::string cell_text(game::Cell cell) { return "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")"; }
 
@@ -96,9 +96,10 @@ bool player_body(const game::ConfigCatalog& catalog, const std::string& map_id, 
     body.reach = static_cast<double>(runtime->interaction_range());
     // Any loot stack must be in reach, whatever kind of drop it is.
     body.drop_reach = HUGE_VAL;
-    for (const auto& drop : catalog.rows<game::WorldDropDef>()) body.drop_reach = std::min(body.drop_reach, drop->interact_range());
-    if (!std::isfinite(body.drop_reach)) return false;
-    return true;
+    for (const auto& drop : catalog.rows<game::WorldDropDef>()) {
+        body.drop_reach = std::min(body.drop_reach, drop->interact_range());
+    }
+    return std::isfinite(body.drop_reach);
 }
 
 void print_route(const game::LegSearch::Route& route) {
@@ -106,8 +107,7 @@ void print_route(const game::LegSearch::Route& route) {
     for (const game::LegSearch::Leg& leg : route.legs) {
         std::cout << "  " << (leg.timed ? "tap " : "hold ") << leg.keys << " " << game::LegSearch::hold_seconds(leg)
                   << " s (walks " << leg.seconds << " s) to (" << leg.end.x << ", " << leg.end.y << ")"
-                  << (leg.searched.empty() ? "" : "  search " + leg.searched) << (leg.unlocks ? "  work the switch" : "")
-                  << '\n';
+                  << (leg.searched.empty() ? "" : "  search " + leg.searched) << '\n';
     }
     std::cout << "exit " << route.exit << " " << route.exit_distance << " px from its centre\n";
 }
@@ -118,18 +118,16 @@ int main(int argc, char** argv) {
     std::string seed = "layout_dump";
     std::string map_id = "map_forest";
     bool legs = false;
-    unsigned stops = game::LegSearch::CONTAINER;
+    bool via_container = true;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg.starts_with("--seed=")) {
             seed = std::string(arg.substr(7));
         } else if (arg.starts_with("--map=")) {
             map_id = std::string(arg.substr(6));
-        } else if (arg == "--legs" || arg == "--legs=direct" || arg == "--legs=switch") {
+        } else if (arg == "--legs" || arg == "--legs=direct") {
             legs = true;
-            stops = arg == "--legs=direct"   ? 0u
-                    : arg == "--legs=switch" ? game::LegSearch::CONTAINER | game::LegSearch::SWITCH
-                                             : game::LegSearch::CONTAINER;
+            via_container = arg == "--legs";
         } else {
             std::cerr << USAGE;
             return 2;
@@ -171,7 +169,7 @@ int main(int argc, char** argv) {
     }
     game::LegSearch search(layout, body);
     game::LegSearch::Route route;
-    if (!search.find(stops, route)) {
+    if (!search.find(via_container, route)) {
         std::cerr << "layout_dump: no walk of at most " << game::LegSearch::MAX_LEGS << " legs reaches an exit\n";
         return 1;
     }
