@@ -5,11 +5,13 @@ Usage: real_window_play.py GAME_BINARY OUTPUT_FOLDER
 
 Starts an X server (Xvfb), starts the game binary on a fresh profile in a per-user data folder of
 its own, and drives it with synthesized key and mouse events (xdotool, XTest): the intro and the
-title, the lobby, a forest raid of a fixed seed (moving, attacking, a pickup), the extraction and
-the result page. A screenshot of the window is saved at each step (PNG, in OUTPUT_FOLDER) and must
-be neither blank nor equal to the previous one. Then a second raid is closed the way a window
-manager closes a window (a WM_DELETE_WINDOW message) and the game is started again on the same
-profile: it must load it whole, with the interrupted raid settled as lost.
+title, the lobby, a forest raid of a fixed seed (attacking, walking to a crate, searching it and
+picking up its loot, walking to an exit), the extraction and the result page. A screenshot of the
+window is saved at each step (PNG, in OUTPUT_FOLDER) and must be neither blank nor equal to the
+previous one. Then the game is started again, a second raid is closed the way a window manager
+closes a window (a WM_DELETE_WINDOW message), and the game is started once more on the same
+profile: it must load it whole, with the extraction's loot kept and the interrupted raid settled
+as lost.
 
 Exits 0 when every step passed, 1 on a failure, 77 (skipped) when no X server can be started.
 """
@@ -27,7 +29,21 @@ import time
 import zlib
 
 SKIP = 77
-SEED = "window-play"
+# The forest of a seed is the same on every run, so the walk through it can be written down.
+# An outside driver cannot see where the slime is, and its key holds vary by tens of ms, so the
+# walk is made of legs that end against a wall or the map's edge (held a little longer than
+# needed: the wall stops the slime), except the two that reach the crate and the exit, which
+# pass through them slowly enough (the exit's circle and the crate's reach hold the slime for
+# at least 0.2 s either side of the time aimed at). `layout_dump --seed=walk-153 --legs` finds
+# and prints this walk with the game's own generator and collision; walk-153 was the quickest of
+# the seeds walk-1 to walk-300. The forest brings no enemy in the first minute of a raid, and the
+# walk, the search and the 6 s channel are over before it. Movement is in game time, which keeps
+# up with wall time while frames come faster than 7.5 a second (the game runs at most 8 fixed
+# steps of 1/60 s in a frame).
+SEED = "walk-153"
+# (keys held together, seconds) of each leg.
+TO_CRATE = [("a", 30.9283), ("wd", 4.3825), ("a", 1.20083), ("s", 1.68333)]
+TO_EXIT = [("wa", 1.35417), ("sd", 1.45)]
 # The page is 960 x 540; the window opens at that size, so page points are window pixels.
 WINDOW_SIZE = (960, 540)
 
@@ -243,11 +259,10 @@ class Player:
         self.xdotool("keyup", "--window", str(self.window), name)
 
     def keys_held(self, names, seconds):
-        for name in names:
-            self.xdotool("keydown", "--window", str(self.window), name)
+        """The keys pressed together (one event after the other, in one call), held, let go."""
+        self.xdotool("keydown", "--window", str(self.window), *names)
         time.sleep(seconds)
-        for name in names:
-            self.xdotool("keyup", "--window", str(self.window), name)
+        self.xdotool("keyup", "--window", str(self.window), *names)
 
     def click(self, x, y):
         self.xdotool("mousemove", "--window", str(self.window), str(x), str(y))
@@ -343,16 +358,33 @@ def through_title_to_raid(player, first_step):
         player.screenshot("%02d_%s" % (number, name), first_frame_within=8.0 if name == "intro" else 0.0)
 
 
+def walk(player, legs):
+    for keys, seconds in legs:
+        player.keys_held(list(keys), seconds)
+
+
+def wait_for_settlement(data_home, limit):
+    """The saved profile once it has no active raid any more (or after `limit` seconds)."""
+    deadline = time.time() + limit
+    profile = read_profile(data_home)
+    while time.time() < deadline and profile["active_raid"]:
+        time.sleep(0.5)
+        profile = read_profile(data_home)
+    return profile
+
+
 def play(binary, folder, display):
     data_home = os.path.join(folder, "data")
     shutil.rmtree(data_home, ignore_errors=True)
 
-    # A forest raid of a fixed seed: the crate beside the start is searched and its loot picked
-    # up; then the window is closed in the middle of the raid.
+    # A forest raid played to its end: a swing, the walk to a crate, its search and the pickup of
+    # its loot, the walk to the exit and the wait there until the channel completes.
     player = Player(binary, display, data_home, folder, ["--map-seed=" + SEED])
     try:
         through_title_to_raid(player, 1)
-        expect(read_profile(data_home)["active_raid"], "the saved profile does not know of the raid")
+        started = read_profile(data_home)
+        expect(started["active_raid"], "the saved profile does not know of the raid")
+        raid_started = time.time()
         # The swing, taken while the key is held and where nothing hides the slime, so it is on
         # screen however slow the frames are; a short blade's arc changes only a few hundred pixels.
         player.xdotool("keydown", "--window", str(player.window), "space")
@@ -360,15 +392,55 @@ def play(binary, folder, display):
         player.screenshot("06_attacked", min_change=0.0001)
         player.xdotool("keyup", "--window", str(player.window), "space")
         time.sleep(0.3)
-        player.keys_held(["w", "a"], 0.9)
-        time.sleep(0.2)
+        walk(player, TO_CRATE[:1])
         player.screenshot("07_moved")
+        walk(player, TO_CRATE[1:])
+        # The crate's search takes 1.8 s and its loot flies half a second before it can be taken.
         player.key("e")
-        time.sleep(3.5)
+        time.sleep(3.2)
         player.screenshot("08_searched")
         player.key("e")
         time.sleep(0.6)
         player.screenshot("09_picked_up")
+        walk(player, TO_EXIT)
+        time.sleep(0.3)
+        player.screenshot("10_at_exit")
+        done = wait_for_settlement(data_home, 15)
+        log("the raid ended %.1f s after it began (wall time)" % (time.time() - raid_started))
+        time.sleep(1.0)
+        player.screenshot("11_result")
+        expect(not done["active_raid"], "no extraction: the raid is still open")
+        result = done["last_result"]
+        expect(result["success"] is True, "the raid did not end in an extraction: %s" % result.get("reason"))
+        expect(result["map_id"] == "map_forest" and result["map_seed"] == SEED,
+               "the extraction was not from the forest of the seed %s: %s %s" % (SEED, result["map_id"],
+                                                                                 result["map_seed"]))
+        # What was carried in comes home too: the pickup is what comes home beyond it.
+        carried = sum(stack["count"] for stack in started["active_items"])
+        expect(sum(stack["count"] for stack in result["items"]) > carried,
+               "the extraction brought home only what was carried in: the pickup was lost (%s)" % result["items"])
+        stash = {}
+        for stack in done["stash"]:
+            stash[stack["item_id"]] = stash.get(stack["item_id"], 0) + stack["count"]
+        for stack in result["items"]:
+            expect(stash.get(stack["item_id"], 0) >= stack["count"],
+                   "the extracted %s is not in the stash: %s" % (stack["item_id"], done["stash"]))
+        log("extracted: %s after %.1f s of game time, %d item stacks" % (result["reason"], result["elapsed"],
+                                                                        len(result["items"])))
+        status = player.close_as_window_manager()
+        expect(status == 0, "the game ended with status %d after the close on the result" % status)
+    finally:
+        player.stop()
+    read_profile(data_home)
+
+    # A second raid, closed in the middle by the window manager: the raid stays open in the saved
+    # profile, for the next start to settle.
+    player = Player(binary, display, data_home, folder, ["--map-seed=" + SEED])
+    try:
+        through_title_to_raid(player, 12)
+        expect(read_profile(data_home)["active_raid"], "the saved profile does not know of the second raid")
+        player.keys_held(["w"], 0.8)
+        player.screenshot("17_moved")
         status = player.close_as_window_manager()
         expect(status == 0, "the game ended with status %d after the close" % status)
     finally:
@@ -376,31 +448,18 @@ def play(binary, folder, display):
     closed = read_profile(data_home)
     expect(closed["active_raid"], "the close ended the raid instead of leaving it to the next start")
 
-    # The next start settles the interrupted raid as lost; this run plays the test map, whose exit
-    # is reached along the map's lower and right edges (away from every enemy's sight), and waits
-    # there until the exit opens and its channel completes.
-    player = Player(binary, display, data_home, folder, ["--raid-map=map_test"])
+    # The next start settles the interrupted raid as lost (what was carried into it is lost) and
+    # leaves the rest of the profile as it was.
+    player = Player(binary, display, data_home, folder, [])
     try:
-        time.sleep(0.5)
-        restarted = read_profile(data_home)
+        restarted = wait_for_settlement(data_home, 10)
         expect(not restarted["active_raid"], "the interrupted raid is still open after the restart")
         expect(restarted["last_result"]["success"] is False, "the interrupted raid was not settled as lost")
         expect(restarted["coins"] == closed["coins"], "the restart changed the coins")
-        through_title_to_raid(player, 11)
-        for keys, seconds in [(["s"], 3.5), (["d"], 7.0), (["w"], 3.1)]:
-            player.keys_held(keys, seconds)
-        player.screenshot("16_at_exit")
-        deadline = time.time() + 25
-        while time.time() < deadline and read_profile(data_home)["active_raid"]:
-            time.sleep(0.5)
-        time.sleep(1.0)
-        player.screenshot("17_result")
-        done = read_profile(data_home)
-        expect(not done["active_raid"], "no extraction: the raid is still open")
-        expect(done["last_result"]["success"] is True, "the raid did not end in an extraction: %s" %
-               done["last_result"].get("reason"))
+        expect(restarted["stash"] == closed["stash"], "the restart changed the stash")
+        player.screenshot("18_restarted", first_frame_within=8.0)
         status = player.close_as_window_manager()
-        expect(status == 0, "the game ended with status %d after the close on the result" % status)
+        expect(status == 0, "the game ended with status %d after the close on the restart" % status)
     finally:
         player.stop()
     read_profile(data_home)

@@ -1,10 +1,15 @@
-// layout_dump [--seed=TEXT] [--map=MAP_ID]
+// layout_dump [--seed=TEXT] [--map=MAP_ID] [--legs[=direct]]
 //
 // Loads the shipped configuration pack, generates the map's forest layout from the seed and
 // prints it: the rooms, corridors, start, exits, switch, landmarks, containers and encounters,
-// then a character map of the grid. Exits 0 on success, 1 when the pack or map cannot serve,
+// then a character map of the grid. With --legs it prints instead the quickest walk of a new
+// profile's player from the start to an open exit, by way of a container searched and its loot
+// picked up (not with =direct), made of legs a driver of the real window can hold keys for (see
+// leg_search.h). Exits 0 on success, 1 when the pack or map cannot serve or no such walk exists,
 // 2 on a usage error.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -18,10 +23,11 @@
 #include "engine/sdl/sdl_image_decoder.h"
 #include "features/raid/layout/layout_text.h"
 #include "features/raid/map/map_generator.h"
+#include "leg_search.h"
 
 namespace {
 
-constexpr std::string_view USAGE = "usage: layout_dump [--seed=TEXT] [--map=MAP_ID]\n";
+constexpr std::string_view USAGE = "usage: layout_dump [--seed=TEXT] [--map=MAP_ID] [--legs[=direct]]\n";
 
 std::string cell_text(game::Cell cell) { return "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")"; }
 
@@ -74,17 +80,54 @@ void print_layout(const game::MapLayout& layout) {
               << game::LayoutText::ascii_map(layout);
 }
 
+// The body of a new profile's player on the map, or false when the pack lacks a row of it.
+bool player_body(const game::ConfigCatalog& catalog, const std::string& map_id, game::LegSearch::Body& body) {
+    std::shared_ptr<const game::MapRuntimeDef> runtime;
+    for (const auto& row : catalog.rows<game::MapRuntimeDef>()) {
+        if (row->map_id() == map_id) runtime = row;
+    }
+    const auto profile = catalog.rows<game::ProfileDefaultDef>();
+    const auto player = profile.empty() ? nullptr : catalog.get<game::PlayerDef>(profile.front()->player_id());
+    if (!runtime || !player) return false;
+    body.radius = static_cast<double>(runtime->actor_radius());
+    body.speed = player->move_speed();
+    body.world_size = {static_cast<double>(runtime->width()), static_cast<double>(runtime->height())};
+    body.exit_radius = static_cast<double>(runtime->exit_radius());
+    body.reach = static_cast<double>(runtime->interaction_range());
+    // Any loot stack must be in reach, whatever kind of drop it is.
+    body.drop_reach = HUGE_VAL;
+    for (const auto& drop : catalog.rows<game::WorldDropDef>()) {
+        body.drop_reach = std::min(body.drop_reach, drop->interact_range());
+    }
+    return std::isfinite(body.drop_reach);
+}
+
+void print_route(const game::LegSearch::Route& route) {
+    std::cout << "legs: " << route.legs.size() << ", " << route.seconds << " s of walking\n";
+    for (const game::LegSearch::Leg& leg : route.legs) {
+        std::cout << "  " << (leg.timed ? "tap " : "hold ") << leg.keys << " " << game::LegSearch::hold_seconds(leg)
+                  << " s (walks " << leg.seconds << " s) to (" << leg.end.x << ", " << leg.end.y << ")"
+                  << (leg.searched.empty() ? "" : "  search " + leg.searched) << '\n';
+    }
+    std::cout << "exit " << route.exit << " " << route.exit_distance << " px from its centre\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string seed = "layout_dump";
     std::string map_id = "map_forest";
+    bool legs = false;
+    bool via_container = true;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg.starts_with("--seed=")) {
             seed = std::string(arg.substr(7));
         } else if (arg.starts_with("--map=")) {
             map_id = std::string(arg.substr(6));
+        } else if (arg == "--legs" || arg == "--legs=direct") {
+            legs = true;
+            via_container = arg == "--legs";
         } else {
             std::cerr << USAGE;
             return 2;
@@ -115,6 +158,22 @@ int main(int argc, char** argv) {
         std::cerr << "layout_dump: generation failed: " << generator.last_error() << '\n';
         return 1;
     }
-    print_layout(layout);
+    if (!legs) {
+        print_layout(layout);
+        return 0;
+    }
+    game::LegSearch::Body body;
+    if (!player_body(catalog, map_id, body)) {
+        std::cerr << "layout_dump: the pack has no runtime row of \"" << map_id << "\" or no default player\n";
+        return 1;
+    }
+    game::LegSearch search(layout, body);
+    game::LegSearch::Route route;
+    if (!search.find(via_container, route)) {
+        std::cerr << "layout_dump: no walk of at most " << game::LegSearch::MAX_LEGS << " legs reaches an exit\n";
+        return 1;
+    }
+    std::cout << "seed: " << layout.seed << '\n';
+    print_route(route);
     return 0;
 }
