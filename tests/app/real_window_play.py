@@ -471,6 +471,10 @@ def main(arguments):
         return 2
     binary, folder = os.path.abspath(arguments[1]), os.path.abspath(arguments[2])
     os.makedirs(folder, exist_ok=True)
+    # Screenshots of an earlier run would be mistaken for this one's.
+    for name in os.listdir(folder):
+        if name.endswith(".png") or name.endswith(".log"):
+            os.remove(os.path.join(folder, name))
     for tool in ("xdotool", "xwd"):
         if not shutil.which(tool):
             print("SKIP: %s is not installed (scripts/setup installs it)" % tool)
