@@ -64,10 +64,12 @@ public:
     // Off-screen composition: a new picture of `width` by `height` pixels, transparent, that
     // `paint` draws into through a canvas of its own (its local units are the picture's pixels
     // until `paint` sets a transform). Drawn back with draw_texture at its own size in pixels it
-    // is one plain copy. Null where this canvas does not compose (it keeps no pixels, or drawing
-    // the pieces costs it no more): draw them directly instead.
-    virtual std::shared_ptr<Texture> compose(int width, int height, const std::function<void(Canvas&)>& paint) {
-        (void)width, (void)height, (void)paint;
+    // is one plain copy. `opaque` promises that the paint covers every pixel with full opacity,
+    // so an untinted copy need not blend. Null where this canvas does not compose (it keeps no
+    // pixels, or drawing the pieces costs it no more): draw them directly instead.
+    virtual std::shared_ptr<Texture> compose(int width, int height, const std::function<void(Canvas&)>& paint,
+                                             bool opaque) {
+        (void)width, (void)height, (void)paint, (void)opaque;
         return nullptr;
     }
 

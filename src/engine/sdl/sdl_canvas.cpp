@@ -217,7 +217,8 @@ void SdlCanvas::_log_quad(const Vector2 corners[4], Vector2 uv0, Vector2 uv1) {
     quad_log_->push_back({batch_texture_, source, dest});
 }
 
-std::shared_ptr<Texture> SdlCanvas::compose(int width, int height, const std::function<void(Canvas&)>& paint) {
+std::shared_ptr<Texture> SdlCanvas::compose(int width, int height, const std::function<void(Canvas&)>& paint,
+                                            bool opaque) {
     if (!shape_cache_ || width <= 0 || height <= 0) return nullptr;
     std::string error;
     std::shared_ptr<TargetTexture> picture = TargetTexture::create(device_, width, height, error);
@@ -227,6 +228,7 @@ std::shared_ptr<Texture> SdlCanvas::compose(int width, int height, const std::fu
     if (!composer_) composer_ = std::make_unique<SdlCanvas>(device_, text_);
     composer_->set_feather(feather_);
     const bool painted = picture->paint(*composer_, paint, error);
+    picture->opaque = opaque;
     _apply_clip();
     SDL_SetRenderDrawBlendMode(device_->renderer(), SDL_BLENDMODE_BLEND);
     return painted ? picture : nullptr;
@@ -244,8 +246,17 @@ void SdlCanvas::draw_texture(const std::shared_ptr<Texture>& texture, const Rect
         if (flip_h) std::swap(uv0.x, uv1.x);
         if (flip_v) std::swap(uv0.y, uv1.y);
         if (composed_drawn_.empty() || composed_drawn_.back() != texture) composed_drawn_.push_back(texture);
+        // An opaque picture drawn untinted is copied without blending, a good deal cheaper.
+        const SDL_Color c = _color(color);
+        const SDL_BlendMode mode = composed->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        SDL_BlendMode now = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureBlendMode(composed->sdl(), &now);
+        if (now != mode) {
+            _flush();  // what is batched of it was meant with the mode it had
+            SDL_SetTextureBlendMode(composed->sdl(), mode);
+        }
         _use(composed->sdl(), nullptr);
-        _textured_rect(dest, uv0, uv1, _color(color));
+        _textured_rect(dest, uv0, uv1, c);
         return;
     }
     auto sdl = std::dynamic_pointer_cast<SdlTexture>(texture);

@@ -81,7 +81,8 @@ public:
     Transform2D pixel_transform() const override { return combined_; }
     // On the software renderer (with its caching on) a TargetTexture painted by a canvas of its
     // own; elsewhere none, since a GPU draws the pieces as cheaply as their copy.
-    std::shared_ptr<Texture> compose(int width, int height, const std::function<void(Canvas&)>& paint) override;
+    std::shared_ptr<Texture> compose(int width, int height, const std::function<void(Canvas&)>& paint,
+                                     bool opaque) override;
 
 private:
     SDL_Color _color(const Color& c) const;

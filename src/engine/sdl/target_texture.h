@@ -28,6 +28,8 @@ public:
 
     Vector2 size() const override { return {static_cast<double>(width_), static_cast<double>(height_)}; }
     SDL_Texture* sdl() const { return texture_; }
+    // Painted over every pixel with full opacity (so a copy may leave out the blending).
+    bool opaque = false;
 
     // Clears the picture and has `paint` draw into it through `painter`, a canvas on the same
     // renderer; then the renderer draws where it drew before, with the draw colour it had. The

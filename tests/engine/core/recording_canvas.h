@@ -69,10 +69,12 @@ public:
     void push_clip_rect(const Rect2& rect) override { record("push_clip", Color(), rect); }
     void pop_clip_rect() override { record("pop_clip", Color()); }
     Transform2D pixel_transform() const override { return transform_; }
-    std::shared_ptr<Texture> compose(int width, int height, const std::function<void(Canvas&)>& paint) override {
+    std::shared_ptr<Texture> compose(int width, int height, const std::function<void(Canvas&)>& paint,
+                                     bool opaque) override {
         if (!composes || width <= 0 || height <= 0) return nullptr;
         auto picture = std::make_shared<Picture>(Vector2(width, height));
-        record("compose", Color(), Rect2(0, 0, width, height));
+        // An opaque composition is recorded in its colour's alpha.
+        record("compose", Color(1.0f, 1.0f, 1.0f, opaque ? 1.0f : 0.0f), Rect2(0, 0, width, height));
         calls.back().texture = picture.get();
         compositions.push_back(std::make_unique<RecordingCanvas>());
         paint(*compositions.back());

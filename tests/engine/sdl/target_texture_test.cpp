@@ -73,7 +73,7 @@ TEST_F(CompositionTest, ACopyAtItsOwnSizeShowsWhatThePiecesShow) {
     const std::vector<Uint32> direct = screen();
 
     canvas->begin_frame({}, Color{0, 0, 0, 1});
-    std::shared_ptr<Texture> picture = canvas->compose(64, 48, [&](Canvas& c) { paint_pieces(c); });
+    std::shared_ptr<Texture> picture = canvas->compose(64, 48, [&](Canvas& c) { paint_pieces(c); }, true);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->size(), (Vector2{64, 48}));
     canvas->set_transform(at_place);
@@ -113,7 +113,7 @@ TEST_F(CompositionTest, ComposingMidFrameKeepsTheFramesDrawingOrderAndClip) {
     std::shared_ptr<Texture> picture = canvas->compose(20, 20, [](Canvas& c) {
         // The picture is drawn whole: the frame's clip is not in force inside it.
         c.draw_rect({{-5, -5}, {30, 30}}, Color{0, 0, 1, 1});
-    });
+    }, false);
     ASSERT_TRUE(picture);
     canvas->draw_texture(picture, {{30, 30}, {20, 20}}, {}, Color{});
     // The clip is back: nothing right of x = 100.
@@ -127,16 +127,37 @@ TEST_F(CompositionTest, ComposingMidFrameKeepsTheFramesDrawingOrderAndClip) {
     EXPECT_EQ(at(105, 70), black);
 }
 
+// An opaque picture is copied as it is, a translucent copy of it blended: seen here through a
+// picture that breaks the promise, its right half left transparent.
+TEST_F(CompositionTest, AnOpaquePictureIsCopiedUnblendedUnlessDrawnTranslucent) {
+    canvas->begin_frame({}, Color{1, 0, 0, 1});
+    std::shared_ptr<Texture> picture =
+        canvas->compose(20, 20, [](Canvas& c) { c.draw_rect({{-5, -5}, {15, 30}}, Color{0, 0, 1, 1}); }, true);
+    ASSERT_TRUE(picture);
+    canvas->draw_texture(picture, {{0, 0}, {20, 20}}, {}, Color{});
+    canvas->draw_texture(picture, {{40, 0}, {20, 20}}, {}, Color{1, 1, 1, 0.5f});
+    canvas->draw_texture(picture, {{80, 0}, {20, 20}}, {}, Color{});
+    canvas->end_frame();
+    for (const int left : {0, 80}) {
+        EXPECT_EQ(at(left + 5, 10), 0x0000ffu) << left;
+        EXPECT_EQ(at(left + 15, 10), 0u) << left;  // its own transparent black, not the red under it
+    }
+    const Uint32 mixed = at(45, 10);
+    EXPECT_NEAR(static_cast<int>(mixed >> 16), 128, 3);
+    EXPECT_NEAR(static_cast<int>(mixed & 255), 127, 3);
+    EXPECT_EQ(at(55, 10), 0xff0000u);
+}
+
 TEST_F(CompositionTest, OnlyTheSoftwareRendererWithItsCachingComposes) {
     canvas->set_software_caching(false);
     canvas->begin_frame({}, Color{0, 0, 0, 1});
     bool painted = false;
-    EXPECT_FALSE(canvas->compose(16, 16, [&](Canvas&) { painted = true; }));
+    EXPECT_FALSE(canvas->compose(16, 16, [&](Canvas&) { painted = true; }, false));
     EXPECT_FALSE(painted);
     canvas->set_software_caching(true);
-    EXPECT_FALSE(canvas->compose(0, 16, [&](Canvas&) { painted = true; }));
+    EXPECT_FALSE(canvas->compose(0, 16, [&](Canvas&) { painted = true; }, false));
     EXPECT_FALSE(painted);
-    EXPECT_TRUE(canvas->compose(16, 16, [&](Canvas&) { painted = true; }));
+    EXPECT_TRUE(canvas->compose(16, 16, [&](Canvas&) { painted = true; }, false));
     EXPECT_TRUE(painted);
     canvas->end_frame();
 

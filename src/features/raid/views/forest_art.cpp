@@ -212,16 +212,18 @@ bool ForestArt::_draw_chunks(engine::Canvas& canvas, const engine::Rect2& area) 
             }
             const engine::Rect2 pixels = pixels_of(key);
             const Cell cells{key.x * chunk_cells_, key.y * chunk_cells_};
-            auto picture = canvas.compose(
-                static_cast<int>(pixels.size.x), static_cast<int>(pixels.size.y), [&](engine::Canvas& painter) {
-                    // Drawn in the world's pixels at this scale, moved to the chunk's corner.
-                    painter.set_transform(engine::Transform2D::translation(-pixels.position));
-                    painter.draw_rect(pixels.grow(2.0 * cell_size * scale), GROUND_FALLBACK);
-                    const engine::Rect2 world(pixels.position / scale, pixels.size / scale);
-                    // A cell more on each side: their overlapping edges reach into the chunk.
-                    _draw_pieces(painter, world.grow(1.0 / scale), {cells.x - 1, cells.y - 1},
-                                 {cells.x + chunk_cells_ + 1, cells.y + chunk_cells_ + 1}, scale);
-                });
+            const auto paint = [&](engine::Canvas& painter) {
+                // Drawn in the world's pixels at this scale, moved to the chunk's corner; the
+                // fallback colour first, past the picture's edges, so that every pixel is opaque.
+                painter.set_transform(engine::Transform2D::translation(-pixels.position));
+                painter.draw_rect(pixels.grow(4.0), GROUND_FALLBACK);
+                const engine::Rect2 world(pixels.position / scale, pixels.size / scale);
+                // A cell more on each side: their overlapping edges reach into the chunk.
+                _draw_pieces(painter, world.grow(1.0 / scale), {cells.x - 1, cells.y - 1},
+                             {cells.x + chunk_cells_ + 1, cells.y + chunk_cells_ + 1}, scale);
+            };
+            auto picture =
+                canvas.compose(static_cast<int>(pixels.size.x), static_cast<int>(pixels.size.y), paint, true);
             if (!picture) return false;
             ++composed_chunks_;
             chunks_.push_back({key, std::move(picture), 0});
