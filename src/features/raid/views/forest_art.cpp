@@ -182,6 +182,7 @@ bool ForestArt::_draw_chunks(engine::Canvas& canvas, const engine::Rect2& area) 
         chunk_cells_ = static_cast<int>(std::clamp(cells, 1.0, static_cast<double>(MAX_CHUNK_CELLS)));
     }
     const double side = chunk_cells_ * cell_size;
+    if (side * scale > MAX_CHUNK_PIXELS) return false;
     const double first_x = std::floor(area.position.x / side), first_y = std::floor(area.position.y / side);
     const double end_x = std::ceil(area.end().x / side), end_y = std::ceil(area.end().y / side);
     // A page of a few dozen chunks at most; anything larger (a scale far below one) is drawn as it is.

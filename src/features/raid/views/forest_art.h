@@ -51,6 +51,9 @@ public:
     // paint), from one to MAX_CHUNK_CELLS.
     static constexpr double CHUNK_PIXELS = 512.0;
     static constexpr int MAX_CHUNK_CELLS = 16;
+    // Magnified so far that a single cell is larger than this on screen, the pieces are drawn as
+    // they come rather than kept in pictures of that size.
+    static constexpr double MAX_CHUNK_PIXELS = 2048.0;
 
     explicit ForestArt(engine::TextureSource& textures);
 

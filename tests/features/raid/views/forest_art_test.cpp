@@ -295,6 +295,12 @@ TEST_F(ForestArtTest, ChunksCoverThePageOneTexelToAPixel) {
     const Composer::Drawing turned = composer.draw(tree);
     EXPECT_TRUE(turned.copies.empty());
     EXPECT_GT(turned.direct_textures, 17 * 10);
+    // So too where a single cell would be a picture larger than a chunk may be.
+    art.set_rotation(0.0);
+    look(art, 40.0, {-40000, -20000});
+    const Composer::Drawing magnified = composer.draw(tree);
+    EXPECT_TRUE(magnified.copies.empty());
+    EXPECT_GT(magnified.direct_textures, 0);
 }
 
 // With the camera on whole pixels, each chunk holds what drawing the pieces shows there: the
