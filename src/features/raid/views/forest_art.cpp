@@ -214,10 +214,12 @@ bool ForestArt::_draw_chunks(engine::Canvas& canvas, const engine::Rect2& area) 
             const engine::Rect2 pixels = pixels_of(key);
             const Cell cells{key.x * chunk_cells_, key.y * chunk_cells_};
             const auto paint = [&](engine::Canvas& painter) {
-                // Drawn in the world's pixels at this scale, moved to the chunk's corner; the
-                // fallback colour first, past the picture's edges, so that every pixel is opaque.
+                // Drawn in the world's pixels at this scale, moved to the chunk's corner. On
+                // whole pixels, tiles a pixel or more larger than a cell leave no gap, so the
+                // fallback colour (past the picture's edges, so that every pixel is opaque) is
+                // needed only without the ground picture or below one pixel to a unit.
                 painter.set_transform(engine::Transform2D::translation(-pixels.position));
-                painter.draw_rect(pixels.grow(4.0), GROUND_FALLBACK);
+                if (!ground_ || scale < 1.0) painter.draw_rect(pixels.grow(4.0), GROUND_FALLBACK);
                 const engine::Rect2 world(pixels.position / scale, pixels.size / scale);
                 // A cell more on each side: their overlapping edges reach into the chunk.
                 _draw_pieces(painter, world.grow(1.0 / scale), {cells.x - 1, cells.y - 1},

@@ -342,13 +342,35 @@ TEST_F(ForestArtTest, AChunkHoldsThePiecesTheDirectDrawingShowsThere) {
                 EXPECT_EQ(painted[i].second.position, expected[i].second.position) << "scale " << scale << ", piece " << i;
                 EXPECT_EQ(painted[i].second.size, expected[i].second.size) << "scale " << scale << ", piece " << i;
             }
-            // Under them the fallback colour fills the whole picture.
-            ASSERT_FALSE(copy.painted->calls.empty());
-            const Call& under = copy.painted->calls.front();
-            EXPECT_EQ(under.kind, "rect");
-            EXPECT_EQ(under.color, ForestArt::GROUND_FALLBACK);
-            EXPECT_EQ(overlap(on_pixels(under), {{0, 0}, copy.size}), copy.size.x * copy.size.y);
+            // The (opaque) ground tiles alone cover every pixel of the picture.
+            const int w = static_cast<int>(copy.size.x), h = static_cast<int>(copy.size.y);
+            std::vector<char> covered(static_cast<std::size_t>(w * h), 0);
+            for (const Call& call : copy.painted->calls) {
+                if (call.kind != "texture" || call.texture != textures.get(ForestArt::GROUND_TEXTURE).get()) continue;
+                const engine::Rect2 at = on_pixels(call);
+                for (int y = std::max(0, static_cast<int>(at.position.y)); y < std::min(h, static_cast<int>(at.end().y)); ++y) {
+                    for (int x = std::max(0, static_cast<int>(at.position.x)); x < std::min(w, static_cast<int>(at.end().x)); ++x) {
+                        covered[static_cast<std::size_t>(y * w + x)] = 1;
+                    }
+                }
+            }
+            EXPECT_EQ(std::count(covered.begin(), covered.end(), 0), 0) << "scale " << scale;
         }
+    }
+
+    // Without the ground picture, the fallback colour fills each picture.
+    textures.add(std::string(ForestArt::GROUND_TEXTURE), {0, 0});
+    ASSERT_TRUE(art.setup(layout, grid.boundary_cells, manifest_json().dump()));
+    look(art, 1.0, {-1000, -512});
+    Composer composer;
+    const Composer::Drawing bare = composer.draw(tree);
+    ASSERT_FALSE(bare.copies.empty());
+    for (const Composer::Copy& copy : bare.copies) {
+        ASSERT_FALSE(copy.painted->calls.empty());
+        const Call& under = copy.painted->calls.front();
+        EXPECT_EQ(under.kind, "rect");
+        EXPECT_EQ(under.color, ForestArt::GROUND_FALLBACK);
+        EXPECT_EQ(overlap(on_pixels(under), {{0, 0}, copy.size}), copy.size.x * copy.size.y);
     }
 }
 
