@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,21 @@ public:
     // any clip already pushed; a pop restores the previous clip. No-ops unless a backend clips.
     virtual void push_clip_rect(const Rect2& rect) { (void)rect; }
     virtual void pop_clip_rect() {}
+
+    // The transform in force from the current local space to the pixels drawn on (the view times
+    // the item's transform), so that a picture can be lined up with whole pixels.
+    virtual Transform2D pixel_transform() const = 0;
+    // Off-screen composition: a new picture of `width` by `height` pixels, transparent, that
+    // `paint` draws into through a canvas of its own (its local units are the picture's pixels
+    // until `paint` sets a transform). Drawn back with draw_texture at its own size in pixels it
+    // is one plain copy. `opaque` promises that the paint covers every pixel with full opacity,
+    // so an untinted copy need not blend. Null where this canvas does not compose (it keeps no
+    // pixels, or drawing the pieces costs it no more): draw them directly instead.
+    virtual std::shared_ptr<Texture> compose(int width, int height, const std::function<void(Canvas&)>& paint,
+                                             bool opaque) {
+        (void)width, (void)height, (void)paint, (void)opaque;
+        return nullptr;
+    }
 
     // The nine source and destination rectangles of a nine-patch, in row order (top-left first);
     // pieces without area are left out. Shared by the default and the backends.

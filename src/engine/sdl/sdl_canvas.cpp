@@ -8,6 +8,7 @@
 
 #include "engine/core/text_style.h"
 #include "engine/sdl/geometry_builder.h"
+#include "engine/sdl/target_texture.h"
 #include "engine/sdl/text_renderer.h"
 
 namespace engine {
@@ -48,6 +49,7 @@ void SdlCanvas::begin_frame(const Transform2D& view, Color clear_color) {
     combined_ = view;
     modulate_ = Color{};
     clips_.clear();
+    composed_drawn_.clear();
     stats_ = {};
     if (shape_cache_) shape_cache_->next_frame();
     SDL_Renderer* r = device_->renderer();
@@ -62,6 +64,7 @@ void SdlCanvas::end_frame() {
     _flush();
     batch_owner_.reset();
     batch_texture_ = nullptr;
+    composed_drawn_.clear();
 }
 
 void SdlCanvas::set_transform(const Transform2D& transform) { combined_ = view_ * transform; }
@@ -214,8 +217,48 @@ void SdlCanvas::_log_quad(const Vector2 corners[4], Vector2 uv0, Vector2 uv1) {
     quad_log_->push_back({batch_texture_, source, dest});
 }
 
+std::shared_ptr<Texture> SdlCanvas::compose(int width, int height, const std::function<void(Canvas&)>& paint,
+                                            bool opaque) {
+    if (!shape_cache_ || width <= 0 || height <= 0) return nullptr;
+    std::string error;
+    std::shared_ptr<TargetTexture> picture = TargetTexture::create(device_, width, height, error);
+    if (!picture) return nullptr;
+    // What is batched belongs to the target drawn on now.
+    _flush();
+    if (!composer_) composer_ = std::make_unique<SdlCanvas>(device_, text_);
+    composer_->set_feather(feather_);
+    const bool painted = picture->paint(*composer_, paint, error);
+    picture->opaque = opaque;
+    _apply_clip();
+    SDL_SetRenderDrawBlendMode(device_->renderer(), SDL_BLENDMODE_BLEND);
+    return painted ? picture : nullptr;
+}
+
 void SdlCanvas::draw_texture(const std::shared_ptr<Texture>& texture, const Rect2& dest, const Rect2& region,
                              Color color, bool flip_h, bool flip_v) {
+    if (auto* composed = dynamic_cast<const TargetTexture*>(texture.get())) {
+        // A composition is its own raster: copied as it is (its flips by texture coordinates).
+        if (composed->is_empty() || dest.size.x == 0.0 || dest.size.y == 0.0) return;
+        const Vector2 size = composed->size();
+        const Rect2 src = (region.size.x > 0.0 && region.size.y > 0.0) ? region : Rect2{{}, size};
+        Vector2 uv0{src.position.x / size.x, src.position.y / size.y};
+        Vector2 uv1{src.end().x / size.x, src.end().y / size.y};
+        if (flip_h) std::swap(uv0.x, uv1.x);
+        if (flip_v) std::swap(uv0.y, uv1.y);
+        if (composed_drawn_.empty() || composed_drawn_.back() != texture) composed_drawn_.push_back(texture);
+        // An opaque picture drawn untinted is copied without blending, a good deal cheaper.
+        const SDL_Color c = _color(color);
+        const SDL_BlendMode mode = composed->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        SDL_BlendMode now = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureBlendMode(composed->sdl(), &now);
+        if (now != mode) {
+            _flush();  // what is batched of it was meant with the mode it had
+            SDL_SetTextureBlendMode(composed->sdl(), mode);
+        }
+        _use(composed->sdl(), nullptr);
+        _textured_rect(dest, uv0, uv1, c);
+        return;
+    }
     auto sdl = std::dynamic_pointer_cast<SdlTexture>(texture);
     if (!sdl || sdl->is_empty() || dest.size.x == 0.0 || dest.size.y == 0.0) return;
     const Vector2 size = sdl->size();

@@ -78,6 +78,11 @@ public:
                          bool draw_center = true) override;
     void push_clip_rect(const Rect2& rect) override;
     void pop_clip_rect() override;
+    Transform2D pixel_transform() const override { return combined_; }
+    // On the software renderer (with its caching on) a TargetTexture painted by a canvas of its
+    // own; elsewhere none, since a GPU draws the pieces as cheaply as their copy.
+    std::shared_ptr<Texture> compose(int width, int height, const std::function<void(Canvas&)>& paint,
+                                     bool opaque) override;
 
 private:
     SDL_Color _color(const Color& c) const;
@@ -105,6 +110,10 @@ private:
     std::vector<SDL_Vertex> shape_vertices_;
     std::vector<int> shape_indices_;
     std::vector<DrawnQuad>* quad_log_ = nullptr;
+    // Compositions: the canvas that paints them, and those drawn since the frame began, held
+    // until what is batched of them is sent.
+    std::unique_ptr<SdlCanvas> composer_;
+    std::vector<std::shared_ptr<const Texture>> composed_drawn_;
 };
 
 }  // namespace engine

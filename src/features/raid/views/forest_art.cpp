@@ -16,6 +16,7 @@ ForestArt::ForestArt(engine::TextureSource& textures) : engine::Node2D(std::stri
 bool ForestArt::setup(std::shared_ptr<const MapLayout> shared_layout, const std::vector<Cell>& boundary_cells,
                       std::string_view manifest_text) {
     layout = std::move(shared_layout);
+    drop_chunks();
     props.clear();
     reserved.clear();
     assets.clear();
@@ -100,8 +101,15 @@ void ForestArt::dress_container(RaidChestView& view, Cell cell) const {
     view.add_child(std::move(foliage));
 }
 
+void ForestArt::drop_chunks() {
+    chunks_.clear();
+    chunk_scale_ = 0.0;
+    chunk_cells_ = 0;
+}
+
 void ForestArt::_draw(engine::Canvas& canvas) {
     drawn_props_ = 0;
+    ++draws_;
     if (!layout || cell_size <= 0.0) return;
     engine::Rect2 window(view_origin.x * cell_size, view_origin.y * cell_size, view_size.x * cell_size,
                          view_size.y * cell_size);
@@ -120,8 +128,26 @@ void ForestArt::_draw(engine::Canvas& canvas) {
         end = {static_cast<int>(std::ceil(window.end().x / cell_size)),
                static_cast<int>(std::ceil(window.end().y / cell_size))};
     }
+    if (_draw_chunks(canvas, window)) {
+        for (const ForestProp& prop : props) drawn_props_ += prop.rect.intersects(window) && pictures_.count(prop.key);
+        return;
+    }
     // Under the tiles too: a camera at a fractional position may open hairline seams between them.
     canvas.draw_rect(window, GROUND_FALLBACK);
+    _draw_pieces(canvas, window, first, end, 0.0);
+    for (const ForestProp& prop : props) drawn_props_ += prop.rect.intersects(window) && pictures_.count(prop.key);
+}
+
+void ForestArt::_draw_pieces(engine::Canvas& canvas, const engine::Rect2& area, Cell first, Cell end,
+                             double pixel_scale) const {
+    // In a chunk every piece lands on whole pixels of the world at that scale, as the renderer
+    // puts a copy on the screen (its corner and size each cut down to a pixel), so a piece
+    // crossing into a chunk from the left or above is cut the same way on both sides.
+    const auto place = [pixel_scale](const engine::Rect2& rect) {
+        if (!(pixel_scale > 0.0)) return rect;
+        const engine::Vector2 at{std::floor(rect.position.x * pixel_scale), std::floor(rect.position.y * pixel_scale)};
+        return engine::Rect2(at, {std::floor(rect.size.x * pixel_scale), std::floor(rect.size.y * pixel_scale)});
+    };
     if (ground_) {
         for (int y = first.y; y < end.y; ++y) {
             const ForestScatter::Tile row = ForestScatter::ground_tile(y);
@@ -131,18 +157,98 @@ void ForestArt::_draw(engine::Canvas& canvas) {
                                            GROUND_TILE_PIXELS, GROUND_TILE_PIXELS);
                 const engine::Rect2 cell(x * cell_size - TILE_OVERLAP, y * cell_size - TILE_OVERLAP,
                                          cell_size + 2.0 * TILE_OVERLAP, cell_size + 2.0 * TILE_OVERLAP);
-                canvas.draw_texture(ground_, cell, region,
-                                    engine::Color(), column.mirrored, row.mirrored);
+                canvas.draw_texture(ground_, place(cell), region, engine::Color(), column.mirrored, row.mirrored);
             }
         }
     }
     for (const ForestProp& prop : props) {
-        if (!prop.rect.intersects(window)) continue;
+        if (!prop.rect.intersects(area)) continue;
         const auto picture = pictures_.find(prop.key);
         if (picture == pictures_.end()) continue;
-        canvas.draw_texture(picture->second, prop.rect, engine::Rect2(), prop.tint);
-        ++drawn_props_;
+        canvas.draw_texture(picture->second, place(prop.rect), engine::Rect2(), prop.tint);
     }
+}
+
+bool ForestArt::_draw_chunks(engine::Canvas& canvas, const engine::Rect2& area) {
+    const engine::Transform2D to_pixels = canvas.pixel_transform();
+    const double scale = to_pixels.x.x;
+    const bool plain = to_pixels.x.y == 0.0 && to_pixels.y.x == 0.0 && scale > 0.0 && std::isfinite(scale) &&
+                       std::abs(to_pixels.y.y - scale) <= 1e-9 * scale && to_pixels.origin.is_finite();
+    if (!plain) return false;
+    if (scale != chunk_scale_) {
+        drop_chunks();
+        chunk_scale_ = scale;
+        const double cells = std::round(CHUNK_PIXELS / (cell_size * scale));
+        chunk_cells_ = static_cast<int>(std::clamp(cells, 1.0, static_cast<double>(MAX_CHUNK_CELLS)));
+    }
+    const double side = chunk_cells_ * cell_size;
+    if (side * scale > MAX_CHUNK_PIXELS) return false;
+    const double first_x = std::floor(area.position.x / side), first_y = std::floor(area.position.y / side);
+    const double end_x = std::ceil(area.end().x / side), end_y = std::ceil(area.end().y / side);
+    // A page of a few dozen chunks at most; anything larger (a scale far below one) is drawn as it is.
+    if (!(end_x - first_x <= 16.0 && end_y - first_y <= 16.0) || std::abs(first_x) > 1e6 || std::abs(first_y) > 1e6) {
+        return false;
+    }
+    const Cell first{static_cast<int>(first_x), static_cast<int>(first_y)};
+    const Cell end{static_cast<int>(end_x), static_cast<int>(end_y)};
+
+    // A chunk covers the whole pixels [round(start * scale), round(end * scale)) of the world at
+    // this scale, so neighbours meet edge to edge whatever the scale; the camera's offset is taken
+    // to the nearest pixel for all of them alike, so their copies are never resampled.
+    const auto pixel = [scale](double world) { return std::round(world * scale); };
+    const auto pixels_of = [&](Cell key) {
+        const engine::Vector2 from{pixel(key.x * side), pixel(key.y * side)};
+        const engine::Vector2 to{pixel((key.x + 1) * side), pixel((key.y + 1) * side)};
+        return engine::Rect2(from, to - from);
+    };
+    std::vector<std::size_t> shown;
+    for (int y = first.y; y < end.y; ++y) {
+        for (int x = first.x; x < end.x; ++x) {
+            const Cell key{x, y};
+            const auto found =
+                std::find_if(chunks_.begin(), chunks_.end(), [&](const Chunk& c) { return c.key == key; });
+            if (found != chunks_.end()) {
+                shown.push_back(static_cast<std::size_t>(found - chunks_.begin()));
+                continue;
+            }
+            const engine::Rect2 pixels = pixels_of(key);
+            const Cell cells{key.x * chunk_cells_, key.y * chunk_cells_};
+            const auto paint = [&](engine::Canvas& painter) {
+                // Drawn in the world's pixels at this scale, moved to the chunk's corner. On
+                // whole pixels, tiles a pixel or more larger than a cell leave no gap, so the
+                // fallback colour (past the picture's edges, so that every pixel is opaque) is
+                // needed only without the ground picture or below one pixel to a unit.
+                painter.set_transform(engine::Transform2D::translation(-pixels.position));
+                if (!ground_ || scale < 1.0) painter.draw_rect(pixels.grow(4.0), GROUND_FALLBACK);
+                const engine::Rect2 world(pixels.position / scale, pixels.size / scale);
+                // A cell more on each side: their overlapping edges reach into the chunk.
+                _draw_pieces(painter, world.grow(1.0 / scale), {cells.x - 1, cells.y - 1},
+                             {cells.x + chunk_cells_ + 1, cells.y + chunk_cells_ + 1}, scale);
+            };
+            auto picture =
+                canvas.compose(static_cast<int>(pixels.size.x), static_cast<int>(pixels.size.y), paint, true);
+            if (!picture) return false;
+            ++composed_chunks_;
+            chunks_.push_back({key, std::move(picture), 0});
+            shown.push_back(chunks_.size() - 1);
+        }
+    }
+    const engine::Vector2 offset{std::round(to_pixels.origin.x), std::round(to_pixels.origin.y)};
+    for (const std::size_t index : shown) {
+        Chunk& chunk = chunks_[index];
+        chunk.last_drawn = draws_;
+        const engine::Rect2 pixels = pixels_of(chunk.key);
+        const engine::Rect2 dest((pixels.position + offset - to_pixels.origin) / scale, pixels.size / scale);
+        canvas.draw_texture(chunk.picture, dest, engine::Rect2(), engine::Color());
+    }
+    // Kept: what a step of one chunk in any direction would show, the least recently drawn let go.
+    const std::size_t keep = static_cast<std::size_t>((end.x - first.x + 1) * (end.y - first.y + 1));
+    if (chunks_.size() > keep) {
+        std::sort(chunks_.begin(), chunks_.end(),
+                  [](const Chunk& a, const Chunk& b) { return a.last_drawn > b.last_drawn; });
+        chunks_.resize(keep);
+    }
+    return true;
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,10 @@ class RaidChestView;
 // The forest drawn under the raid: the mirrored ground tiling under the cells around the player
 // and the scattered props (ForestScatter) that meet that window. Decoration only: collision and
 // paths come from the cells. Set up once; the window follows the player's cell.
+// None of it moves and all of it lies under everything that does, so where the canvas composes
+// (the software renderer) it is painted once per chunk of cells into a picture at the size it is
+// shown, and each chunk meeting the page is then one plain copy; the chunks near the camera are
+// kept, the least recently drawn let go first, and all of them when the scale on screen changes.
 class ForestArt : public engine::Node2D {
 public:
     static constexpr std::string_view NODE_NAME = "ForestArt";
@@ -41,6 +46,14 @@ public:
     static constexpr double FOLIAGE_HEIGHT = 38.0;
     // Drawn where the ground picture is missing.
     static constexpr engine::Color GROUND_FALLBACK{0.16f, 0.24f, 0.17f, 1.0f};
+    // A chunk is as many whole cells as come nearest this many pixels on screen (large enough
+    // that a page is a handful of copies, small enough that one more row of them is quick to
+    // paint), from one to MAX_CHUNK_CELLS.
+    static constexpr double CHUNK_PIXELS = 512.0;
+    static constexpr int MAX_CHUNK_CELLS = 16;
+    // Magnified so far that a single cell is larger than this on screen, the pieces are drawn as
+    // they come rather than kept in pictures of that size.
+    static constexpr double MAX_CHUNK_PIXELS = 2048.0;
 
     explicit ForestArt(engine::TextureSource& textures);
 
@@ -69,18 +82,44 @@ public:
     Cell view_size{2 * VIEW_HALF_WIDTH + 1, 2 * VIEW_HALF_HEIGHT + 1};
     std::string last_error;
 
-    // Props the last drawing drew (for the views' tests).
+    // Props the last drawing drew (for the views' tests): those meeting the part it drew,
+    // directly or from the chunks.
     int drawn_props() const { return drawn_props_; }
+    // The chunks held now, their side in cells, and how many were painted since set-up.
+    std::size_t cached_chunks() const { return chunks_.size(); }
+    int chunk_cells() const { return chunk_cells_; }
+    int composed_chunks() const { return composed_chunks_; }
+    // Lets go of every chunk (they are painted again when next drawn).
+    void drop_chunks();
 
 protected:
     void _draw(engine::Canvas& canvas) override;
 
 private:
+    struct Chunk {
+        Cell key;  // its first cell over chunk_cells_
+        std::shared_ptr<engine::Texture> picture;
+        std::uint64_t last_drawn = 0;
+    };
+
+    // Draws the part of the ground in `area` from chunks; false, having drawn nothing, where the
+    // canvas does not compose or the transform is not a plain scale and move.
+    bool _draw_chunks(engine::Canvas& canvas, const engine::Rect2& area);
+    // The ground tiles of cells [first, end) and the props meeting `area`: where they are, or
+    // with a pixel scale, on the whole pixels of the world at that scale.
+    void _draw_pieces(engine::Canvas& canvas, const engine::Rect2& area, Cell first, Cell end,
+                      double pixel_scale) const;
+
     engine::TextureSource& textures_;
     std::map<std::string, std::shared_ptr<engine::Texture>, std::less<>> pictures_;
     std::shared_ptr<engine::Texture> ground_;
     int drawn_props_ = 0;
     engine::Rect2 shown_;
+    std::vector<Chunk> chunks_;
+    double chunk_scale_ = 0.0;  // screen pixels per world unit the chunks were painted at
+    int chunk_cells_ = 0;
+    int composed_chunks_ = 0;
+    std::uint64_t draws_ = 0;
 };
 
 }  // namespace game
