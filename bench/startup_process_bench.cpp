@@ -243,6 +243,8 @@ void BM_ProcessIntroToTitle(benchmark::State& state) {
     }
     sums.report(state);
 }
-BENCHMARK(BM_ProcessIntroToTitle)->Unit(benchmark::kMillisecond)->UseManualTime();
+// One intro a run (the time counted is a small part of it, so the library would ask for dozens);
+// --benchmark_repetitions gives more.
+BENCHMARK(BM_ProcessIntroToTitle)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
