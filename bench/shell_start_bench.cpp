@@ -13,8 +13,11 @@
 #include "core/config/config_catalog.h"
 #include "engine/core/package_files.h"
 #include "engine/core/scene_tree.h"
+#include "engine/sdl/audio_clip.h"
+#include "engine/sdl/audio_device.h"
 #include "engine/sdl/sdl_image_decoder.h"
 #include "engine/sdl/sdl_platform.h"
+#include "engine/sdl/theora_decoder.h"
 
 namespace {
 
@@ -138,5 +141,33 @@ void BM_ColdStartToFirstPage(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_ColdStartToFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the intro's video no longer does on the main thread when it opens: its whole sound
+// track decoded and converted to the device's format (now on the player's worker).
+void BM_IntroSoundDecode(benchmark::State& state) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    engine::PackageFiles files(engine::PackageFiles::default_root());
+    std::string bytes, error;
+    engine::TheoraDecoder decoder;
+    if (!files.read("assets/studio/intro.ogv", bytes) || !decoder.open(bytes) || !decoder.has_audio()) {
+        state.SkipWithError("the intro's sound does not open");
+        return;
+    }
+    auto device = engine::AudioDevice::open(error);
+    if (!device) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const auto track = decoder.sound_track();
+    for (auto _ : state) {
+        auto clip = engine::AudioClip::from_samples(device, track->decode(), track->channels(), track->rate(), error);
+        if (!clip) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(clip->chunk());
+    }
+}
+BENCHMARK(BM_IntroSoundDecode)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/key_state.h"
 #include "app/page_layout.h"
 #include "app/quit_signals.h"
+#include "app/startup_log.h"
 #include "audio/audio_director.h"
 #include "engine/core/canvas_layer.h"
 #include "engine/core/package_files.h"
@@ -176,6 +177,9 @@ void GameApp::_start_up() {
         return;
     }
     session_ = std::make_unique<GameSession>(save_files_);
+    // A new profile goes to disk while the intro plays; a failed write still ends the start
+    // (`_first_save_failed`).
+    session_->write_new_profile_in_background = true;
     if (command_line_.capture_target()) _use_capture_time();
     if (!session_->setup(catalog_, path)) {
         const std::string message = session_->last_error();
@@ -184,6 +188,8 @@ void GameApp::_start_up() {
         _print(true, std::string(PROFILE_FILE_LINE) + engine::PrintableText::of(path));
         return;
     }
+
+    StartupLog::mark("profile");
 
     // The map of the next departure, and what the session reports.
     selected_map_id = session_->selected_map();
@@ -201,6 +207,7 @@ void GameApp::_start_up() {
     audio->setup(catalog_);
     session_->purchase_completed.connect(sigc::mem_fun(*audio, &AudioDirector::play_purchase));
     session_->reward_claimed.connect(sigc::mem_fun(*audio, &AudioDirector::play_reward));
+    StartupLog::mark("audio");
 
     // Rewarded ads: every status is a notice, then the page shows the new state.
     auto* ads = add<RewardedAdService>();
@@ -234,9 +241,39 @@ void GameApp::_start_up() {
 
     // The first page, and a screenshot when one was asked for.
     show_page(startup_page, true);
+    StartupLog::mark("first_page");
     // A main profile that failed its check was kept aside and the backup loaded: say so at once.
     if (const std::string& notice = session_->repository()->restore_notice(); !notice.empty()) toast(notice);
     _at_end_of_frame([this] { _capture_requested(); });
+}
+
+void GameApp::_first_save_failed() {
+    const std::string message = session_->last_error();
+    // Everything made on the session goes, as when its set-up fails.
+    initialized_ = false;
+    page_kind_ = PageKind::NONE;
+    transitioning_ = false;
+    switch_target_ = PageKind::NONE;
+    queued_page_.reset();
+    frame_tasks_.clear();
+    overlays_.clear();
+    _free_world();
+    _free_hud();
+    _disconnect_tree();
+    settled_connection_.disconnect();
+    prepared_title_.reset();
+    for (engine::Node* child : ui_root_->get_children()) _retire(child);
+    for (engine::Node* node : std::initializer_list<engine::Node*>{audio_.get(), ads_.get(), keys_.get()}) _retire(node);
+    session_.reset();
+    if (engine::SceneTree* tree = get_tree()) {
+        tree->set_auto_accept_quit(true);
+        tree->set_quit_on_go_back(true);
+    }
+    std::string path;
+    std::string ignored;
+    _guarded_profile_path(path, ignored);
+    _show_failure(PROFILE_FAILED, message);
+    _print(true, std::string(PROFILE_FILE_LINE) + engine::PrintableText::of(path));
 }
 
 void GameApp::_use_capture_time() {
@@ -378,6 +415,10 @@ void GameApp::_process(double delta) {
     }
     if (std::isfinite(delta) && delta > 0.0) capture_elapsed_ += delta;
     if (!initialized_ || !session_) return;
+    if (session_->first_save_pending() && session_->first_save_done() && !session_->finish_first_save()) {
+        _first_save_failed();
+        return;
+    }
     session_->tick_bestiary(delta);
     _age_notice(delta);
     _watch_bag();

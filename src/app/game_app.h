@@ -195,6 +195,9 @@ private:
     bool _guarded_profile_path(std::string& path, std::string& error) const;
     void _install_theme();
     void _show_failure(std::string_view heading, std::string_view message);
+    // A new profile's write, made while the intro played, failed: the start ends on the failure
+    // screen as if the set-up had failed.
+    void _first_save_failed();
     void _connect_session();
     void _connect_tree();
     void _disconnect_tree();

@@ -6,6 +6,7 @@
 #include "app/forest_audio_map.h"
 #include "app/game_app.h"
 #include "app/page_layout.h"
+#include "app/startup_log.h"
 #include "audio/audio_director.h"
 #include "engine/core/once_latch.h"
 #include "engine/core/scene_tree.h"
@@ -219,6 +220,7 @@ void GameApp::_prepare_title() {
 
 void GameApp::_enter_from_studio() {
     if (page_kind_ != PageKind::STUDIO || transitioning_) return;
+    StartupLog::mark("intro_end");
     show_page(PageKind::TITLE, true);
 }
 

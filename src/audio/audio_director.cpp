@@ -41,8 +41,10 @@ void AudioDirector::setup(const ConfigCatalog& catalog) {
     set_up_ = true;
     rule_ = catalog.get<AudioRuleDef>(RULE_ID);
 
+    // In the background the hit sounds are decoded with the other clips.
+    const bool background = decode_in_background && device_;
     hit_audio_ = add<EnemyHitAudio>(device_, log_);
-    if (hit_audio_) hit_audio_->setup(catalog);
+    if (hit_audio_) hit_audio_->setup(catalog, background);
 
     rng_ = engine::SeededStream(random_seed ? random_seed() : fresh_seed());
 
@@ -67,12 +69,17 @@ void AudioDirector::setup(const ConfigCatalog& catalog) {
         paths.push_back(row->path());
     }
     paths.emplace_back(PURCHASE_SOUND);
+    if (background && hit_audio_) {
+        for (std::string& path : hit_audio_->sound_paths()) {
+            if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(std::move(path));
+        }
+    }
     for (std::unique_ptr<engine::AudioPlayer>* player : {&purchase_, &reward_}) {
         *player = std::make_unique<engine::AudioPlayer>(device_);
         (*player)->set_bus(ENVIRONMENT_BUS);
         (*player)->set_volume_db(PURCHASE_VOLUME_DB);
     }
-    if (decode_in_background && device_) {
+    if (background) {
         undecoded_ = std::move(paths);
     } else {
         for (const std::string& path : paths) loader_->load(path);
@@ -109,6 +116,7 @@ void AudioDirector::_give_clips() {
             if (suspended) voice.player->set_paused(true);
         }
     }
+    if (hit_audio_) hit_audio_->take_sounds(*loader_);
     const auto purchase_sound = loader_->load(PURCHASE_SOUND);
     for (engine::AudioPlayer* player : {purchase_.get(), reward_.get()}) {
         if (player && !player->clip()) player->set_clip(purchase_sound);

@@ -9,15 +9,16 @@ EnemyHitAudio::EnemyHitAudio(std::shared_ptr<engine::AudioDevice> device, AudioC
 
 EnemyHitAudio::~EnemyHitAudio() { stop_all(); }
 
-void EnemyHitAudio::setup(const ConfigCatalog& catalog) {
+void EnemyHitAudio::setup(const ConfigCatalog& catalog, bool deferred) {
     if (set_up_) return;
     set_up_ = true;
     rule_ = catalog.get<EnemyHitAudioRuleDef>(RULE_ID);
     if (device_ && !device_->has_bus(BUS)) device_->add_bus(BUS);
 
-    AudioClipLoader loader(device_, catalog.package_root(), log_);
-    for (const auto& row : catalog.rows<EnemyHitAudioDef>()) {
-        clips_[row->monster_id()] = Clip{row, loader.load(row->path())};
+    for (const auto& row : catalog.rows<EnemyHitAudioDef>()) clips_[row->monster_id()] = Clip{row, nullptr};
+    if (!deferred) {
+        AudioClipLoader loader(device_, catalog.package_root(), log_);
+        take_sounds(loader);
     }
 
     const std::int64_t count = rule_ ? std::clamp<std::int64_t>(rule_->max_voices(), 1, MAX_POOL) : 0;
@@ -28,6 +29,24 @@ void EnemyHitAudio::setup(const ConfigCatalog& catalog) {
         voice.player->set_bus(BUS);
         voice.player->set_positional(true, reach, ATTENUATION);
         voices_.push_back(std::move(voice));
+    }
+}
+
+std::vector<std::string> EnemyHitAudio::sound_paths() const {
+    std::vector<std::string> paths;
+    for (const auto& [monster_id, clip] : clips_) {
+        const std::string& path = clip.definition->path();
+        if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
+    }
+    return paths;
+}
+
+void EnemyHitAudio::take_sounds(AudioClipLoader& loader) {
+    // Once: a sound that failed is reported by the loader that tried it, not again.
+    if (sounds_taken_) return;
+    sounds_taken_ = true;
+    for (auto& [monster_id, clip] : clips_) {
+        if (!clip.stream) clip.stream = loader.load(clip.definition->path());
     }
 }
 

@@ -40,8 +40,14 @@ public:
     std::string_view get_class_name() const override { return "EnemyHitAudio"; }
 
     // The rule, the bus "EnemyHits" (sending into "Master"), each monster's sound and the pool.
-    // Only the first call counts.
-    void setup(const ConfigCatalog& catalog);
+    // Only the first call counts. With `deferred` the sounds are not loaded here but handed over
+    // by `take_sounds` (the director decodes them with its other clips); a hit before then is
+    // skipped.
+    void setup(const ConfigCatalog& catalog, bool deferred = false);
+    // The package paths of the monsters' sounds, each once.
+    std::vector<std::string> sound_paths() const;
+    // Gives each monster the sound `loader` has for its path; only the first call counts.
+    void take_sounds(AudioClipLoader& loader);
     // Starts the monster's hit sound at `at`; false when suspended, when the monster has no
     // sound, when `at` is `max_distance` or more from `listener`, when this monster already
     // sounds, or when every voice is busy.
@@ -70,6 +76,7 @@ private:
     std::map<std::string, Clip, std::less<>> clips_;
     std::vector<HitVoiceSlot> voices_;
     bool set_up_ = false;
+    bool sounds_taken_ = false;
     bool suspended_ = false;
 };
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -92,6 +94,10 @@ protected:
         app = made.get();
         tree.get_root()->add_child(std::move(made));
         frames(1);
+        // A new profile is written while the intro plays; tests read it from disk once it is there.
+        while (app->session() && !app->session()->first_save_done()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         return *app;
     }
 

@@ -6,6 +6,7 @@
 #include "audio/audio_director.h"
 #include "engine/core/canvas_layer.h"
 #include "engine/sdl/sdl_image_decoder.h"
+#include "features/session/memory_save_file_system.h"
 #include "platform/ads/rewarded_ad_service.h"
 #include "shell_fixture.h"
 #include "support/package_copy.h"
@@ -160,6 +161,46 @@ TEST_F(FailureScreenTest, AProfileThatCannotBeReadShowsTheSessionsMessage) {
     start();
     expect_failure_screen(std::string(GameApp::PROFILE_FAILED), message, {"档案文件：" + profile_path().string()});
     EXPECT_EQ(fixture::TempDir::read_file(profile_path()), "not a profile");
+}
+
+// A new profile is written while the intro plays; a write that fails still ends the start on
+// the failure screen with the store's message, and nothing of the game stays behind it. A write
+// that succeeds is the profile the session holds.
+TEST_F(FailureScreenTest, ANewProfileWrittenDuringTheIntroEndsTheStartWhenItFails) {
+    const engine::SdlImageDecoder images;
+    ConfigCatalog catalog(SLIME_SOURCE_ROOT, images);
+    ASSERT_EQ(catalog.load_pack(), ConfigCatalog::LoadStatus::ok);
+    std::string message;
+    {
+        auto files = std::make_shared<MemorySaveFileSystem>();
+        files->fail_step(SaveFsStep::sync);
+        GameSession session(files);
+        ASSERT_FALSE(session.setup(catalog, profile_path().string()));
+        message = session.last_error();
+    }
+    auto files = std::make_shared<MemorySaveFileSystem>();
+    files->fail_step(SaveFsStep::sync);
+    start({}, [files](GameApp& made) { made.set_save_files(files); });
+    frames(2);
+    expect_failure_screen(std::string(GameApp::PROFILE_FAILED), message, {"档案文件：" + profile_path().string()});
+    EXPECT_FALSE(files->contents(profile_path().string()));
+}
+
+TEST_F(StartUpTest, ANewProfileWrittenDuringTheIntroIsTheLiveOne) {
+    auto files = std::make_shared<MemorySaveFileSystem>();
+    GameApp& shell = start({}, [files](GameApp& made) { made.set_save_files(files); });
+    ASSERT_TRUE(shell.session()->finish_first_save()) << shell.session()->last_error();
+    const auto stored = files->contents(profile_path().string());
+    ASSERT_TRUE(stored);
+    engine::Json record;
+    SaveRepository reader(profile_path().string(), {}, files);
+    ASSERT_TRUE(reader.read_record(profile_path().string(), record));
+    EXPECT_EQ(record, shell.session()->profile());
+    EXPECT_EQ(record["revision"], 1);
+    // The next commit follows it, as revision 2.
+    ASSERT_TRUE(shell.session()->save()) << shell.session()->last_error();
+    ASSERT_TRUE(reader.read_record(profile_path().string(), record));
+    EXPECT_EQ(record["revision"], 2);
 }
 
 // Pack text in the message is shown and printed with its control bytes escaped.

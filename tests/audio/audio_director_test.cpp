@@ -447,6 +447,9 @@ TEST_F(AudioDirectorTest, AMissingOrBrokenClipIsSkippedWithOneLineAndTheMusicGoe
 TEST_F(AudioDirectorTest, ClipsDecodedInTheBackgroundPlayWhenTheyCome) {
     std::filesystem::remove(catalog->package_root() / "assets/audio/mus_forest_b.wav");
     AudioDirector& d = make_director(true);
+    // The hit sounds wait for the worker too: none is decoded during the set-up.
+    ASSERT_FALSE(d.hit_audio()->clips().empty());
+    for (const auto& [monster_id, clip] : d.hit_audio()->clips()) EXPECT_EQ(clip.stream, nullptr) << monster_id;
     d.set_scene(AudioDirector::Scene::CAMP);
     EXPECT_EQ(d.music_id(), "mus_hub");
     // Frames until the worker is done (it decodes a few seconds of silence).
@@ -463,6 +466,7 @@ TEST_F(AudioDirectorTest, ClipsDecodedInTheBackgroundPlayWhenTheyCome) {
     EXPECT_NEAR(d.voice("mus_forest_a")->length, 6.0, 0.01);
     EXPECT_EQ(d.voice("mus_forest_b")->player->clip(), nullptr);
     EXPECT_NE(d.purchase_player()->clip(), nullptr);
+    for (const auto& [monster_id, clip] : d.hit_audio()->clips()) EXPECT_NE(clip.stream, nullptr) << monster_id;
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].find("mus_forest_b.wav"), std::string::npos) << logged[0];
 }
@@ -475,6 +479,7 @@ TEST_F(AudioDirectorTest, ARaidWaitsForTheClipsDecodedInTheBackground) {
     EXPECT_NEAR(d.voice("mus_forest_a")->length, 6.0, 0.01);
     EXPECT_TRUE(d.voice("mus_forest_a")->player->is_playing());
     EXPECT_TRUE(d.voice("amb_forest")->player->is_playing());
+    for (const auto& [monster_id, clip] : d.hit_audio()->clips()) EXPECT_NE(clip.stream, nullptr) << monster_id;
 }
 
 }  // namespace

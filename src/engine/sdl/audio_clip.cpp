@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -85,6 +86,25 @@ std::shared_ptr<AudioClip> AudioClip::from_samples(const std::shared_ptr<AudioDe
     }
     Mix_Chunk* chunk = Mix_QuickLoad_RAW(converted.data(), static_cast<Uint32>(converted.size()));
     return _wrap(device, chunk, std::move(converted), error);
+}
+
+std::shared_ptr<AudioClip> AudioClip::tail_of(const std::shared_ptr<AudioClip>& clip, double seconds) {
+    if (!clip || !clip->chunk_) return nullptr;
+    if (!(seconds > 0.0)) return clip;
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&frequency, &format, &channels) || frequency <= 0 || channels <= 0) return nullptr;
+    const auto frame_bytes = static_cast<double>(SDL_AUDIO_BITSIZE(format) / 8 * channels);
+    const double frames = std::floor(seconds * frequency);
+    if (!(frames * frame_bytes < static_cast<double>(clip->chunk_->alen))) return nullptr;
+    const auto skip = static_cast<Uint32>(frames * frame_bytes);
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(clip->chunk_->abuf + skip, clip->chunk_->alen - skip);
+    if (!chunk) return nullptr;
+    std::shared_ptr<AudioClip> tail(new AudioClip());
+    tail->device_ = clip->device_;
+    tail->chunk_ = chunk;
+    tail->whole_ = clip;
+    return tail;
 }
 
 AudioClip::~AudioClip() {

@@ -26,6 +26,9 @@ public:
     static std::shared_ptr<AudioClip> from_samples(const std::shared_ptr<AudioDevice>& device,
                                                    const std::vector<float>& samples, int channels, int rate,
                                                    std::string& error);
+    // The part of `clip` from `seconds` on, sharing its samples (a sound that joins a picture
+    // already under way); `clip` itself at 0 or before, null when nothing is left.
+    static std::shared_ptr<AudioClip> tail_of(const std::shared_ptr<AudioClip>& clip, double seconds);
     ~AudioClip();
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
@@ -42,6 +45,7 @@ private:
     std::shared_ptr<AudioDevice> device_;
     Mix_Chunk* chunk_ = nullptr;
     std::vector<std::uint8_t> converted_;  // the chunk's samples when made from samples
+    std::shared_ptr<AudioClip> whole_;     // the clip whose samples a tail points into
 };
 
 }  // namespace engine

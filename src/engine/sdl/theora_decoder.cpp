@@ -2,7 +2,6 @@
 
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
-#include <vorbis/codec.h>
 
 #include <algorithm>
 #include <cmath>
@@ -32,8 +31,6 @@ struct TheoraDecoder::State {
         th_info_init(&info);
         th_comment_init(&comment);
         ogg_sync_init(&sync);
-        vorbis_info_init(&vinfo);
-        vorbis_comment_init(&vcomment);
     }
     ~State() {
         if (decoder) th_decode_free(decoder);
@@ -41,12 +38,6 @@ struct TheoraDecoder::State {
         th_comment_clear(&comment);
         th_info_clear(&info);
         if (theora_found) ogg_stream_clear(&theora_stream);
-        if (vorbis_ready) {
-            vorbis_block_clear(&vblock);
-            vorbis_dsp_clear(&vdsp);
-        }
-        vorbis_comment_clear(&vcomment);
-        vorbis_info_clear(&vinfo);
         if (vorbis_found) ogg_stream_clear(&vorbis_stream);
         ogg_sync_clear(&sync);
     }
@@ -61,16 +52,8 @@ struct TheoraDecoder::State {
     int theora_headers = 0;
     ogg_stream_state theora_stream;
 
-    vorbis_info vinfo;
-    vorbis_comment vcomment;
-    vorbis_dsp_state vdsp;
-    vorbis_block vblock;
     bool vorbis_found = false;
-    bool vorbis_ready = false;
-    bool vorbis_broken = false;
     int vorbis_serial = 0;
-    int vorbis_headers = 0;
-    std::int64_t vorbis_last_granule = -1;
     ogg_stream_state vorbis_stream;
 };
 
@@ -81,9 +64,9 @@ void TheoraDecoder::_reset() {
     state_.reset();
     arena_.clear();
     packets_.clear();
+    sound_.reset();
     audio_.clear();
-    audio_channels_ = 0;
-    audio_rate_ = 0;
+    audio_decoded_ = false;
     next_ = 0;
     changed_ = false;
     failed_ = false;
@@ -116,9 +99,12 @@ double TheoraDecoder::length_seconds() const {
     return rate > 0.0 ? static_cast<double>(frame_count()) / rate : 0.0;
 }
 
-double TheoraDecoder::audio_length_seconds() const {
-    if (!has_audio() || audio_rate_ <= 0) return 0.0;
-    return static_cast<double>(audio_.size() / static_cast<std::size_t>(audio_channels_)) / audio_rate_;
+const std::vector<float>& TheoraDecoder::audio_samples() const {
+    if (!audio_decoded_) {
+        audio_decoded_ = true;
+        if (has_audio()) audio_ = sound_->decode();
+    }
+    return audio_;
 }
 
 bool TheoraDecoder::open(std::string_view bytes) {
@@ -144,18 +130,7 @@ bool TheoraDecoder::open(std::string_view bytes) {
     }
     if (s.info.pixel_fmt != TH_PF_420) return _fail("unsupported Theora pixel format (only 4:2:0 plays)");
     if (packets_.empty()) return _fail("Theora stream without frames");
-    if (s.vorbis_ready) {
-        // The last page's granule position is the exact length; decoding yields whole blocks.
-        const auto channels = static_cast<std::size_t>(audio_channels_);
-        if (s.vorbis_last_granule >= 0 && audio_.size() / channels > static_cast<std::size_t>(s.vorbis_last_granule)) {
-            audio_.resize(static_cast<std::size_t>(s.vorbis_last_granule) * channels);
-        }
-    }
-    if (!has_audio()) {
-        audio_.clear();
-        audio_channels_ = 0;
-        audio_rate_ = 0;
-    }
+    if (sound_ && !sound_->has_sound()) sound_.reset();
     if (!rewind()) return false;
     if (!next_frame()) {
         if (!failed_) _fail("Theora stream without frames");
@@ -191,6 +166,7 @@ bool TheoraDecoder::_pages() {
         } else if (!s.vorbis_found && vorbis_signature(page)) {
             s.vorbis_found = true;
             s.vorbis_serial = serial;
+            sound_ = std::make_shared<TheoraSoundTrack>();
             ogg_stream_init(&s.vorbis_stream, serial);
             if (ogg_stream_pagein(&s.vorbis_stream, &page) == 0) _vorbis_packets();
         }
@@ -231,52 +207,9 @@ void TheoraDecoder::_vorbis_packets() {
     State& s = *state_;
     ogg_packet packet;
     for (int r; (r = ogg_stream_packetout(&s.vorbis_stream, &packet)) != 0;) {
-        if (s.vorbis_broken) continue;
-        if (r < 0) {
-            // A gap in the sound: decoding goes on from the next packet.
-            continue;
-        }
-        if (packet.granulepos >= 0) s.vorbis_last_granule = packet.granulepos;
-        if (s.vorbis_headers < HEADER_PACKETS) {
-            if (vorbis_synthesis_headerin(&s.vinfo, &s.vcomment, &packet) != 0) {
-                // The video still plays, silent.
-                s.vorbis_broken = true;
-                continue;
-            }
-            if (++s.vorbis_headers == HEADER_PACKETS) {
-                if (s.vinfo.channels <= 0 || s.vinfo.rate <= 0 || vorbis_synthesis_init(&s.vdsp, &s.vinfo) != 0) {
-                    s.vorbis_broken = true;
-                    continue;
-                }
-                vorbis_block_init(&s.vdsp, &s.vblock);
-                s.vorbis_ready = true;
-                audio_channels_ = s.vinfo.channels;
-                audio_rate_ = static_cast<int>(s.vinfo.rate);
-            }
-            continue;
-        }
-        // A packet that does not decode is skipped, as players do.
-        if (vorbis_synthesis(&s.vblock, &packet) == 0) {
-            vorbis_synthesis_blockin(&s.vdsp, &s.vblock);
-            _audio_block();
-        }
-    }
-}
-
-void TheoraDecoder::_audio_block() {
-    State& s = *state_;
-    float** pcm = nullptr;
-    for (int n; (n = vorbis_synthesis_pcmout(&s.vdsp, &pcm)) > 0;) {
-        const std::size_t at = audio_.size();
-        audio_.resize(at + static_cast<std::size_t>(n) * static_cast<std::size_t>(audio_channels_));
-        float* out = audio_.data() + at;
-        for (int i = 0; i < n; ++i) {
-            for (int c = 0; c < audio_channels_; ++c) {
-                const float v = pcm[c][i];
-                *out++ = std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
-            }
-        }
-        vorbis_synthesis_read(&s.vdsp, n);
+        // A gap in the sound: decoding goes on from the next packet.
+        if (r < 0) continue;
+        sound_->add_packet(packet.packet, packet.bytes, packet.granulepos, packet.packetno, packet.e_o_s != 0);
     }
 }
 

@@ -7,10 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/sdl/theora_sound_track.h"
+
 namespace engine {
 
 // An Ogg Theora file held whole in memory: its first Theora stream decoded frame by frame into
-// YCbCr planes, and its first Vorbis stream (when there is one) decoded at open into samples.
+// YCbCr planes, and its first Vorbis stream (when there is one) kept as a sound track, decoded
+// when asked for (`audio_samples`, or by a player on a worker of its own).
 // Other logical streams are skipped; pictures must be 4:2:0, as encoders write them by default
 // and as video textures take them. Made for short clips such as an intro: the packets and the
 // sound stay in memory while it lives.
@@ -32,7 +35,7 @@ public:
     TheoraDecoder(const TheoraDecoder&) = delete;
     TheoraDecoder& operator=(const TheoraDecoder&) = delete;
 
-    // Reads every page, the Theora headers and the sound, and decodes the first frame to be sure
+    // Reads every page, the Theora headers and the sound's packets, and decodes the first frame to be sure
     // the video plays; then stands before the first frame. False with `last_error` when the
     // bytes hold no Theora stream, its headers are incomplete or refused, it has no frame, or
     // the first frame does not decode.
@@ -49,12 +52,15 @@ public:
     std::int64_t frame_count() const;
     double length_seconds() const;
 
-    bool has_audio() const { return audio_channels_ > 0 && !audio_.empty(); }
-    int audio_channels() const { return audio_channels_; }
-    int audio_rate() const { return audio_rate_; }
-    // Interleaved, -1 to 1.
-    const std::vector<float>& audio_samples() const { return audio_; }
-    double audio_length_seconds() const;
+    bool has_audio() const { return sound_ && sound_->has_sound(); }
+    int audio_channels() const { return sound_ ? sound_->channels() : 0; }
+    int audio_rate() const { return sound_ ? sound_->rate() : 0; }
+    // Interleaved, -1 to 1; decoded at the first call.
+    const std::vector<float>& audio_samples() const;
+    // Known from the stream's granule positions, before anything is decoded.
+    double audio_length_seconds() const { return sound_ ? sound_->length_seconds() : 0.0; }
+    // The sound's packets, null without a Vorbis stream; shared, so it can be decoded elsewhere.
+    std::shared_ptr<const TheoraSoundTrack> sound_track() const { return sound_; }
 
     // Back before the first frame.
     bool rewind();
@@ -86,14 +92,13 @@ private:
     bool _pages();
     bool _theora_packets();
     void _vorbis_packets();
-    void _audio_block();
 
     std::unique_ptr<State> state_;
     std::string arena_;  // every video packet's bytes, back to back
     std::vector<Packet> packets_;
-    std::vector<float> audio_;
-    int audio_channels_ = 0;
-    int audio_rate_ = 0;
+    std::shared_ptr<TheoraSoundTrack> sound_;
+    mutable std::vector<float> audio_;
+    mutable bool audio_decoded_ = false;
     std::int64_t next_ = 0;
     bool changed_ = false;
     bool failed_ = false;

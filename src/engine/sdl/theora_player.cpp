@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace engine {
@@ -32,14 +33,13 @@ std::unique_ptr<TheoraPlayer> TheoraPlayer::open(const std::shared_ptr<RenderDev
                                               player->decoder_.picture_height(), error);
     if (!player->texture_) return nullptr;
     if (audio && player->decoder_.has_audio()) {
-        std::string sound_error;
-        auto clip = AudioClip::from_samples(audio, player->decoder_.audio_samples(), player->decoder_.audio_channels(),
-                                            player->decoder_.audio_rate(), sound_error);
-        if (clip) {
-            player->audio_ = audio;
-            player->sound_ = std::make_unique<AudioPlayer>(audio);
-            player->sound_->set_clip(std::move(clip));
-        }
+        player->audio_ = audio;
+        player->sound_ = std::make_unique<AudioPlayer>(audio);
+        // The worker reads only the shared packets and makes a clip of its own.
+        player->coming_ = std::async(std::launch::async, [audio, track = player->decoder_.sound_track()] {
+            std::string ignored;
+            return AudioClip::from_samples(audio, track->decode(), track->channels(), track->rate(), ignored);
+        });
     }
     return player;
 }
@@ -57,7 +57,37 @@ std::unique_ptr<TheoraPlayer> TheoraPlayer::load(const std::shared_ptr<RenderDev
     return player;
 }
 
-TheoraPlayer::~TheoraPlayer() = default;
+TheoraPlayer::~TheoraPlayer() {
+    // The worker is let finish; its clip goes with the player.
+    if (coming_.valid()) coming_.wait();
+    if (sound_) sound_->stop();
+}
+
+bool TheoraPlayer::sound_decoded() const {
+    return !coming_.valid() || coming_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void TheoraPlayer::wait_for_sound() {
+    _collect_sound(true);
+    _join_sound();
+}
+
+void TheoraPlayer::_collect_sound(bool wait) {
+    if (!coming_.valid() || (!wait && !sound_decoded())) return;
+    clip_ = coming_.get();
+    // A sound that would not convert leaves the video silent.
+    if (!clip_) sound_.reset();
+}
+
+void TheoraPlayer::_join_sound() {
+    _collect_sound(false);
+    if (!sound_ || !clip_ || sound_started_ || !playing_ || paused_) return;
+    sound_started_ = true;
+    auto tail = AudioClip::tail_of(clip_, position_);
+    if (!tail) return;
+    sound_->set_clip(std::move(tail));
+    sound_->play();
+}
 
 double TheoraPlayer::length_seconds() const {
     return std::max(decoder_.length_seconds(), decoder_.audio_length_seconds());
@@ -75,6 +105,7 @@ bool TheoraPlayer::play() {
     failed_ = false;
     last_error_.clear();
     position_ = 0.0;
+    sound_started_ = false;
     if (sound_) sound_->stop();
     if (!decoder_.rewind() || !decoder_.next_frame() || !_upload()) {
         failed_ = true;
@@ -82,7 +113,7 @@ bool TheoraPlayer::play() {
         return false;
     }
     playing_ = true;
-    if (sound_) sound_->play();
+    _join_sound();
     return true;
 }
 
@@ -96,6 +127,7 @@ void TheoraPlayer::set_paused(bool paused) {
     if (!playing_) return;
     paused_ = paused;
     if (sound_) sound_->set_paused(paused);
+    if (!paused) _join_sound();
 }
 
 void TheoraPlayer::advance(double delta) {
@@ -122,6 +154,7 @@ void TheoraPlayer::advance(double delta) {
         _end(true, last_error_);
         return;
     }
+    _join_sound();
     if (position_ >= length - TIME_EPSILON) _end(false, {});
 }
 

@@ -1,6 +1,7 @@
 #include "features/session/game_session.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/package_files.h"
 #include "engine/core/random_bytes.h"
@@ -44,7 +45,19 @@ GameSession::GameSession(std::shared_ptr<SaveFileSystem> files)
     changed.connect(sigc::mem_fun(*this, &GameSession::_forget_unusable_quick_potion));
 }
 
-GameSession::~GameSession() = default;
+GameSession::~GameSession() {
+    if (first_save_.valid()) first_save_.wait();
+}
+
+bool GameSession::first_save_done() const {
+    return !first_save_.valid() || first_save_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+bool GameSession::finish_first_save() {
+    if (!first_save_.valid()) return true;
+    const std::string error = first_save_.get();
+    return error.empty() || _fail(error);
+}
 
 std::string GameSession::default_profile_path() {
     return (engine::PackageFiles::user_data_dir() / "profile.json").string();
@@ -65,6 +78,8 @@ bool GameSession::_fail(std::string message) {
 }
 
 bool GameSession::setup(const ConfigCatalog& config, const std::string& path) {
+    // The store of an earlier set-up may still be writing.
+    finish_first_save();
     catalog_ = &config;
     profile_ = Json::object();
     _saved_revision = 0;
@@ -167,10 +182,13 @@ bool GameSession::_create_profile() {
         if (slot != "" || InventoryStore::count_of(stash, row->item_id()) < 1) continue;
         if (ProfileRules::fits(*row, *starter)) slot = row->item_id();
     }
-    return _commit(std::move(fresh), true);
+    return _commit(std::move(fresh), true, write_new_profile_in_background);
 }
 
-bool GameSession::_commit(Json candidate, bool notify) {
+bool GameSession::_commit(Json candidate, bool notify, bool in_background) {
+    // One write at a time: a new profile still being written goes first. Should it have failed,
+    // this write puts the whole profile on disk.
+    finish_first_save();
     if (!catalog_ || !repository_) return _fail(Msg::PROFILE_INVALID);
     if (!BestiaryRules::valid(candidate, *catalog_)) return _fail(Msg::BESTIARY_INVALID);
 
@@ -193,7 +211,14 @@ bool GameSession::_commit(Json candidate, bool notify) {
     // The strict check implies the store's judge (itself, or the lenient check after a load), so
     // the store need not judge the record again. The live profile is the record of the store's
     // last successful write, or one it never wrote (just loaded, or empty).
-    if (!repository_->write(candidate, true, &profile_)) return _fail(repository_->last_error());
+    if (in_background) {
+        // The worker has the store to itself until `finish_first_save`; the record is its own copy.
+        first_save_ = std::async(std::launch::async, [store = repository_.get(), record = candidate] {
+            return store->write(record, true) ? std::string() : store->last_error();
+        });
+    } else if (!repository_->write(candidate, true, &profile_)) {
+        return _fail(repository_->last_error());
+    }
 
     profile_ = std::move(candidate);
     _saved_revision = ProfileValue::whole_or(profile_, "revision", 0);

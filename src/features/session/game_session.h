@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -74,6 +75,18 @@ public:
     bool setup(const ConfigCatalog& config, const std::string& path = default_profile_path());
     // "profile.json" in the per-user data folder.
     static std::string default_profile_path();
+
+    // Set before `setup`: a new profile is checked and made live at once but written on a
+    // worker thread, so the start does not wait for the disk. Nothing is lost by it: until it is
+    // on disk it is the profile the next start would make again. Every later write waits for it.
+    bool write_new_profile_in_background = false;
+    // A new profile's background write was started and its outcome not yet collected.
+    bool first_save_pending() const { return first_save_.valid(); }
+    // The background write has finished (true when there is none).
+    bool first_save_done() const;
+    // Waits for the background write; false with `last_error` when it failed, and then the
+    // next commit writes the whole profile again.
+    bool finish_first_save();
 
     const ConfigCatalog* catalog() const { return catalog_; }
     const engine::Json& profile() const { return profile_; }
@@ -272,7 +285,9 @@ protected:
     bool _valid_profile(const engine::Json& data, bool allow_legacy_weapon = false) const;
     // The one way a change of the profile is persisted: folds in the pending bestiary kills,
     // numbers the revision, checks, writes and makes the candidate live.
-    bool _commit(engine::Json candidate, bool notify = true);
+    // With `in_background`, the write is handed to a worker (`first_save_`) and the candidate
+    // made live at once.
+    bool _commit(engine::Json candidate, bool notify = true, bool in_background = false);
     // The bestiary side of a recorded kill: one more pending kill of the species (while below the
     // cap) and `bestiary_discovered` at its first kill ever. Ids missing from the pack are ignored.
     void _bestiary_record_kill(std::string_view monster_id);
@@ -358,6 +373,9 @@ private:
     ProfileRules::EquipmentIndex _equipment_by_item;
     std::set<std::string, std::less<>> _bestiary_seen;
     PotionStatuses _potion_statuses;
+    // The background write of a new profile: the store's message, empty when it succeeded. Last,
+    // so it is waited for before the store goes.
+    std::future<std::string> first_save_;
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "engine/core/package_files.h"
 #include "engine/core/seeded_stream.h"
+#include "engine/sdl/audio_clip.h"
 #include "engine/sdl/audio_device.h"
 #include "engine/sdl/render_device.h"
 #include "engine/sdl/sdl_canvas.h"
@@ -279,6 +281,49 @@ TEST_F(TheoraPlayerTest, DamageMidStreamEndsPlaybackWithAFault) {
     EXPECT_FALSE(cut->failed()) << cut->last_error();
 }
 
+// The sound's length is known from its last granule position before anything is decoded, so
+// a granule position far beyond the sound's packets (damage that keeps its checksum, or a hostile
+// file) must not keep the intro on its last frame for days.
+TEST_F(TheoraPlayerTest, AGranulePositionBeyondTheSoundCannotStretchTheVideo) {
+    std::string intro = read_intro();
+    {
+        TheoraDecoder decoder;
+        ASSERT_TRUE(decoder.open(intro)) << decoder.last_error();
+        const auto samples = decoder.sound_track()->decode();
+        EXPECT_NEAR(static_cast<double>(samples.size()) / decoder.audio_channels() / decoder.audio_rate(),
+                    decoder.audio_length_seconds(), 1e-9)
+            << "the decoded sound is as long as its granule position says";
+    }
+    const std::size_t second = intro.find("OggS", 1);
+    ASSERT_NE(second, std::string::npos);
+    std::uint32_t sound_serial = 0;
+    for (int i = 0; i < 4; ++i) {
+        sound_serial |= static_cast<std::uint32_t>(static_cast<unsigned char>(intro[second + 14 + i])) << (8 * i);
+    }
+    const std::size_t last = pages_of(intro, sound_serial).back();
+    const std::uint64_t far = std::uint64_t{1} << 40;
+    for (int i = 0; i < 8; ++i) intro[last + 6 + i] = static_cast<char>((far >> (8 * i)) & 0xff);
+    auto* header = reinterpret_cast<unsigned char*>(intro.data() + last);
+    ogg_page page{};
+    page.header = header;
+    page.header_len = 27 + header[26];
+    page.body = header + page.header_len;
+    for (int i = 0; i < header[26]; ++i) page.body_len += header[27 + i];
+    ogg_page_checksum_set(&page);
+
+    TheoraDecoder decoder;
+    ASSERT_TRUE(decoder.open(intro)) << decoder.last_error();
+    ASSERT_TRUE(decoder.has_audio());
+    EXPECT_GE(decoder.audio_length_seconds(), 3.0 - 1e-3);
+    EXPECT_LT(decoder.audio_length_seconds(), 10.0);
+    std::string error;
+    auto player = TheoraPlayer::open(render, nullptr, intro, error);
+    ASSERT_TRUE(player) << error;
+    int finished = 0;
+    play_out(*player, finished);
+    EXPECT_EQ(finished, 1);
+}
+
 // Bytes changed anywhere: the video is refused, or it plays and ends; it never hangs or
 // touches memory it should not (the sanitizer build watches).
 TEST_F(TheoraPlayerTest, ScrambledVideosAreRefusedOrEnd) {
@@ -327,6 +372,7 @@ TEST_F(TheoraPlayerTest, SoundPlaysOnItsBusAndPausesWithThePicture) {
     audio->set_bus_volume_db("Environment", -6.0206);
     EXPECT_NEAR(player->sound()->effective_gain(), 0.5, 1e-4);
 
+    player->wait_for_sound();
     ASSERT_TRUE(player->play());
     EXPECT_TRUE(player->sound()->is_playing());
     player->set_paused(true);
@@ -336,6 +382,80 @@ TEST_F(TheoraPlayerTest, SoundPlaysOnItsBusAndPausesWithThePicture) {
     player->advance(3.0);
     EXPECT_FALSE(player->is_playing());
     EXPECT_FALSE(player->sound()->is_playing());  // ends with the picture
+}
+
+// The sound is decoded on a worker: a picture started before it came plays on, and the sound
+// joins at the picture's time rather than from its start, paused with the picture until resumed.
+TEST_F(TheoraPlayerTest, ASoundThatComesLateJoinsThePictureWhereItIs) {
+    std::string error;
+    auto audio = AudioDevice::open(error);
+    ASSERT_TRUE(audio) << error;
+    double whole = 0.0;
+    {
+        auto reference = TheoraPlayer::open(render, audio, read_intro(), error);
+        ASSERT_TRUE(reference) << error;
+        reference->wait_for_sound();
+        ASSERT_TRUE(reference->play());
+        ASSERT_TRUE(reference->sound()->is_playing());
+        whole = reference->sound()->clip()->length_seconds();
+        ASSERT_NEAR(whole, 3.0, 0.05);  // the resampler's tail is lost in the conversion
+    }
+    for (const bool paused : {false, true}) {
+        auto player = TheoraPlayer::open(render, audio, read_intro(), error);
+        ASSERT_TRUE(player) << error;
+        EXPECT_NEAR(player->length_seconds(), 3.0, 1e-3) << "known before the sound is decoded";
+        ASSERT_TRUE(player->play());
+        // The sound joins only in the player's own calls, so what this one saw is what it did.
+        const bool at_once = player->sound()->is_playing();
+        player->advance(1.0);
+        const bool joined = player->sound()->is_playing();
+        if (paused) player->set_paused(true);
+        player->wait_for_sound();
+        if (paused) {
+            if (!joined) {
+                EXPECT_FALSE(player->sound()->is_playing()) << "a paused picture keeps its sound back";
+            }
+            player->set_paused(false);
+        }
+        ASSERT_TRUE(player->sound()->is_playing()) << "paused " << paused;
+        const double expected = at_once ? whole : whole - 1.0;
+        EXPECT_NEAR(player->sound()->clip()->length_seconds(), expected, 1e-3) << "paused " << paused;
+        player->advance(2.0);
+        EXPECT_FALSE(player->sound()->is_playing()) << "ends with the picture";
+        // Played again, the whole sound starts with the first frame.
+        ASSERT_TRUE(player->play());
+        EXPECT_NEAR(player->sound()->clip()->length_seconds(), whole, 1e-9);
+    }
+}
+
+TEST(AudioClipTail, TheTailSharesTheSamplesFromItsTime) {
+    testing::ensure_headless();
+    std::string error;
+    auto audio = AudioDevice::open(error);
+    ASSERT_TRUE(audio) << error;
+    auto clip = AudioClip::from_samples(audio, std::vector<float>(22050 * 2, 0.25f), 1, 22050, error);
+    ASSERT_TRUE(clip) << error;
+    const double whole = clip->length_seconds();
+    ASSERT_NEAR(whole, 2.0, 0.05);
+    const struct {
+        double from;
+        double length;  // negative: no tail
+    } cases[] = {{-1.0, whole},         {0.0, whole},        {std::nan(""), whole}, {0.5, whole - 0.5},
+                 {whole - 0.001, 0.001}, {whole, -1.0},      {9.0, -1.0}};
+    for (const auto& c : cases) {
+        const auto tail = AudioClip::tail_of(clip, c.from);
+        if (c.length < 0.0) {
+            EXPECT_EQ(tail, nullptr) << c.from;
+            continue;
+        }
+        ASSERT_NE(tail, nullptr) << c.from;
+        EXPECT_NEAR(tail->length_seconds(), c.length, 1e-4) << c.from;
+    }
+    // The tail keeps the samples alive after the whole clip is let go.
+    auto tail = AudioClip::tail_of(clip, 1.0);
+    clip.reset();
+    ASSERT_TRUE(tail && tail->chunk());
+    EXPECT_NEAR(tail->length_seconds(), whole - 1.0, 1e-4);
 }
 
 }  // namespace
