@@ -2,6 +2,7 @@
 
 #include <SDL_render.h>
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/transform2d.h"
@@ -52,6 +53,12 @@ private:
     int _vertex(Vector2 p, SDL_Color c, Vector2 uv = {});
     void _triangle(int a, int b, int c);
     void _quad(int a, int b, int c, int d);
+    // Triangles of a polygon's core (its opaque inset, every second vertex from `first`) when it
+    // is convex; false, with nothing added, when it is not.
+    bool _fill_convex_core(int first, std::size_t n, double orientation);
+    // The core of an upright rectangle, corners from the top-left one; false when it is not one
+    // or holds no whole pixel.
+    bool _fill_upright_core(int a, int b, int c, int d);
     void _stroke_sections(const std::vector<Section>& sections, bool closed, const Transform2D& xf, SDL_Color color);
 
     std::vector<SDL_Vertex>& vertices_;

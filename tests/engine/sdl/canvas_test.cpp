@@ -81,12 +81,22 @@ TEST_F(CanvasTest, DrawingOrderIsKeptAcrossBatches) {
 }
 
 TEST_F(CanvasTest, SameTextureSpritesShareOneDrawCall) {
-    auto marker = testing::make_marker_texture(device);
-    begin();
-    for (int i = 0; i < 50; ++i) canvas->draw_texture(marker, {{i * 2.0, 10}, {20, 20}}, {}, Color{});
-    canvas->end_frame();
-    EXPECT_EQ(canvas->stats().draw_calls, 1);
-    EXPECT_EQ(canvas->stats().triangles, 100);
+    // Software drawing sends them as copies, the other way as triangles: one batch either way.
+    struct Case {
+        bool software;
+        int copies;
+        int triangles;
+    };
+    for (const Case& c : {Case{true, 50, 0}, Case{false, 0, 100}}) {
+        canvas->set_software_caching(c.software);
+        auto marker = testing::make_marker_texture(device);
+        begin();
+        for (int i = 0; i < 50; ++i) canvas->draw_texture(marker, {{i * 2.0, 10}, {20, 20}}, {}, Color{});
+        canvas->end_frame();
+        EXPECT_EQ(canvas->stats().draw_calls, 1) << c.software;
+        EXPECT_EQ(canvas->stats().copies, c.copies) << c.software;
+        EXPECT_EQ(canvas->stats().triangles, c.triangles) << c.software;
+    }
 }
 
 TEST_F(CanvasTest, EmptyAndForeignTexturesDrawNothing) {
