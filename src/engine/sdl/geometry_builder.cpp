@@ -163,23 +163,31 @@ bool GeometryBuilder::_fill_convex_core(int first, std::size_t n, double orienta
     auto core = [&](std::size_t i) { return first + static_cast<int>((i % n) * 2); };
     if (n == 4) {
         if (_fill_upright_core(core(top), core(top + 1), core(top + 2), core(top + 3))) return true;
-        _triangle(core(top), core(top + 1), core(top + 2));
-        _triangle(core(top), core(top + 2), core(top + 3));
+        // The other diagonal, so the renderer never takes them for a rectangle (see below).
+        _triangle(core(top + 1), core(top + 2), core(top + 3));
+        _triangle(core(top + 1), core(top + 3), core(top));
         return true;
     }
     // Down both sides from the top, always taking the higher next corner: every triangle spans a
     // thin band of rows. A fan from the middle gives triangles whose bounding boxes, which the
     // software rasteriser walks pixel by pixel, add up to many times the shape's area.
+    // The software renderer fills two triangles in a row that make an upright rectangle as a
+    // rectangle, whose edges fall on other pixels than the triangles' would: every second band
+    // goes first and the others after, so no two in a row share a side.
+    band_.clear();
     std::size_t left = top + n - 1, right = top + 1;  // indices mod n, walking away from the top
-    _triangle(core(top), core(right), core(left));
+    band_.push_back({core(top), core(right), core(left)});
     for (std::size_t made = 1; made + 2 < n; ++made) {
         if (at(right + 1).y <= at(left - 1).y) {
-            _triangle(core(right), core(right + 1), core(left));
+            band_.push_back({core(right), core(right + 1), core(left)});
             ++right;
         } else {
-            _triangle(core(left), core(right), core(left - 1));
+            band_.push_back({core(left), core(right), core(left - 1)});
             --left;
         }
+    }
+    for (std::size_t start : {0u, 1u}) {
+        for (std::size_t i = start; i < band_.size(); i += 2) _triangle(band_[i][0], band_[i][1], band_[i][2]);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <SDL_render.h>
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -63,6 +64,7 @@ private:
 
     std::vector<SDL_Vertex>& vertices_;
     std::vector<int>& indices_;
+    std::vector<std::array<int, 3>> band_;
     double feather_;
 };
 

@@ -213,16 +213,16 @@ bool SdlCanvas::_copy(const Rect2& dest, Vector2 uv0, Vector2 uv1, SDL_Color col
     if (SDL_QueryTexture(batch_texture_, nullptr, nullptr, &w, &h) != 0) return false;
     const Vector2 a = combined_.xform(dest.position), b = combined_.xform(dest.end());
     if (!a.is_finite() || !b.is_finite() || !(a.x < b.x) || !(a.y < b.y)) return false;
-    // Texels as the renderer takes them from a textured quad; edges on the pixels whose centres
-    // the quad covers, so a moving sprite keeps its size and neighbours meet without a seam.
+    // Texels and place as the renderer takes them from a textured quad (it places a copy on the
+    // whole pixel its corner falls in, its size cut to whole pixels), so pictures stay as they were.
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     SDL_Rect source{static_cast<int>(static_cast<float>(uv0.x) * fw), static_cast<int>(static_cast<float>(uv0.y) * fh),
                     0, 0};
     source.w = static_cast<int>(static_cast<float>(uv1.x) * fw - static_cast<float>(source.x));
     source.h = static_cast<int>(static_cast<float>(uv1.y) * fh - static_cast<float>(source.y));
-    auto edge = [](double v) { return static_cast<float>(std::ceil(std::clamp(v, -1e7, 1e7) - 0.5)); };
-    const SDL_FRect place{edge(a.x), edge(a.y), edge(b.x) - edge(a.x), edge(b.y) - edge(a.y)};
-    if (source.w <= 0 || source.h <= 0 || place.w <= 0.0f || place.h <= 0.0f || color.a == 0) return true;
+    const float x0 = static_cast<float>(a.x), y0 = static_cast<float>(a.y);
+    const SDL_FRect place{x0, y0, static_cast<float>(b.x) - x0, static_cast<float>(b.y) - y0};
+    if (source.w <= 0 || source.h <= 0 || color.a == 0) return true;
     copies_.push_back({source, place, color});
     if (quad_log_) quad_log_->push_back({batch_texture_, source, place});
     return true;

@@ -20,7 +20,7 @@ class TextRenderer;
 // is batched into one call; the order of drawing is kept. A GPU draws every batch as triangles.
 // On the software renderer small shapes are drawn from textures of their meshes (ShapeCache),
 // since its rasteriser is slow on the many thin triangles of a feathered edge and on mirrored
-// copies, and upright quads are sent as plain copies, their edges on whole pixels.
+// copies, and upright quads are sent as plain copies.
 class SdlCanvas : public Canvas {
 public:
     struct Stats {
