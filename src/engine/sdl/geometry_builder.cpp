@@ -134,8 +134,12 @@ bool GeometryBuilder::_fill_upright_core(int a, int b, int c, int d) {
     const SDL_Color color = vertices_[static_cast<std::size_t>(a)].color;
     const int tl = _vertex({x0, y0}, color), itr = _vertex({x1, y0}, color);
     const int br = _vertex({x1, y1}, color), ibl = _vertex({x0, y1}, color);
-    _triangle(tl, itr, br);
-    _triangle(tl, br, ibl);
+    if (solid_ && color.a == 255) {
+        *solid_ = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+    } else {
+        _triangle(tl, itr, br);
+        _triangle(tl, br, ibl);
+    }
     // Each side's two triangles meet on the other diagonal: never taken for a rectangle.
     auto side = [&](int outer_a, int outer_b, int inner_b, int inner_a) {
         _triangle(outer_a, outer_b, inner_a);

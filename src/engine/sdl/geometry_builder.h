@@ -21,6 +21,9 @@ public:
 
     // A polygon, convex or star-shaped about its centroid, filled with a feathered edge.
     void fill_polygon(const std::vector<Vector2>& points, const Transform2D& xf, SDL_Color color);
+    // With a rectangle set, the whole pixels inside an opaque upright rectangle's fill are left
+    // out of the triangles and written there instead, for the caller to fill.
+    void set_solid_rect(SDL_Rect* out) { solid_ = out; }
     // A polyline stroked `width` wide (local units), with miter joins that turn into round joins
     // at sharp corners, and butt ends for an open line.
     void stroke_polyline(const std::vector<Vector2>& points, bool closed, double width, const Transform2D& xf,
@@ -65,6 +68,7 @@ private:
     std::vector<SDL_Vertex>& vertices_;
     std::vector<int>& indices_;
     std::vector<std::array<int, 3>> band_;
+    SDL_Rect* solid_ = nullptr;
     double feather_;
 };
 

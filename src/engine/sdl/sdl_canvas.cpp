@@ -134,7 +134,27 @@ void SdlCanvas::_shape(Color color, Build&& build) {
     }
     _use(nullptr, nullptr);
     GeometryBuilder builder(vertices_, indices_, feather_);
+    // An opaque upright rectangle's whole pixels are filled unblended where fills are done by
+    // the CPU: what is under them is covered anyway, and an unblended fill is a plain write.
+    SDL_Rect solid{0, 0, 0, 0};
+    if (shape_cache_ && c.a == 255) builder.set_solid_rect(&solid);
+    const std::size_t first_vertex = vertices_.size(), first_index = indices_.size();
     build(builder, c);
+    if (solid.w <= 0 || solid.h <= 0) return;
+    // The fill goes after what is batched and before the rest of the shape.
+    shape_vertices_.assign(vertices_.begin() + static_cast<std::ptrdiff_t>(first_vertex), vertices_.end());
+    shape_indices_.assign(indices_.begin() + static_cast<std::ptrdiff_t>(first_index), indices_.end());
+    vertices_.resize(first_vertex);
+    indices_.resize(first_index);
+    _flush();
+    SDL_Renderer* r = device_->renderer();
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(r, &solid);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    ++stats_.draw_calls;
+    vertices_ = shape_vertices_;
+    for (const int index : shape_indices_) indices_.push_back(index - static_cast<int>(first_vertex));
 }
 
 void SdlCanvas::draw_line(Vector2 from, Vector2 to, Color color, double width) {

@@ -69,17 +69,26 @@ TEST_F(CanvasTest, SpritesFollowFlipsRegionsAndModulate) {
 }
 
 TEST_F(CanvasTest, DrawingOrderIsKeptAcrossBatches) {
-    auto marker = testing::make_marker_texture(device);
-    begin();
-    canvas->draw_rect({{10, 10}, {40, 40}}, Color{1, 0, 0, 1});
-    canvas->draw_texture(marker, {{20, 20}, {40, 40}}, {}, Color{});
-    canvas->draw_rect({{30, 30}, {40, 40}}, Color{0, 0, 1, 1});
-    canvas->end_frame();
-    EXPECT_GT(pixel(12, 12).r, 240);
-    const Rgba top = pixel(40, 40);
-    EXPECT_GT(top.b, 240);
-    EXPECT_LT(top.r, 10);
-    EXPECT_EQ(canvas->stats().draw_calls, 3);
+    // Software drawing fills the first rectangle's inside on its own and its edges after it; the
+    // second, the same shape seen again, is a copy of the shape's texture: four calls.
+    struct Case {
+        bool software;
+        int draw_calls;
+    };
+    for (const Case& c : {Case{false, 3}, Case{true, 4}}) {
+        canvas->set_software_caching(c.software);
+        auto marker = testing::make_marker_texture(device);
+        begin();
+        canvas->draw_rect({{10, 10}, {40, 40}}, Color{1, 0, 0, 1});
+        canvas->draw_texture(marker, {{20, 20}, {40, 40}}, {}, Color{});
+        canvas->draw_rect({{30, 30}, {40, 40}}, Color{0, 0, 1, 1});
+        canvas->end_frame();
+        EXPECT_GT(pixel(12, 12).r, 240) << c.software;
+        const Rgba top = pixel(40, 40);
+        EXPECT_GT(top.b, 240) << c.software;
+        EXPECT_LT(top.r, 10) << c.software;
+        EXPECT_EQ(canvas->stats().draw_calls, c.draw_calls) << c.software;
+    }
 }
 
 TEST_F(CanvasTest, SameTextureSpritesShareOneDrawCall) {
