@@ -91,7 +91,6 @@ void GeometryBuilder::fill_polygon(const std::vector<Vector2>& points, const Tra
         normals[i] = Vector2{e.y, -e.x}.normalized() * orientation;
     }
     const double half = feather_ * 0.5;
-    const int center = _vertex(centroid, color);
     const int first = static_cast<int>(vertices_.size());
     for (std::size_t i = 0; i < n; ++i) {
         const Vector2& n_in = normals[(i + n - 1) % n];
@@ -103,12 +102,98 @@ void GeometryBuilder::fill_polygon(const std::vector<Vector2>& points, const Tra
         _vertex(p[i] - offset, color);
         _vertex(p[i] + offset, transparent(color));
     }
+    if (!_fill_convex_core(first, n, orientation)) {
+        const int center = _vertex(centroid, color);
+        for (std::size_t i = 0; i < n; ++i) {
+            _triangle(center, first + static_cast<int>(i) * 2, first + static_cast<int>((i + 1) % n) * 2);
+        }
+    }
     for (std::size_t i = 0; i < n; ++i) {
         const int core = first + static_cast<int>(i) * 2;
         const int next = first + static_cast<int>((i + 1) % n) * 2;
-        _triangle(center, core, next);
         _quad(core, next, next + 1, core + 1);
     }
+}
+
+bool GeometryBuilder::_fill_upright_core(int a, int b, int c, int d) {
+    // Corners from the top-left one, either way round.
+    const SDL_FPoint pa = vertices_[static_cast<std::size_t>(a)].position;
+    const SDL_FPoint pc = vertices_[static_cast<std::size_t>(c)].position;
+    const SDL_FPoint pb = vertices_[static_cast<std::size_t>(b)].position;
+    const SDL_FPoint pd = vertices_[static_cast<std::size_t>(d)].position;
+    if (!(pc.x > pa.x && pc.y > pa.y)) return false;
+    const bool clockwise = pb.y == pa.y && pb.x == pc.x && pd.x == pa.x && pd.y == pc.y;
+    const bool counter = pd.y == pa.y && pd.x == pc.x && pb.x == pa.x && pb.y == pc.y;
+    if (!clockwise && !counter) return false;
+    const int tr = clockwise ? b : d, bl = clockwise ? d : b;
+    // The whole pixels inside: two triangles on the top-left to bottom-right diagonal, which the
+    // software renderer fills as one rectangle. Around them a frame of triangles out to the
+    // core's true edges, so the pixels the core covers are the ones its triangles would cover.
+    const double x0 = std::ceil(pa.x), y0 = std::ceil(pa.y), x1 = std::floor(pc.x), y1 = std::floor(pc.y);
+    if (!(x1 > x0 && y1 > y0)) return false;
+    const SDL_Color color = vertices_[static_cast<std::size_t>(a)].color;
+    const int tl = _vertex({x0, y0}, color), itr = _vertex({x1, y0}, color);
+    const int br = _vertex({x1, y1}, color), ibl = _vertex({x0, y1}, color);
+    if (solid_ && color.a == 255) {
+        *solid_ = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+    } else {
+        _triangle(tl, itr, br);
+        _triangle(tl, br, ibl);
+    }
+    // Each side's two triangles meet on the other diagonal: never taken for a rectangle.
+    auto side = [&](int outer_a, int outer_b, int inner_b, int inner_a) {
+        _triangle(outer_a, outer_b, inner_a);
+        _triangle(outer_b, inner_b, inner_a);
+    };
+    side(a, tr, itr, tl);
+    side(tr, c, br, itr);
+    side(c, bl, ibl, br);
+    side(bl, a, tl, ibl);
+    return true;
+}
+
+bool GeometryBuilder::_fill_convex_core(int first, std::size_t n, double orientation) {
+    auto at = [&](std::size_t i) {
+        const SDL_FPoint& q = vertices_[static_cast<std::size_t>(first) + (i % n) * 2].position;
+        return Vector2{q.x, q.y};
+    };
+    std::size_t top = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector2 a = at(i), b = at(i + 1), c = at(i + 2);
+        if ((b - a).cross(c - b) * orientation < -EPSILON) return false;
+        const Vector2 t = at(top);
+        if (a.y < t.y || (a.y == t.y && a.x < t.x)) top = i;
+    }
+    auto core = [&](std::size_t i) { return first + static_cast<int>((i % n) * 2); };
+    if (n == 4) {
+        if (_fill_upright_core(core(top), core(top + 1), core(top + 2), core(top + 3))) return true;
+        // The other diagonal, so the renderer never takes them for a rectangle (see below).
+        _triangle(core(top + 1), core(top + 2), core(top + 3));
+        _triangle(core(top + 1), core(top + 3), core(top));
+        return true;
+    }
+    // Down both sides from the top, always taking the higher next corner: every triangle spans a
+    // thin band of rows. A fan from the middle gives triangles whose bounding boxes, which the
+    // software rasteriser walks pixel by pixel, add up to many times the shape's area.
+    // The software renderer fills two triangles in a row that make an upright rectangle as a
+    // rectangle, whose edges fall on other pixels than the triangles' would: every second band
+    // goes first and the others after, so no two in a row share a side.
+    band_.clear();
+    std::size_t left = top + n - 1, right = top + 1;  // indices mod n, walking away from the top
+    band_.push_back({core(top), core(right), core(left)});
+    for (std::size_t made = 1; made + 2 < n; ++made) {
+        if (at(right + 1).y <= at(left - 1).y) {
+            band_.push_back({core(right), core(right + 1), core(left)});
+            ++right;
+        } else {
+            band_.push_back({core(left), core(right), core(left - 1)});
+            --left;
+        }
+    }
+    for (std::size_t start : {0u, 1u}) {
+        for (std::size_t i = start; i < band_.size(); i += 2) _triangle(band_[i][0], band_[i][1], band_[i][2]);
+    }
+    return true;
 }
 
 void GeometryBuilder::stroke_polyline(const std::vector<Vector2>& points, bool closed, double width,

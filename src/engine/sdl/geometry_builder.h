@@ -2,6 +2,8 @@
 
 #include <SDL_render.h>
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/transform2d.h"
@@ -19,6 +21,9 @@ public:
 
     // A polygon, convex or star-shaped about its centroid, filled with a feathered edge.
     void fill_polygon(const std::vector<Vector2>& points, const Transform2D& xf, SDL_Color color);
+    // With a rectangle set, the whole pixels inside an opaque upright rectangle's fill are left
+    // out of the triangles and written there instead, for the caller to fill.
+    void set_solid_rect(SDL_Rect* out) { solid_ = out; }
     // A polyline stroked `width` wide (local units), with miter joins that turn into round joins
     // at sharp corners, and butt ends for an open line.
     void stroke_polyline(const std::vector<Vector2>& points, bool closed, double width, const Transform2D& xf,
@@ -52,10 +57,18 @@ private:
     int _vertex(Vector2 p, SDL_Color c, Vector2 uv = {});
     void _triangle(int a, int b, int c);
     void _quad(int a, int b, int c, int d);
+    // Triangles of a polygon's core (its opaque inset, every second vertex from `first`) when it
+    // is convex; false, with nothing added, when it is not.
+    bool _fill_convex_core(int first, std::size_t n, double orientation);
+    // The core of an upright rectangle, corners from the top-left one; false when it is not one
+    // or holds no whole pixel.
+    bool _fill_upright_core(int a, int b, int c, int d);
     void _stroke_sections(const std::vector<Section>& sections, bool closed, const Transform2D& xf, SDL_Color color);
 
     std::vector<SDL_Vertex>& vertices_;
     std::vector<int>& indices_;
+    std::vector<std::array<int, 3>> band_;
+    SDL_Rect* solid_ = nullptr;
     double feather_;
 };
 

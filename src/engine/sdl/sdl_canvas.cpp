@@ -74,15 +74,33 @@ SDL_Color SdlCanvas::_color(const Color& c) const {
     return {channel(m.r), channel(m.g), channel(m.b), channel(m.a)};
 }
 
-void SdlCanvas::_use(SDL_Texture* texture, const std::shared_ptr<SdlTexture>& owner) {
-    if (texture != batch_texture_) {
+void SdlCanvas::_use(SDL_Texture* texture, const std::shared_ptr<SdlTexture>& owner, bool copies) {
+    if (texture != batch_texture_ || copies != batch_copies_) {
         _flush();
         batch_texture_ = texture;
+        batch_copies_ = copies;
     }
     if (owner) batch_owner_ = owner;
 }
 
 void SdlCanvas::_flush() {
+    if (!copies_.empty() && batch_texture_) {
+        SDL_Renderer* r = device_->renderer();
+        // The tint is the texture's while it is copied: set only when it changes, and left white.
+        SDL_Color tint{255, 255, 255, 255};
+        for (const Copy& copy : copies_) {
+            const SDL_Color& c = copy.color;
+            if (c.r != tint.r || c.g != tint.g || c.b != tint.b) SDL_SetTextureColorMod(batch_texture_, c.r, c.g, c.b);
+            if (c.a != tint.a) SDL_SetTextureAlphaMod(batch_texture_, c.a);
+            tint = c;
+            SDL_RenderCopyF(r, batch_texture_, &copy.source, &copy.dest);
+        }
+        if (tint.r != 255 || tint.g != 255 || tint.b != 255) SDL_SetTextureColorMod(batch_texture_, 255, 255, 255);
+        if (tint.a != 255) SDL_SetTextureAlphaMod(batch_texture_, 255);
+        ++stats_.draw_calls;
+        stats_.copies += static_cast<int>(copies_.size());
+    }
+    copies_.clear();
     if (!indices_.empty()) {
         SDL_RenderGeometry(device_->renderer(), batch_texture_, vertices_.data(), static_cast<int>(vertices_.size()),
                            indices_.data(), static_cast<int>(indices_.size()));
@@ -108,20 +126,38 @@ void SdlCanvas::_shape(Color color, Build&& build) {
         stats_.shape_textures_made += static_cast<int>(shape_cache_->misses() - made);
         if (placed.texture) {
             const SDL_Rect& r = placed.rect;
-            const Vector2 corners[4] = {{static_cast<double>(r.x), static_cast<double>(r.y)},
-                                        {static_cast<double>(r.x + r.w), static_cast<double>(r.y)},
-                                        {static_cast<double>(r.x + r.w), static_cast<double>(r.y + r.h)},
-                                        {static_cast<double>(r.x), static_cast<double>(r.y + r.h)}};
-            const Vector2 uvs[4] = {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}};
-            _use(placed.texture, nullptr);
-            GeometryBuilder(vertices_, indices_, feather_).textured_quad(corners, uvs, Transform2D{}, c);
+            _use(placed.texture, nullptr, true);
+            copies_.push_back({{0, 0, r.w, r.h},
+                               {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+                                static_cast<float>(r.h)},
+                               c});
             ++stats_.cached_shapes;
             return;
         }
     }
     _use(nullptr, nullptr);
     GeometryBuilder builder(vertices_, indices_, feather_);
+    // An opaque upright rectangle's whole pixels are filled unblended where fills are done by
+    // the CPU: what is under them is covered anyway, and an unblended fill is a plain write.
+    SDL_Rect solid{0, 0, 0, 0};
+    if (shape_cache_ && c.a == 255) builder.set_solid_rect(&solid);
+    const std::size_t first_vertex = vertices_.size(), first_index = indices_.size();
     build(builder, c);
+    if (solid.w <= 0 || solid.h <= 0) return;
+    // The fill goes after what is batched and before the rest of the shape.
+    shape_vertices_.assign(vertices_.begin() + static_cast<std::ptrdiff_t>(first_vertex), vertices_.end());
+    shape_indices_.assign(indices_.begin() + static_cast<std::ptrdiff_t>(first_index), indices_.end());
+    vertices_.resize(first_vertex);
+    indices_.resize(first_index);
+    _flush();
+    SDL_Renderer* r = device_->renderer();
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(r, &solid);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    ++stats_.draw_calls;
+    vertices_ = shape_vertices_;
+    for (const int index : shape_indices_) indices_.push_back(index - static_cast<int>(first_vertex));
 }
 
 void SdlCanvas::draw_line(Vector2 from, Vector2 to, Color color, double width) {
@@ -189,7 +225,37 @@ void SdlCanvas::draw_textured_polygon(const std::vector<Vector2>& points, const 
     GeometryBuilder(vertices_, indices_, feather_).textured_polygon(points, normalised, combined_, _color(color));
 }
 
-void SdlCanvas::_textured_rect(const Rect2& dest, Vector2 uv0, Vector2 uv1, SDL_Color color) {
+bool SdlCanvas::_copy(const Rect2& dest, Vector2 uv0, Vector2 uv1, SDL_Color color) {
+    const bool upright =
+        combined_.x.y == 0.0 && combined_.y.x == 0.0 && combined_.x.x > 0.0 && combined_.y.y > 0.0;
+    if (!shape_cache_ || !upright || !(uv0.x < uv1.x) || !(uv0.y < uv1.y) || uv0.x < 0.0 || uv0.y < 0.0 ||
+        uv1.x > 1.0 || uv1.y > 1.0) {
+        return false;
+    }
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(batch_texture_, nullptr, nullptr, &w, &h) != 0) return false;
+    const Vector2 a = combined_.xform(dest.position), b = combined_.xform(dest.end());
+    if (!a.is_finite() || !b.is_finite() || !(a.x < b.x) || !(a.y < b.y)) return false;
+    // Texels and place as the renderer takes them from a textured quad (it places a copy on the
+    // whole pixel its corner falls in, its size cut to whole pixels), so pictures stay as they were.
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    SDL_Rect source{static_cast<int>(static_cast<float>(uv0.x) * fw), static_cast<int>(static_cast<float>(uv0.y) * fh),
+                    0, 0};
+    source.w = static_cast<int>(static_cast<float>(uv1.x) * fw - static_cast<float>(source.x));
+    source.h = static_cast<int>(static_cast<float>(uv1.y) * fh - static_cast<float>(source.y));
+    const float x0 = static_cast<float>(a.x), y0 = static_cast<float>(a.y);
+    const SDL_FRect place{x0, y0, static_cast<float>(b.x) - x0, static_cast<float>(b.y) - y0};
+    if (source.w <= 0 || source.h <= 0 || color.a == 0) return true;
+    copies_.push_back({source, place, color});
+    if (quad_log_) quad_log_->push_back({batch_texture_, source, place});
+    return true;
+}
+
+void SdlCanvas::_textured_rect(SDL_Texture* raster, const std::shared_ptr<SdlTexture>& owner, const Rect2& dest,
+                               Vector2 uv0, Vector2 uv1, SDL_Color color) {
+    _use(raster, owner, shape_cache_ != nullptr);
+    if (batch_copies_ && _copy(dest, uv0, uv1, color)) return;
+    _use(raster, owner, false);
     const Vector2 corners[4] = {dest.position, {dest.end().x, dest.position.y}, dest.end(),
                                 {dest.position.x, dest.end().y}};
     const Vector2 uvs[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
@@ -281,8 +347,7 @@ void SdlCanvas::draw_texture(const std::shared_ptr<Texture>& texture, const Rect
         if (flip_h) std::swap(uv0.x, uv1.x);
         if (flip_v) std::swap(uv0.y, uv1.y);
     }
-    _use(raster, sdl);
-    _textured_rect(dest, uv0, uv1, _color(color));
+    _textured_rect(raster, sdl, dest, uv0, uv1, _color(color));
 }
 
 void SdlCanvas::draw_nine_patch(const std::shared_ptr<Texture>& texture, const Rect2& dest, double margin_left,
@@ -298,7 +363,6 @@ void SdlCanvas::draw_nine_patch(const std::shared_ptr<Texture>& texture, const R
     Vector2 raster_size;
     SDL_Texture* raster = sdl->raster(GeometryBuilder::screen_scale(combined_), raster_size);
     if (!raster) return;
-    _use(raster, sdl);
     const SDL_Color c = _color(color);
     // Unrotated pieces get whole-pixel edges: the rasteriser leaves a line of pixels uncovered
     // between two quads that meet between pixels, which shows as a seam at fractional scales.
@@ -319,7 +383,7 @@ void SdlCanvas::draw_nine_patch(const std::shared_ptr<Texture>& texture, const R
         const Vector2 uv1{piece.region.end().x / size.x, piece.region.end().y / size.y};
         const Rect2 target = axis_aligned ? on_pixels(piece.dest) : piece.dest;
         if (target.size.x <= 0.0 || target.size.y <= 0.0) continue;
-        _textured_rect(target, uv0, uv1, c);
+        _textured_rect(raster, sdl, target, uv0, uv1, c);
     }
 }
 
@@ -340,8 +404,7 @@ void SdlCanvas::draw_text(std::string_view text, Vector2 position, const TextSty
     Vector2 raster_size;
     SDL_Texture* raster = block.texture->raster(1.0, raster_size);
     if (!raster) return;
-    _use(raster, block.texture);
-    _textured_rect(dest, {0.0, 0.0}, {1.0, 1.0}, _color(Color{}));
+    _textured_rect(raster, block.texture, dest, {0.0, 0.0}, {1.0, 1.0}, _color(Color{}));
 }
 
 void SdlCanvas::push_clip_rect(const Rect2& rect) {

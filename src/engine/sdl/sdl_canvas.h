@@ -14,17 +14,19 @@ namespace engine {
 
 class TextRenderer;
 
-// The canvas on an SDL renderer. Everything is drawn as triangles through SDL_RenderGeometry:
-// shapes tessellated with feathered edges (GeometryBuilder), sprites and textured polygons as
-// textured triangles, text as textures from the TextRenderer. Consecutive drawing with the same
-// texture (or none) is batched into one call; the order of drawing is kept. On the software
-// renderer small shapes are drawn from textures of their meshes (ShapeCache), since its
-// rasteriser is slow on the many thin triangles of a feathered edge, and on mirrored copies.
+// The canvas on an SDL renderer. Shapes are tessellated with feathered edges (GeometryBuilder)
+// and drawn as triangles through SDL_RenderGeometry; sprites, nine-patches and text (textures
+// from the TextRenderer) are textured quads. Consecutive drawing with the same texture (or none)
+// is batched into one call; the order of drawing is kept. A GPU draws every batch as triangles.
+// On the software renderer small shapes are drawn from textures of their meshes (ShapeCache),
+// since its rasteriser is slow on the many thin triangles of a feathered edge and on mirrored
+// copies, and upright quads are sent as plain copies.
 class SdlCanvas : public Canvas {
 public:
     struct Stats {
-        int draw_calls = 0;
+        int draw_calls = 0;  // batches sent: one texture (or none), triangles or copies
         int triangles = 0;
+        int copies = 0;  // quads sent as plain copies
         int cached_shapes = 0;       // shapes drawn from cached textures
         int shape_textures_made = 0;  // of them, the ones whose texture was made this frame
     };
@@ -85,11 +87,24 @@ public:
                                      bool opaque) override;
 
 private:
+    // A quad sent as a copy: the texels and the whole-pixel place, and its tint.
+    struct Copy {
+        SDL_Rect source{};
+        SDL_FRect dest{};
+        SDL_Color color{};
+    };
+
     SDL_Color _color(const Color& c) const;
-    void _use(SDL_Texture* texture, const std::shared_ptr<SdlTexture>& owner);
+    // Makes `texture` the batch's, as triangles or as copies; a change of either sends the batch.
+    void _use(SDL_Texture* texture, const std::shared_ptr<SdlTexture>& owner, bool copies = false);
+    // Adds a quad of the batch's texture as a copy when it is one: software drawing, an upright
+    // transform, texture coordinates running forward within the texture. False when it is not.
+    bool _copy(const Rect2& dest, Vector2 uv0, Vector2 uv1, SDL_Color color);
     void _flush();
     void _apply_clip();
-    void _textured_rect(const Rect2& dest, Vector2 uv0, Vector2 uv1, SDL_Color color);
+    // A quad of `raster` (kept alive by `owner`): a copy where it can be one, else two triangles.
+    void _textured_rect(SDL_Texture* raster, const std::shared_ptr<SdlTexture>& owner, const Rect2& dest, Vector2 uv0,
+                        Vector2 uv1, SDL_Color color);
     template <typename Build>
     void _shape(Color color, Build&& build);
     void _log_quad(const Vector2 corners[4], Vector2 uv0, Vector2 uv1);
@@ -102,6 +117,8 @@ private:
     double feather_ = 1.0;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<Copy> copies_;
+    bool batch_copies_ = false;
     SDL_Texture* batch_texture_ = nullptr;
     std::shared_ptr<SdlTexture> batch_owner_;  // keeps the batch's texture alive until the flush
     std::vector<SDL_Rect> clips_;

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -67,26 +69,90 @@ TEST_F(CanvasTest, SpritesFollowFlipsRegionsAndModulate) {
 }
 
 TEST_F(CanvasTest, DrawingOrderIsKeptAcrossBatches) {
-    auto marker = testing::make_marker_texture(device);
-    begin();
-    canvas->draw_rect({{10, 10}, {40, 40}}, Color{1, 0, 0, 1});
-    canvas->draw_texture(marker, {{20, 20}, {40, 40}}, {}, Color{});
-    canvas->draw_rect({{30, 30}, {40, 40}}, Color{0, 0, 1, 1});
-    canvas->end_frame();
-    EXPECT_GT(pixel(12, 12).r, 240);
-    const Rgba top = pixel(40, 40);
-    EXPECT_GT(top.b, 240);
-    EXPECT_LT(top.r, 10);
-    EXPECT_EQ(canvas->stats().draw_calls, 3);
+    // Software drawing fills the first rectangle's inside on its own and its edges after it; the
+    // second, the same shape seen again, is a copy of the shape's texture: four calls.
+    struct Case {
+        bool software;
+        int draw_calls;
+    };
+    for (const Case& c : {Case{false, 3}, Case{true, 4}}) {
+        canvas->set_software_caching(c.software);
+        auto marker = testing::make_marker_texture(device);
+        begin();
+        canvas->draw_rect({{10, 10}, {40, 40}}, Color{1, 0, 0, 1});
+        canvas->draw_texture(marker, {{20, 20}, {40, 40}}, {}, Color{});
+        canvas->draw_rect({{30, 30}, {40, 40}}, Color{0, 0, 1, 1});
+        canvas->end_frame();
+        EXPECT_GT(pixel(12, 12).r, 240) << c.software;
+        const Rgba top = pixel(40, 40);
+        EXPECT_GT(top.b, 240) << c.software;
+        EXPECT_LT(top.r, 10) << c.software;
+        EXPECT_EQ(canvas->stats().draw_calls, c.draw_calls) << c.software;
+    }
 }
 
 TEST_F(CanvasTest, SameTextureSpritesShareOneDrawCall) {
-    auto marker = testing::make_marker_texture(device);
-    begin();
-    for (int i = 0; i < 50; ++i) canvas->draw_texture(marker, {{i * 2.0, 10}, {20, 20}}, {}, Color{});
-    canvas->end_frame();
-    EXPECT_EQ(canvas->stats().draw_calls, 1);
-    EXPECT_EQ(canvas->stats().triangles, 100);
+    // Software drawing sends them as copies, the other way as triangles: one batch either way.
+    struct Case {
+        bool software;
+        int copies;
+        int triangles;
+    };
+    for (const Case& c : {Case{true, 50, 0}, Case{false, 0, 100}}) {
+        canvas->set_software_caching(c.software);
+        auto marker = testing::make_marker_texture(device);
+        begin();
+        for (int i = 0; i < 50; ++i) canvas->draw_texture(marker, {{i * 2.0, 10}, {20, 20}}, {}, Color{});
+        canvas->end_frame();
+        EXPECT_EQ(canvas->stats().draw_calls, 1) << c.software;
+        EXPECT_EQ(canvas->stats().copies, c.copies) << c.software;
+        EXPECT_EQ(canvas->stats().triangles, c.triangles) << c.software;
+    }
+}
+
+TEST_F(CanvasTest, UprightRectanglesFillTheSamePixelsAsAnyOtherPolygon) {
+    // A rectangle's whole pixels are filled as one rectangle, the rest as triangles; the same
+    // rectangle with its corners cut is filled as bands of triangles, one of them an upright
+    // rectangle. Away from the corners every pixel gets the same ink either way: no row or column
+    // left out or blended twice.
+    struct Case {
+        Rect2 rect;
+        float alpha;
+    };
+    const Case cases[] = {
+        {{{10.3, 12.7}, {50.6, 30.2}}, 1.0f},
+        {{{10.3, 12.7}, {50.6, 30.2}}, 0.5f},
+        {{{70.5, 40.5}, {40.0, 41.0}}, 0.4f},
+        {{{120.0, 20.0}, {61.25, 77.75}}, 0.3f},
+    };
+    canvas->set_software_caching(false);
+    for (const Case& c : cases) {
+        const Color color{0.9f, 0.6f, 0.2f, c.alpha};
+        const Vector2 a = c.rect.position, b = c.rect.end();
+        const int top = static_cast<int>(a.y) + 4, bottom = static_cast<int>(b.y) - 4;
+        std::vector<std::vector<Rgba>> pictures;
+        for (bool cut : {false, true}) {
+            begin();
+            if (cut) {
+                canvas->draw_polygon({{a.x + 2, a.y}, {b.x - 2, a.y}, {b.x, a.y + 2}, {b.x, b.y - 2}, {b.x - 2, b.y},
+                                      {a.x + 2, b.y}, {a.x, b.y - 2}, {a.x, a.y + 2}},
+                                     color);
+            } else {
+                canvas->draw_rect(c.rect, color);
+            }
+            canvas->end_frame();
+            pictures.emplace_back();
+            for (int y = top; y < bottom; ++y) {
+                for (int x = 0; x < 200; ++x) pictures.back().push_back(pixel(x, y));
+            }
+        }
+        int worst = 0;
+        for (std::size_t i = 0; i < pictures[0].size(); ++i) {
+            const Rgba p = pictures[0][i], q = pictures[1][i];
+            worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+        }
+        EXPECT_LE(worst, 2) << c.rect.position.x << "," << c.rect.position.y << " alpha " << c.alpha;
+    }
 }
 
 TEST_F(CanvasTest, EmptyAndForeignTexturesDrawNothing) {
