@@ -321,8 +321,7 @@ void SdlCanvas::draw_texture(const std::shared_ptr<Texture>& texture, const Rect
             _flush();  // what is batched of it was meant with the mode it had
             SDL_SetTextureBlendMode(composed->sdl(), mode);
         }
-        _use(composed->sdl(), nullptr);
-        _textured_rect(dest, uv0, uv1, c);
+        _textured_rect(composed->sdl(), nullptr, dest, uv0, uv1, c);
         return;
     }
     auto sdl = std::dynamic_pointer_cast<SdlTexture>(texture);
