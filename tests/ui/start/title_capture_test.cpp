@@ -183,5 +183,56 @@ TEST(TitleCapture, TheConsentReaderShowsThePolicy) {
     ASSERT_TRUE(wide.capture("title_reader_1440x648.png"));
 }
 
+TEST(TitleCapture, TallWindowsKeepTheSceneBehindTheTexts) {
+    TitleCapture usual(960, 540, 1.0);
+    ASSERT_TRUE(usual.ok) << usual.platform.last_error();
+    ASSERT_TRUE(usual.capture("title_960x540_for_tall.png"));
+    struct Case {
+        int width, height;
+        double band_top;  // units of the page above the 960 x 540 texts
+        double pixels_per_unit;
+        const char* name;
+    };
+    // 3:4 draws the picture from its 1:1 raster, 16:10 from one at a fractional scale.
+    for (const Case c : {Case{720, 960, 370, 0.75, "title_720x960.png"}, Case{1280, 800, 30, 4.0 / 3.0, "title_1280x800.png"}}) {
+        SCOPED_TRACE(c.name);
+        TitleCapture tall(c.width, c.height, 1.0);
+        ASSERT_TRUE(tall.ok) << tall.platform.last_error();
+        ASSERT_TRUE(tall.capture(c.name));
+        EXPECT_TRUE(tall.missing.empty()) << tall.missing.front();
+        auto px = [&](double x, double y) {
+            return tall.at(static_cast<int>(x * c.pixels_per_unit), static_cast<int>((c.band_top + y) * c.pixels_per_unit));
+        };
+        // Points of the scene clear of the texts: the wolf, the mushroom's cap, the purple monster,
+        // the slime's body; each lies where it lies behind the page at 16:9.
+        for (const engine::Vector2 at : {engine::Vector2{725, 450}, {905, 425}, {705, 225}, {520, 450}}) {
+            EXPECT_LT(distance(px(at.x, at.y), usual.at(static_cast<int>(at.x), static_cast<int>(at.y))), 60)
+                << at.x << "," << at.y;
+        }
+        // Above the band the sky goes on, below it the ground, out to the window's first and last
+        // rows, in the colours of the picture's edges.
+        const int last = c.height - 1;
+        for (const int x : {20, 480, 940}) {
+            const int wx = static_cast<int>(x * c.pixels_per_unit);
+            for (const int y : {0, 20}) EXPECT_LT(distance(tall.at(wx, y), usual.at(x, 0)), 30) << x << "," << y;
+            for (const int y : {last - 20, last}) {
+                EXPECT_LT(distance(tall.at(wx, y), usual.at(x, 539)), 8) << x << "," << y;
+            }
+        }
+    }
+
+    // The privacy reader over the 3:4 title: the shade reaches every corner.
+    TitleCapture tall(720, 960, 1.0);
+    ASSERT_TRUE(tall.ok);
+    tall.tree.push_input(engine::InputEvent::make_key(engine::Key::ENTER, true));
+    tall.tree.push_input(engine::InputEvent::make_key(engine::Key::ENTER, false));
+    ASSERT_TRUE(tall.title->reader());
+    tall.loop->step(1.0 / 60.0);
+    ASSERT_TRUE(tall.capture("title_reader_720x960.png"));
+    for (const auto& [x, y] : {std::pair{4, 4}, std::pair{715, 4}, std::pair{4, 955}, std::pair{715, 955}}) {
+        EXPECT_LT(distance(tall.at(x, y), rgb(Kit::INK)), 60) << x << "," << y;
+    }
+}
+
 }  // namespace
 }  // namespace game

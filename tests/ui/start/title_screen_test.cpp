@@ -367,5 +367,25 @@ TEST(TitleScreenTest, TheIllustrationCoversTheScreenCroppedEvenly) {
     }
 }
 
+TEST(TitleScreenTest, TheIllustrationLiesBehindThePageOnTallScreens) {
+    struct Case {
+        Vector2 picture, box;
+        Rect2 band;
+    };
+    // 16:9, wide and a wide window larger than the page keep the whole screen; taller shapes get a
+    // band of the picture's shape across the width (never lower than the page), centred.
+    for (const Case c : {Case{{960, 540}, {960, 540}, {0, 0, 960, 540}}, Case{{960, 540}, {1200, 540}, {0, 0, 1200, 540}},
+                         Case{{960, 540}, {1920, 1080}, {0, 0, 1920, 1080}}, Case{{1920, 1080}, {960, 1280}, {0, 370, 960, 540}},
+                         Case{{960, 540}, {960, 600}, {0, 30, 960, 540}}, Case{{960, 540}, {1200, 900}, {0, 112.5, 1200, 675}},
+                         Case{{960, 540}, {480, 1280}, {0, 370, 480, 540}}, Case{{960, 540}, {960, 400}, {0, 0, 960, 400}},
+                         Case{{960, 540}, {960, 0}, {}}, Case{{0, 540}, {960, 1280}, {}}}) {
+        const Rect2 band = TitleScreen::art_band(c.picture, c.box);
+        EXPECT_NEAR(band.position.x, c.band.position.x, 1e-9) << c.box.x << "x" << c.box.y;
+        EXPECT_NEAR(band.position.y, c.band.position.y, 1e-9) << c.box.x << "x" << c.box.y;
+        EXPECT_NEAR(band.size.x, c.band.size.x, 1e-9) << c.box.x << "x" << c.box.y;
+        EXPECT_NEAR(band.size.y, c.band.size.y, 1e-9) << c.box.x << "x" << c.box.y;
+    }
+}
+
 }  // namespace
 }  // namespace game
