@@ -65,7 +65,8 @@ void add_bar(Control* parent, const char* name, const Rect2& rect, engine::Color
 }
 
 // How far inside the picture's edge the row drawn out beyond it is read, in texture pixels: a
-// raster at a fractional scale has a last row only partly covered, darker than the ground above.
+// raster at a fractional scale has an edge row only partly covered, darker than the ground above,
+// so the drawn-out row also covers the picture's own rows outside it.
 constexpr double EDGE_ROW_INSET = 2.0;
 
 // One row of a picture (`row`, in texture pixels, across `region`'s width) drawn out over `dest`.
@@ -163,9 +164,11 @@ void TitleScreen::_build(const ConfigCatalog& catalog) {
         if (region.size.x <= 0.0 || region.size.y <= 0.0) return;
         canvas.draw_texture(texture, band, region, engine::Color());
         // A screen taller than the band: the sky's top row drawn up to the top edge, the ground's
-        // bottom row down to the bottom edge.
-        draw_row(canvas, texture, {{}, {screen.x, band.position.y}}, region, region.position.y + EDGE_ROW_INSET);
-        draw_row(canvas, texture, {{0.0, band.end().y}, {screen.x, screen.y - band.end().y}}, region,
+        // bottom row down to the bottom edge, each from its row inside the edge onwards.
+        if (band.size.y >= screen.y) return;
+        const double inset = EDGE_ROW_INSET * band.size.y / region.size.y;
+        draw_row(canvas, texture, {{}, {screen.x, band.position.y + inset}}, region, region.position.y + EDGE_ROW_INSET);
+        draw_row(canvas, texture, {{0.0, band.end().y - inset}, {screen.x, screen.y - band.end().y + inset}}, region,
                  region.end().y - EDGE_ROW_INSET);
     };
 

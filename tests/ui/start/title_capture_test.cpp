@@ -210,12 +210,12 @@ TEST(TitleCapture, TallWindowsKeepTheSceneBehindTheTexts) {
                 << at.x << "," << at.y;
         }
         // Above the band the sky goes on, below it the ground, out to the window's first and last
-        // rows, in the colours of the picture's edges.
-        const int last = c.height - 1;
+        // rows, in the colours of the picture's edges, with no darker line where the band ends.
+        const int band_end = static_cast<int>((c.band_top + 540) * c.pixels_per_unit);
         for (const int x : {20, 480, 940}) {
             const int wx = static_cast<int>(x * c.pixels_per_unit);
             for (const int y : {0, 20}) EXPECT_LT(distance(tall.at(wx, y), usual.at(x, 0)), 30) << x << "," << y;
-            for (const int y : {last - 20, last}) {
+            for (int y = band_end - 4; y < c.height; ++y) {
                 EXPECT_LT(distance(tall.at(wx, y), usual.at(x, 539)), 8) << x << "," << y;
             }
         }
