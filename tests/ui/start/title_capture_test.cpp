@@ -75,6 +75,14 @@ public:
     ~TitleCapture() { Kit::install(KitServices{}); }
 
     bool capture(const std::string& name) { return frame.take(*loop, fs::current_path() / name, 0.0); }
+    // Enter on the unticked title opens the privacy reader; true when it is on screen and drawn.
+    bool open_reader_by_key() {
+        tree.push_input(engine::InputEvent::make_key(engine::Key::ENTER, true));
+        tree.push_input(engine::InputEvent::make_key(engine::Key::ENTER, false));
+        if (!title->reader()) return false;
+        loop->step(1.0 / 60.0);
+        return true;
+    }
     Rgb at(int x, int y) const { return frame.at(x, y); }
     // Pixels within `tolerance` of a colour inside a rectangle of window pixels.
     int count_near(engine::Color color, int x0, int y0, int x1, int y1, int tolerance = 40) const {
@@ -176,10 +184,7 @@ TEST(TitleCapture, TheConsentReaderShowsThePolicy) {
 
     TitleCapture wide(1440, 648, 1.5);
     ASSERT_TRUE(wide.ok);
-    wide.tree.push_input(engine::InputEvent::make_key(engine::Key::ENTER, true));
-    wide.tree.push_input(engine::InputEvent::make_key(engine::Key::ENTER, false));
-    ASSERT_TRUE(wide.title->reader());
-    wide.loop->step(1.0 / 60.0);
+    ASSERT_TRUE(wide.open_reader_by_key());
     ASSERT_TRUE(wide.capture("title_reader_1440x648.png"));
 }
 
@@ -224,10 +229,7 @@ TEST(TitleCapture, TallWindowsKeepTheSceneBehindTheTexts) {
     // The privacy reader over the 3:4 title: the shade reaches every corner.
     TitleCapture tall(720, 960, 1.0);
     ASSERT_TRUE(tall.ok);
-    tall.tree.push_input(engine::InputEvent::make_key(engine::Key::ENTER, true));
-    tall.tree.push_input(engine::InputEvent::make_key(engine::Key::ENTER, false));
-    ASSERT_TRUE(tall.title->reader());
-    tall.loop->step(1.0 / 60.0);
+    ASSERT_TRUE(tall.open_reader_by_key());
     ASSERT_TRUE(tall.capture("title_reader_720x960.png"));
     for (const auto& [x, y] : {std::pair{4, 4}, std::pair{715, 4}, std::pair{4, 955}, std::pair{715, 955}}) {
         EXPECT_LT(distance(tall.at(x, y), rgb(Kit::INK)), 60) << x << "," << y;
