@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "core/config/config_catalog.h"
@@ -9,6 +10,7 @@
 #include "engine/core/input_event.h"
 #include "engine/core/node2d.h"
 #include "engine/core/scene_tree.h"
+#include "engine/core/texture.h"
 #include "ui/kit/check_box.h"
 #include "ui/kit/kit.h"
 #include "ui/kit/kit_picture.h"
@@ -62,6 +64,24 @@ void add_bar(Control* parent, const char* name, const Rect2& rect, engine::Color
     bar->draw_callback = [bar, color](engine::Canvas& canvas) { canvas.draw_rect({{}, bar->get_size()}, color); };
 }
 
+// How far inside the picture's edge the row drawn out beyond it is read, in texture pixels: a
+// raster at a fractional scale has an edge row only partly covered, darker than the ground above,
+// so the drawn-out row also covers the picture's own rows outside it.
+constexpr double EDGE_ROW_INSET = 2.0;
+
+// One row of a picture (`row`, in texture pixels, across `region`'s width) drawn out over `dest`.
+// A polygon rather than a one-row region: the picture's raster is chosen from the polygon's shape,
+// so the row is read from the raster the picture already has instead of a magnified one.
+void draw_row(engine::Canvas& canvas, const std::shared_ptr<engine::Texture>& texture, const Rect2& dest,
+              const Rect2& region, double row) {
+    if (!(dest.size.x > 0.0 && dest.size.y > 0.0)) return;
+    const Vector2 end = dest.end();
+    canvas.draw_textured_polygon({dest.position, {end.x, dest.position.y}, end, {dest.position.x, end.y}},
+                                 {{region.position.x, row}, {region.end().x, row}, {region.end().x, row},
+                                  {region.position.x, row}},
+                                 texture, engine::Color());
+}
+
 }  // namespace
 
 std::string TitleScreen::game_name(const ConfigCatalog& catalog) {
@@ -94,6 +114,13 @@ Rect2 TitleScreen::cover_region(Vector2 picture_size, Vector2 box) {
     const double scale = std::max(box.x / picture_size.x, box.y / picture_size.y);
     const Vector2 shown{std::min(picture_size.x, box.x / scale), std::min(picture_size.y, box.y / scale)};
     return {(picture_size - shown) * 0.5, shown};
+}
+
+Rect2 TitleScreen::art_band(Vector2 picture_size, Vector2 box) {
+    if (!(picture_size.x > 0.0 && picture_size.y > 0.0 && box.x > 0.0 && box.y > 0.0)) return {};
+    if (!std::isfinite(picture_size.x * picture_size.y * box.x * box.y)) return {};
+    const double height = std::min(box.y, std::max(CONTENT_SIZE.y, box.x * picture_size.y / picture_size.x));
+    return {{0.0, (box.y - height) * 0.5}, {box.x, height}};
 }
 
 double TitleScreen::pulse_opacity(double elapsed) {
@@ -131,10 +158,18 @@ void TitleScreen::_build(const ConfigCatalog& catalog) {
     backdrop_->draw_callback = [backdrop = backdrop_, picture = KitPicture(illustration_path_)](engine::Canvas& canvas) {
         const auto texture = picture.get();
         if (!texture) return;
-        const Vector2 box = backdrop->get_size();
-        const Rect2 region = cover_region(texture->size(), box);
+        const Vector2 screen = backdrop->get_size();
+        const Rect2 band = art_band(texture->size(), screen);
+        const Rect2 region = cover_region(texture->size(), band.size);
         if (region.size.x <= 0.0 || region.size.y <= 0.0) return;
-        canvas.draw_texture(texture, {{}, box}, region, engine::Color());
+        canvas.draw_texture(texture, band, region, engine::Color());
+        // A screen taller than the band: the sky's top row drawn up to the top edge, the ground's
+        // bottom row down to the bottom edge, each from its row inside the edge onwards.
+        if (band.size.y >= screen.y) return;
+        const double inset = EDGE_ROW_INSET * band.size.y / region.size.y;
+        draw_row(canvas, texture, {{}, {screen.x, band.position.y + inset}}, region, region.position.y + EDGE_ROW_INSET);
+        draw_row(canvas, texture, {{0.0, band.end().y - inset}, {screen.x, screen.y - band.end().y + inset}}, region,
+                 region.end().y - EDGE_ROW_INSET);
     };
 
     content_ = add_layer(this, "Content");

@@ -97,6 +97,12 @@ public:
     // The part of a picture that covers a box with its aspect kept (cropped at the edges), in
     // picture units; empty for a picture or a box without area.
     static engine::Rect2 cover_region(engine::Vector2 picture_size, engine::Vector2 box);
+    // Where the illustration lies on a screen of `box`: the whole screen, unless the screen is
+    // taller than the picture; then a band across the screen's width, centred, as tall as the
+    // picture drawn at that width but never less than the page's texts, so the scene keeps its
+    // place behind them. Above and below the band the picture's top and bottom rows are drawn
+    // out to the edges. Empty for a picture or a box without area.
+    static engine::Rect2 art_band(engine::Vector2 picture_size, engine::Vector2 box);
     // The prompt's opacity `elapsed` seconds into its pulse.
     static double pulse_opacity(double elapsed);
 

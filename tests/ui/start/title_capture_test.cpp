@@ -75,6 +75,14 @@ public:
     ~TitleCapture() { Kit::install(KitServices{}); }
 
     bool capture(const std::string& name) { return frame.take(*loop, fs::current_path() / name, 0.0); }
+    // Enter on the unticked title opens the privacy reader; true when it is on screen and drawn.
+    bool open_reader_by_key() {
+        tree.push_input(engine::InputEvent::make_key(engine::Key::ENTER, true));
+        tree.push_input(engine::InputEvent::make_key(engine::Key::ENTER, false));
+        if (!title->reader()) return false;
+        loop->step(1.0 / 60.0);
+        return true;
+    }
     Rgb at(int x, int y) const { return frame.at(x, y); }
     // Pixels within `tolerance` of a colour inside a rectangle of window pixels.
     int count_near(engine::Color color, int x0, int y0, int x1, int y1, int tolerance = 40) const {
@@ -176,11 +184,56 @@ TEST(TitleCapture, TheConsentReaderShowsThePolicy) {
 
     TitleCapture wide(1440, 648, 1.5);
     ASSERT_TRUE(wide.ok);
-    wide.tree.push_input(engine::InputEvent::make_key(engine::Key::ENTER, true));
-    wide.tree.push_input(engine::InputEvent::make_key(engine::Key::ENTER, false));
-    ASSERT_TRUE(wide.title->reader());
-    wide.loop->step(1.0 / 60.0);
+    ASSERT_TRUE(wide.open_reader_by_key());
     ASSERT_TRUE(wide.capture("title_reader_1440x648.png"));
+}
+
+TEST(TitleCapture, TallWindowsKeepTheSceneBehindTheTexts) {
+    TitleCapture usual(960, 540, 1.0);
+    ASSERT_TRUE(usual.ok) << usual.platform.last_error();
+    ASSERT_TRUE(usual.capture("title_960x540_for_tall.png"));
+    struct Case {
+        int width, height;
+        double band_top;  // units of the page above the 960 x 540 texts
+        double pixels_per_unit;
+        const char* name;
+    };
+    // 3:4 draws the picture from its 1:1 raster, 16:10 from one at a fractional scale.
+    for (const Case c : {Case{720, 960, 370, 0.75, "title_720x960.png"}, Case{1280, 800, 30, 4.0 / 3.0, "title_1280x800.png"}}) {
+        SCOPED_TRACE(c.name);
+        TitleCapture tall(c.width, c.height, 1.0);
+        ASSERT_TRUE(tall.ok) << tall.platform.last_error();
+        ASSERT_TRUE(tall.capture(c.name));
+        EXPECT_TRUE(tall.missing.empty()) << tall.missing.front();
+        auto px = [&](double x, double y) {
+            return tall.at(static_cast<int>(x * c.pixels_per_unit), static_cast<int>((c.band_top + y) * c.pixels_per_unit));
+        };
+        // Points of the scene clear of the texts: the wolf, the mushroom's cap, the purple monster,
+        // the slime's body; each lies where it lies behind the page at 16:9.
+        for (const engine::Vector2 at : {engine::Vector2{725, 450}, {905, 425}, {705, 225}, {520, 450}}) {
+            EXPECT_LT(distance(px(at.x, at.y), usual.at(static_cast<int>(at.x), static_cast<int>(at.y))), 60)
+                << at.x << "," << at.y;
+        }
+        // Above the band the sky goes on, below it the ground, out to the window's first and last
+        // rows, in the colours of the picture's edges, with no darker line where the band ends.
+        const int band_end = static_cast<int>((c.band_top + 540) * c.pixels_per_unit);
+        for (const int x : {20, 480, 940}) {
+            const int wx = static_cast<int>(x * c.pixels_per_unit);
+            for (const int y : {0, 20}) EXPECT_LT(distance(tall.at(wx, y), usual.at(x, 0)), 30) << x << "," << y;
+            for (int y = band_end - 4; y < c.height; ++y) {
+                EXPECT_LT(distance(tall.at(wx, y), usual.at(x, 539)), 8) << x << "," << y;
+            }
+        }
+    }
+
+    // The privacy reader over the 3:4 title: the shade reaches every corner.
+    TitleCapture tall(720, 960, 1.0);
+    ASSERT_TRUE(tall.ok);
+    ASSERT_TRUE(tall.open_reader_by_key());
+    ASSERT_TRUE(tall.capture("title_reader_720x960.png"));
+    for (const auto& [x, y] : {std::pair{4, 4}, std::pair{715, 4}, std::pair{4, 955}, std::pair{715, 955}}) {
+        EXPECT_LT(distance(tall.at(x, y), rgb(Kit::INK)), 60) << x << "," << y;
+    }
 }
 
 }  // namespace

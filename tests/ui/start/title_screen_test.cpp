@@ -351,6 +351,14 @@ TEST(TitleScreenTest, ThePromptPulsesUnlessMotionIsReduced) {
     EXPECT_EQ(still.title->prompt()->get_modulate().a, 1.0f);
 }
 
+void expect_rect_near(const Rect2& got, const Rect2& want, Vector2 box) {
+    SCOPED_TRACE(std::to_string(box.x) + "x" + std::to_string(box.y));
+    EXPECT_NEAR(got.position.x, want.position.x, 1e-9);
+    EXPECT_NEAR(got.position.y, want.position.y, 1e-9);
+    EXPECT_NEAR(got.size.x, want.size.x, 1e-9);
+    EXPECT_NEAR(got.size.y, want.size.y, 1e-9);
+}
+
 TEST(TitleScreenTest, TheIllustrationCoversTheScreenCroppedEvenly) {
     struct Case {
         Vector2 picture, box;
@@ -359,11 +367,23 @@ TEST(TitleScreenTest, TheIllustrationCoversTheScreenCroppedEvenly) {
     for (const Case c : {Case{{960, 540}, {960, 540}, {0, 0, 960, 540}}, Case{{960, 540}, {1920, 1080}, {0, 0, 960, 540}},
                          Case{{960, 540}, {1200, 540}, {0, 54, 960, 432}}, Case{{960, 540}, {540, 540}, {210, 0, 540, 540}},
                          Case{{960, 540}, {0, 540}, {}}, Case{{0, 0}, {960, 540}, {}}}) {
-        const Rect2 region = TitleScreen::cover_region(c.picture, c.box);
-        EXPECT_NEAR(region.position.x, c.region.position.x, 1e-9);
-        EXPECT_NEAR(region.position.y, c.region.position.y, 1e-9);
-        EXPECT_NEAR(region.size.x, c.region.size.x, 1e-9);
-        EXPECT_NEAR(region.size.y, c.region.size.y, 1e-9);
+        expect_rect_near(TitleScreen::cover_region(c.picture, c.box), c.region, c.box);
+    }
+}
+
+TEST(TitleScreenTest, TheIllustrationLiesBehindThePageOnTallScreens) {
+    struct Case {
+        Vector2 picture, box;
+        Rect2 band;
+    };
+    // 16:9, wide and a wide window larger than the page keep the whole screen; taller shapes get a
+    // band of the picture's shape across the width (never lower than the page), centred.
+    for (const Case c : {Case{{960, 540}, {960, 540}, {0, 0, 960, 540}}, Case{{960, 540}, {1200, 540}, {0, 0, 1200, 540}},
+                         Case{{960, 540}, {1920, 1080}, {0, 0, 1920, 1080}}, Case{{1920, 1080}, {960, 1280}, {0, 370, 960, 540}},
+                         Case{{960, 540}, {960, 600}, {0, 30, 960, 540}}, Case{{960, 540}, {1200, 900}, {0, 112.5, 1200, 675}},
+                         Case{{960, 540}, {480, 1280}, {0, 370, 480, 540}}, Case{{960, 540}, {960, 400}, {0, 0, 960, 400}},
+                         Case{{960, 540}, {960, 0}, {}}, Case{{0, 540}, {960, 1280}, {}}}) {
+        expect_rect_near(TitleScreen::art_band(c.picture, c.box), c.band, c.box);
     }
 }
 
