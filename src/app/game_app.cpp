@@ -184,8 +184,7 @@ void GameApp::_start_up() {
     if (!session_->setup(catalog_, path)) {
         const std::string message = session_->last_error();
         session_.reset();
-        _show_failure(PROFILE_FAILED, message);
-        _print(true, std::string(PROFILE_FILE_LINE) + engine::PrintableText::of(path));
+        _show_profile_failure(message, path);
         return;
     }
 
@@ -272,6 +271,10 @@ void GameApp::_first_save_failed() {
     std::string path;
     std::string ignored;
     _guarded_profile_path(path, ignored);
+    _show_profile_failure(message, path);
+}
+
+void GameApp::_show_profile_failure(std::string_view message, const std::string& path) {
     _show_failure(PROFILE_FAILED, message);
     _print(true, std::string(PROFILE_FILE_LINE) + engine::PrintableText::of(path));
 }

@@ -195,6 +195,8 @@ private:
     bool _guarded_profile_path(std::string& path, std::string& error) const;
     void _install_theme();
     void _show_failure(std::string_view heading, std::string_view message);
+    // The profile's failure screen, with the file's line on the error output.
+    void _show_profile_failure(std::string_view message, const std::string& path);
     // A new profile's write, made while the intro played, failed: the start ends on the failure
     // screen as if the set-up had failed.
     void _first_save_failed();

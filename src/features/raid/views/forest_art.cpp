@@ -128,13 +128,11 @@ void ForestArt::_draw(engine::Canvas& canvas) {
         end = {static_cast<int>(std::ceil(window.end().x / cell_size)),
                static_cast<int>(std::ceil(window.end().y / cell_size))};
     }
-    if (_draw_chunks(canvas, window)) {
-        for (const ForestProp& prop : props) drawn_props_ += prop.rect.intersects(window) && pictures_.count(prop.key);
-        return;
+    if (!_draw_chunks(canvas, window)) {
+        // Under the tiles too: a camera at a fractional position may open hairline seams between them.
+        canvas.draw_rect(window, GROUND_FALLBACK);
+        _draw_pieces(canvas, window, first, end, 0.0);
     }
-    // Under the tiles too: a camera at a fractional position may open hairline seams between them.
-    canvas.draw_rect(window, GROUND_FALLBACK);
-    _draw_pieces(canvas, window, first, end, 0.0);
     for (const ForestProp& prop : props) drawn_props_ += prop.rect.intersects(window) && pictures_.count(prop.key);
 }
 
