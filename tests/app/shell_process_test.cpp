@@ -97,7 +97,8 @@ protected:
         return payload;
     }
 
-    // Runs the game in `working`, sends SIGTERM after `wait`, and reports how it ended.
+    // Runs the game in `working`, sends SIGTERM if it is still running after `wait`, and reports
+    // how it ended.
     struct Ended {
         bool exited = false;
         int status = -1;
@@ -126,10 +127,17 @@ protected:
         }
         Ended ended;
         if (child < 0) return ended;
-        std::this_thread::sleep_for(wait);
-        kill(child, SIGTERM);
+        // A game that ends by itself is reaped as soon as it does; one still running when the
+        // wait is over gets SIGTERM, as a system shutting down would send it.
         int status = 0;
-        waitpid(child, &status, 0);
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        pid_t reaped = 0;
+        while ((reaped = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (reaped == 0) {
+            kill(child, SIGTERM);
+            waitpid(child, &status, 0);
+        }
         ended.exited = WIFEXITED(status);
         ended.status = ended.exited ? WEXITSTATUS(status) : -WTERMSIG(status);
         ended.err = TempDir::read_file(err_file);
@@ -305,7 +313,8 @@ TEST_F(ShellProcessTest, WithoutATargetTheGameRunsUntilTerminated) {
 // An empty profile path names no file: the game refuses it at once.
 TEST_F(ShellProcessTest, AnEmptyProfilePathWritesNothingAnywhere) {
     TempDir working;
-    const Ended ended = run_then_terminate({"--profile-path="}, working.path(), std::chrono::milliseconds(1000));
+    // The wait is only a bound: the game must end by itself, however slow the build starts.
+    const Ended ended = run_then_terminate({"--profile-path="}, working.path(), std::chrono::seconds(60));
     EXPECT_TRUE(ended.exited) << ended.err;
     EXPECT_EQ(ended.status, CommandLine::USAGE_STATUS);
     EXPECT_TRUE(fs::is_empty(working.path())) << "no stray profile files where the game was started";
