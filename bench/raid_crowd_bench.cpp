@@ -237,6 +237,7 @@ void BM_CrowdFrame(benchmark::State& state, const char* player_id) {
     state.counters["triangles"] = raid.canvas->stats().triangles;
     state.counters["cached_shapes"] = raid.canvas->stats().cached_shapes;
     state.counters["shapes_made"] = raid.canvas->stats().shape_textures_made;
+    state.counters["kept_copies"] = raid.canvas->stats().kept_copies;
     state.SetLabel(raid.world->map_id());
 }
 

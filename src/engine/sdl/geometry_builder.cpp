@@ -72,6 +72,7 @@ void GeometryBuilder::fill_polygon(const std::vector<Vector2>& points, const Tra
     }
     while (p.size() > 1 && p.front().distance_squared_to(p.back()) <= EPSILON) p.pop_back();
     if (p.size() < 3) return;
+    _cut_diagonals(p, true, Transform2D{});
     const double area = signed_area(p);
     if (std::abs(area) < EPSILON) return;
     const double orientation = area > 0.0 ? 1.0 : -1.0;
@@ -214,6 +215,7 @@ void GeometryBuilder::stroke_polyline(const std::vector<Vector2>& points, bool c
         if (p.size() < 3) closed = false;
     }
     if (p.size() < 2) return;
+    _cut_diagonals(p, closed, xf);
 
     const std::size_t n = p.size();
     const std::size_t segments = closed ? n : n - 1;
@@ -248,6 +250,26 @@ void GeometryBuilder::stroke_polyline(const std::vector<Vector2>& points, bool c
         }
     }
     _stroke_sections(sections, closed, xf, color);
+}
+
+void GeometryBuilder::_cut_diagonals(std::vector<Vector2>& p, bool closed, const Transform2D& basis) const {
+    if (!(piece_ > 0.0) || p.size() < 2) return;
+    const std::size_t edges = closed ? p.size() : p.size() - 1;
+    std::vector<Vector2> cut;
+    for (std::size_t i = 0; i < edges; ++i) {
+        const Vector2 a = p[i], b = p[(i + 1) % p.size()];
+        const Vector2 d = basis.basis_xform(b - a);
+        const double across = std::min(std::abs(d.x), std::abs(d.y));
+        const int pieces = across > piece_ ? static_cast<int>(std::ceil(across / piece_)) : 1;
+        if (pieces > 1 && cut.empty()) cut.assign(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!cut.empty() || pieces > 1) {
+            cut.push_back(a);
+            for (int k = 1; k < pieces; ++k) cut.push_back(a + (b - a) * (static_cast<double>(k) / pieces));
+        }
+    }
+    if (cut.empty()) return;
+    if (!closed) cut.push_back(p.back());
+    p = std::move(cut);
 }
 
 void GeometryBuilder::_stroke_sections(const std::vector<Section>& sections, bool closed, const Transform2D& xf,

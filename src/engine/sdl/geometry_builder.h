@@ -24,6 +24,11 @@ public:
     // With a rectangle set, the whole pixels inside an opaque upright rectangle's fill are left
     // out of the triangles and written there instead, for the caller to fill.
     void set_solid_rect(SDL_Rect* out) { solid_ = out; }
+    // Fills and strokes cut their long diagonal edges into pieces at most `pixels` high or wide
+    // (whichever is less): the software rasteriser walks every pixel of a triangle's bounding
+    // box, which for a long diagonal sliver is many times the pixels it covers. Zero leaves
+    // edges whole.
+    void set_diagonal_piece(double pixels) { piece_ = pixels; }
     // A polyline stroked `width` wide (local units), with miter joins that turn into round joins
     // at sharp corners, and butt ends for an open line.
     void stroke_polyline(const std::vector<Vector2>& points, bool closed, double width, const Transform2D& xf,
@@ -64,12 +69,16 @@ private:
     // or holds no whole pixel.
     bool _fill_upright_core(int a, int b, int c, int d);
     void _stroke_sections(const std::vector<Section>& sections, bool closed, const Transform2D& xf, SDL_Color color);
+    // Points put in along the edges of `p` (`basis` takes them to the screen) so no edge is
+    // longer diagonally than the piece.
+    void _cut_diagonals(std::vector<Vector2>& p, bool closed, const Transform2D& basis) const;
 
     std::vector<SDL_Vertex>& vertices_;
     std::vector<int>& indices_;
     std::vector<std::array<int, 3>> band_;
     SDL_Rect* solid_ = nullptr;
     double feather_;
+    double piece_ = 0.0;
 };
 
 }  // namespace engine

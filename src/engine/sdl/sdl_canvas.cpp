@@ -16,6 +16,9 @@ namespace engine {
 namespace {
 
 constexpr double FULL_TURN = 2.0 * std::numbers::pi;
+// How far a drawn edge may run diagonally in one piece where the CPU rasterises (see
+// GeometryBuilder::set_diagonal_piece).
+constexpr double DIAGONAL_PIECE = 16.0;
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -36,8 +39,10 @@ void SdlCanvas::set_software_caching(bool on) {
     batch_owner_.reset();
     if (on && device_) {
         shape_cache_ = std::make_unique<ShapeCache>(device_);
+        copy_cache_ = std::make_unique<CopyCache>(device_);
     } else {
         shape_cache_.reset();
+        copy_cache_.reset();
     }
 }
 
@@ -52,6 +57,7 @@ void SdlCanvas::begin_frame(const Transform2D& view, Color clear_color) {
     composed_drawn_.clear();
     stats_ = {};
     if (shape_cache_) shape_cache_->next_frame();
+    if (copy_cache_) copy_cache_->next_frame();
     SDL_Renderer* r = device_->renderer();
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawColor(r, channel(clear_color.r), channel(clear_color.g), channel(clear_color.b),
@@ -127,10 +133,10 @@ void SdlCanvas::_shape(Color color, Build&& build) {
         if (placed.texture) {
             const SDL_Rect& r = placed.rect;
             _use(placed.texture, nullptr, true);
-            copies_.push_back({{0, 0, r.w, r.h},
-                               {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
-                                static_cast<float>(r.h)},
-                               c});
+            _add_copy({0, 0, r.w, r.h},
+                      {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+                       static_cast<float>(r.h)},
+                      c, placed.serial);
             ++stats_.cached_shapes;
             return;
         }
@@ -141,6 +147,7 @@ void SdlCanvas::_shape(Color color, Build&& build) {
     // the CPU: what is under them is covered anyway, and an unblended fill is a plain write.
     SDL_Rect solid{0, 0, 0, 0};
     if (shape_cache_ && c.a == 255) builder.set_solid_rect(&solid);
+    if (shape_cache_) builder.set_diagonal_piece(DIAGONAL_PIECE);
     const std::size_t first_vertex = vertices_.size(), first_index = indices_.size();
     build(builder, c);
     if (solid.w <= 0 || solid.h <= 0) return;
@@ -168,7 +175,9 @@ void SdlCanvas::draw_polyline(const std::vector<Vector2>& points, Color color, d
     if (points.size() < 2) return;
     // Strokes are drawn as they come: thin ones sample differently from a texture at the edges.
     _use(nullptr, nullptr);
-    GeometryBuilder(vertices_, indices_, feather_).stroke_polyline(points, closed, width, combined_, _color(color));
+    GeometryBuilder builder(vertices_, indices_, feather_);
+    if (shape_cache_) builder.set_diagonal_piece(DIAGONAL_PIECE);
+    builder.stroke_polyline(points, closed, width, combined_, _color(color));
 }
 
 void SdlCanvas::draw_rect(const Rect2& rect, Color color, bool filled, double width) {
@@ -221,11 +230,47 @@ void SdlCanvas::draw_textured_polygon(const std::vector<Vector2>& points, const 
     if (!raster) return;
     std::vector<Vector2> normalised(uvs.size());
     for (std::size_t i = 0; i < uvs.size(); ++i) normalised[i] = {uvs[i].x / size.x, uvs[i].y / size.y};
+    if (shape_cache_ && points.size() == 4) {
+        // A picture laid whole on a turned rectangle is a turned copy like any other.
+        const Vector2 p0 = combined_.xform(points[0]), p1 = combined_.xform(points[1]);
+        const Vector2 p2 = combined_.xform(points[2]), p3 = combined_.xform(points[3]);
+        const Vector2 across = p1 - p0, down = p3 - p0;
+        const double a = across.length(), d = down.length();
+        const bool whole = normalised[0] == Vector2{0.0, 0.0} && normalised[1] == Vector2{1.0, 0.0} &&
+                           normalised[2] == Vector2{1.0, 1.0} && normalised[3] == Vector2{0.0, 1.0};
+        const bool rectangle = a > 0.0 && d > 0.0 && std::abs(across.dot(down)) <= 1e-6 * a * d &&
+                               across.cross(down) > 0.0 && (p0 + across + down).distance_to(p2) <= 1e-6 * (a + d);
+        if (whole && rectangle) {
+            _use(raster, sdl, true);
+            if (_turned_copy_at((p0 + p2) * 0.5, a, d, std::atan2(across.y, across.x), {0.0, 0.0}, {1.0, 1.0},
+                                _color(color), sdl->serial(raster))) {
+                return;
+            }
+        }
+    }
     _use(raster, sdl);
     GeometryBuilder(vertices_, indices_, feather_).textured_polygon(points, normalised, combined_, _color(color));
 }
 
-bool SdlCanvas::_copy(const Rect2& dest, Vector2 uv0, Vector2 uv1, SDL_Color color) {
+void SdlCanvas::_add_copy(const SDL_Rect& source, const SDL_FRect& place, SDL_Color color, std::uint64_t serial) {
+    // The renderer cuts a copy's place to whole pixels, its corner and its size each toward zero.
+    const int width = static_cast<int>(place.w), height = static_cast<int>(place.h);
+    const std::uint64_t made = copy_cache_ ? copy_cache_->made() : 0;
+    SDL_Texture* kept = copy_cache_ ? copy_cache_->get(serial, batch_texture_, source, width, height, color) : nullptr;
+    // Making one drew into a texture of its own: the clip goes back on what is drawn on now.
+    if (copy_cache_ && copy_cache_->made() != made) _apply_clip();
+    if (!kept) {
+        copies_.push_back({source, place, color});
+        return;
+    }
+    _use(kept, nullptr, true);
+    copies_.push_back({{0, 0, width, height},
+                       {place.x, place.y, static_cast<float>(width), static_cast<float>(height)},
+                       SDL_Color{255, 255, 255, 255}});
+    ++stats_.kept_copies;
+}
+
+bool SdlCanvas::_copy(const Rect2& dest, Vector2 uv0, Vector2 uv1, SDL_Color color, std::uint64_t serial) {
     const bool upright =
         combined_.x.y == 0.0 && combined_.y.x == 0.0 && combined_.x.x > 0.0 && combined_.y.y > 0.0;
     if (!shape_cache_ || !upright || !(uv0.x < uv1.x) || !(uv0.y < uv1.y) || uv0.x < 0.0 || uv0.y < 0.0 ||
@@ -246,15 +291,68 @@ bool SdlCanvas::_copy(const Rect2& dest, Vector2 uv0, Vector2 uv1, SDL_Color col
     const float x0 = static_cast<float>(a.x), y0 = static_cast<float>(a.y);
     const SDL_FRect place{x0, y0, static_cast<float>(b.x) - x0, static_cast<float>(b.y) - y0};
     if (source.w <= 0 || source.h <= 0 || color.a == 0) return true;
-    copies_.push_back({source, place, color});
+    // Noted as the picture's own quad, whatever texture it is copied from.
     if (quad_log_) quad_log_->push_back({batch_texture_, source, place});
+    _add_copy(source, place, color, serial);
+    return true;
+}
+
+bool SdlCanvas::_turned_copy(const Rect2& dest, Vector2 uv0, Vector2 uv1, SDL_Color color, std::uint64_t serial) {
+    if (!copy_cache_ || serial == 0 || color.a == 0 || !(uv0.x < uv1.x) || !(uv0.y < uv1.y) || uv0.x < 0.0 ||
+        uv0.y < 0.0 || uv1.x > 1.0 || uv1.y > 1.0) {
+        return false;
+    }
+    // Turned and scaled, each axis on its own, but neither sheared nor mirrored.
+    const Vector2 x{combined_.x.x, combined_.x.y}, y{combined_.y.x, combined_.y.y};
+    const double sx = x.length(), sy = y.length();
+    if (!(sx > 0.0) || !(sy > 0.0) || std::abs(x.dot(y)) > 1e-6 * sx * sy || x.cross(y) <= 0.0) return false;
+    const Vector2 centre = combined_.xform(dest.position + dest.size * 0.5);
+    if (!_turned_copy_at(centre, std::abs(dest.size.x) * sx, std::abs(dest.size.y) * sy, std::atan2(x.y, x.x), uv0,
+                         uv1, color, serial)) {
+        return false;
+    }
+    if (quad_log_) {
+        const Vector2 corners[4] = {dest.position, {dest.end().x, dest.position.y}, dest.end(),
+                                    {dest.position.x, dest.end().y}};
+        _log_quad(corners, uv0, uv1);
+    }
+    return true;
+}
+
+bool SdlCanvas::_turned_copy_at(Vector2 centre, double pixel_width, double pixel_height, double angle, Vector2 uv0,
+                                Vector2 uv1, SDL_Color color, std::uint64_t serial) {
+    const int width = static_cast<int>(std::lround(pixel_width)), height = static_cast<int>(std::lround(pixel_height));
+    if (!copy_cache_ || serial == 0 || color.a == 0 || width <= 0 || height <= 0 || !centre.is_finite()) return false;
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(batch_texture_, nullptr, nullptr, &w, &h) != 0) return false;
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    SDL_Rect source{static_cast<int>(static_cast<float>(uv0.x) * fw), static_cast<int>(static_cast<float>(uv0.y) * fh),
+                    0, 0};
+    source.w = static_cast<int>(static_cast<float>(uv1.x) * fw - static_cast<float>(source.x));
+    source.h = static_cast<int>(static_cast<float>(uv1.y) * fh - static_cast<float>(source.y));
+    if (source.w <= 0 || source.h <= 0) return false;
+    const int turn = CopyCache::turn_step(angle);
+    const std::uint64_t made = copy_cache_->made();
+    SDL_Texture* kept = copy_cache_->get(serial, batch_texture_, source, width, height, color, turn);
+    if (copy_cache_->made() != made) _apply_clip();
+    if (!kept) return false;
+    int box_width = 0, box_height = 0;
+    CopyCache::turned_box(width, height, turn, box_width, box_height);
+    // The box is centred on the quad's centre, on whole pixels like any copy.
+    const SDL_FRect place{static_cast<float>(std::round(centre.x - box_width / 2.0)),
+                          static_cast<float>(std::round(centre.y - box_height / 2.0)), static_cast<float>(box_width),
+                          static_cast<float>(box_height)};
+    _use(kept, nullptr, true);
+    copies_.push_back({{0, 0, box_width, box_height}, place, SDL_Color{255, 255, 255, 255}});
+    ++stats_.kept_copies;
     return true;
 }
 
 void SdlCanvas::_textured_rect(SDL_Texture* raster, const std::shared_ptr<SdlTexture>& owner, const Rect2& dest,
-                               Vector2 uv0, Vector2 uv1, SDL_Color color) {
+                               Vector2 uv0, Vector2 uv1, SDL_Color color, std::uint64_t serial) {
     _use(raster, owner, shape_cache_ != nullptr);
-    if (batch_copies_ && _copy(dest, uv0, uv1, color)) return;
+    if (batch_copies_ && _copy(dest, uv0, uv1, color, serial)) return;
+    if (batch_copies_ && _turned_copy(dest, uv0, uv1, color, serial)) return;
     _use(raster, owner, false);
     const Vector2 corners[4] = {dest.position, {dest.end().x, dest.position.y}, dest.end(),
                                 {dest.position.x, dest.end().y}};
@@ -321,7 +419,7 @@ void SdlCanvas::draw_texture(const std::shared_ptr<Texture>& texture, const Rect
             _flush();  // what is batched of it was meant with the mode it had
             SDL_SetTextureBlendMode(composed->sdl(), mode);
         }
-        _textured_rect(composed->sdl(), nullptr, dest, uv0, uv1, c);
+        _textured_rect(composed->sdl(), nullptr, dest, uv0, uv1, c, 0);
         return;
     }
     auto sdl = std::dynamic_pointer_cast<SdlTexture>(texture);
@@ -346,7 +444,7 @@ void SdlCanvas::draw_texture(const std::shared_ptr<Texture>& texture, const Rect
         if (flip_h) std::swap(uv0.x, uv1.x);
         if (flip_v) std::swap(uv0.y, uv1.y);
     }
-    _textured_rect(raster, sdl, dest, uv0, uv1, _color(color));
+    _textured_rect(raster, sdl, dest, uv0, uv1, _color(color), sdl->serial(raster));
 }
 
 void SdlCanvas::draw_nine_patch(const std::shared_ptr<Texture>& texture, const Rect2& dest, double margin_left,
@@ -363,6 +461,7 @@ void SdlCanvas::draw_nine_patch(const std::shared_ptr<Texture>& texture, const R
     SDL_Texture* raster = sdl->raster(GeometryBuilder::screen_scale(combined_), raster_size);
     if (!raster) return;
     const SDL_Color c = _color(color);
+    const std::uint64_t serial = sdl->serial(raster);
     // Unrotated pieces get whole-pixel edges: the rasteriser leaves a line of pixels uncovered
     // between two quads that meet between pixels, which shows as a seam at fractional scales.
     const bool axis_aligned = combined_.x.y == 0.0 && combined_.y.x == 0.0 && combined_.x.x > 0.0 &&
@@ -382,7 +481,7 @@ void SdlCanvas::draw_nine_patch(const std::shared_ptr<Texture>& texture, const R
         const Vector2 uv1{piece.region.end().x / size.x, piece.region.end().y / size.y};
         const Rect2 target = axis_aligned ? on_pixels(piece.dest) : piece.dest;
         if (target.size.x <= 0.0 || target.size.y <= 0.0) continue;
-        _textured_rect(raster, sdl, target, uv0, uv1, c);
+        _textured_rect(raster, sdl, target, uv0, uv1, c, serial);
     }
 }
 
@@ -403,7 +502,7 @@ void SdlCanvas::draw_text(std::string_view text, Vector2 position, const TextSty
     Vector2 raster_size;
     SDL_Texture* raster = block.texture->raster(1.0, raster_size);
     if (!raster) return;
-    _textured_rect(raster, block.texture, dest, {0.0, 0.0}, {1.0, 1.0}, _color(Color{}));
+    _textured_rect(raster, block.texture, dest, {0.0, 0.0}, {1.0, 1.0}, _color(Color{}), block.texture->serial(raster));
 }
 
 void SdlCanvas::push_clip_rect(const Rect2& rect) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/canvas.h"
+#include "engine/sdl/copy_cache.h"
 #include "engine/sdl/render_device.h"
 #include "engine/sdl/shape_cache.h"
 #include "engine/sdl/sdl_texture.h"
@@ -29,6 +30,7 @@ public:
         int copies = 0;  // quads sent as plain copies
         int cached_shapes = 0;       // shapes drawn from cached textures
         int shape_textures_made = 0;  // of them, the ones whose texture was made this frame
+        int kept_copies = 0;          // resized or tinted copies drawn from a CopyCache texture
     };
     // A textured quad or text run as drawn: its raster, the texels it shows and where, in pixels.
     struct DrawnQuad {
@@ -99,12 +101,22 @@ private:
     void _use(SDL_Texture* texture, const std::shared_ptr<SdlTexture>& owner, bool copies = false);
     // Adds a quad of the batch's texture as a copy when it is one: software drawing, an upright
     // transform, texture coordinates running forward within the texture. False when it is not.
-    bool _copy(const Rect2& dest, Vector2 uv0, Vector2 uv1, SDL_Color color);
+    // `serial` names the batch texture's pixels (zero: unnamed), so a resized or tinted copy can
+    // come from a texture of its own.
+    bool _copy(const Rect2& dest, Vector2 uv0, Vector2 uv1, SDL_Color color, std::uint64_t serial);
+    // A turned quad of the batch's texture as a copy of a CopyCache texture holding it turned;
+    // false when the transform shears or mirrors, or no such texture is kept (yet).
+    bool _turned_copy(const Rect2& dest, Vector2 uv0, Vector2 uv1, SDL_Color color, std::uint64_t serial);
+    // The same for a quad given on the screen: its centre, size in pixels and turn in radians.
+    bool _turned_copy_at(Vector2 centre, double pixel_width, double pixel_height, double angle, Vector2 uv0,
+                         Vector2 uv1, SDL_Color color, std::uint64_t serial);
+    // Adds a copy to the batch, from a CopyCache texture where one holds it as it would be drawn.
+    void _add_copy(const SDL_Rect& source, const SDL_FRect& place, SDL_Color color, std::uint64_t serial);
     void _flush();
     void _apply_clip();
     // A quad of `raster` (kept alive by `owner`): a copy where it can be one, else two triangles.
     void _textured_rect(SDL_Texture* raster, const std::shared_ptr<SdlTexture>& owner, const Rect2& dest, Vector2 uv0,
-                        Vector2 uv1, SDL_Color color);
+                        Vector2 uv1, SDL_Color color, std::uint64_t serial);
     template <typename Build>
     void _shape(Color color, Build&& build);
     void _log_quad(const Vector2 corners[4], Vector2 uv0, Vector2 uv1);
@@ -124,6 +136,7 @@ private:
     std::vector<SDL_Rect> clips_;
     Stats stats_;
     std::unique_ptr<ShapeCache> shape_cache_;
+    std::unique_ptr<CopyCache> copy_cache_;
     std::vector<SDL_Vertex> shape_vertices_;
     std::vector<int> shape_indices_;
     std::vector<DrawnQuad>* quad_log_ = nullptr;

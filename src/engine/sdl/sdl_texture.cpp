@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/sdl/copy_cache.h"
 #include "engine/sdl/sdl_image_decoder.h"
 
 namespace engine {
@@ -36,7 +37,7 @@ std::shared_ptr<SdlTexture> SdlTexture::from_surface(const std::shared_ptr<Rende
     std::shared_ptr<SdlTexture> out(new SdlTexture());
     out->device_ = device;
     out->size_ = {static_cast<double>(surface->w), static_cast<double>(surface->h)};
-    out->rasters_.push_back({0, texture, out->size_, 0});
+    out->rasters_.push_back({0, texture, out->size_, 0, {}, CopyCache::next_serial()});
     return out;
 }
 
@@ -57,7 +58,7 @@ std::shared_ptr<SdlTexture> SdlTexture::from_svg(const std::shared_ptr<RenderDev
     SDL_FreeSurface(natural);
     if (!texture) return nullptr;
     out->svg_ = std::move(svg);
-    out->rasters_.push_back({0, texture, out->size_, 0});
+    out->rasters_.push_back({0, texture, out->size_, 0, {}, CopyCache::next_serial()});
     return out;
 }
 
@@ -80,7 +81,7 @@ std::shared_ptr<SdlTexture> SdlTexture::create_yuv(const std::shared_ptr<RenderD
     std::shared_ptr<SdlTexture> out(new SdlTexture());
     out->device_ = device;
     out->size_ = {static_cast<double>(width), static_cast<double>(height)};
-    out->rasters_.push_back({0, texture, out->size_, 0});
+    out->rasters_.push_back({0, texture, out->size_, 0, {}, CopyCache::next_serial()});
     out->yuv_ = true;
     // Black (Y 16, chroma neutral) until a frame arrives.
     const int cw = (width + 1) / 2, ch = (height + 1) / 2;
@@ -181,7 +182,19 @@ SDL_Texture* SdlTexture::mirrored(SDL_Texture* raster, bool flip_h, bool flip_v)
     SDL_SetTextureBlendMode(made, mode);
     SDL_SetTextureScaleMode(made, scale);
     mirror = made;
+    found->mirror_serials[(flip_h ? 1 : 0) + (flip_v ? 2 : 0) - 1] = CopyCache::next_serial();
     return mirror;
+}
+
+std::uint64_t SdlTexture::serial(const SDL_Texture* texture) const {
+    if (!texture) return 0;
+    for (const Raster& r : rasters_) {
+        if (r.texture == texture) return r.serial;
+        for (int i = 0; i < 3; ++i) {
+            if (r.mirrors[i] == texture) return r.mirror_serials[i];
+        }
+    }
+    return 0;
 }
 
 SDL_Texture* SdlTexture::raster(double pixels_per_texel, Vector2& raster_size) {
@@ -234,7 +247,7 @@ SDL_Texture* SdlTexture::_rasterise(int bucket, Vector2& raster_size) {
         _destroy(*oldest);
         rasters_.erase(oldest);
     }
-    rasters_.push_back({bucket, texture, made_size, uses_});
+    rasters_.push_back({bucket, texture, made_size, uses_, {}, CopyCache::next_serial()});
     raster_size = made_size;
     return texture;
 }

@@ -52,6 +52,9 @@ public:
     // mirrored copy on the software renderer. Null when the raster is not this texture's or SDL
     // cannot draw into a texture.
     SDL_Texture* mirrored(SDL_Texture* raster, bool flip_h, bool flip_v);
+    // The name of the pixels of one of this texture's rasters or mirrored rasters (see
+    // CopyCache); zero for a texture that is not one of them.
+    std::uint64_t serial(const SDL_Texture* texture) const;
     // How many rasters a vector texture holds now (one for a raster texture).
     std::size_t raster_count() const { return rasters_.size(); }
 
@@ -65,6 +68,8 @@ private:
         Vector2 size;
         std::uint64_t last_use = 0;
         SDL_Texture* mirrors[3] = {nullptr, nullptr, nullptr};  // across x, across y, both
+        std::uint64_t serial = 0;
+        std::uint64_t mirror_serials[3] = {0, 0, 0};
     };
 
     SdlTexture() = default;

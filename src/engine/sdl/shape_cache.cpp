@@ -7,6 +7,8 @@
 #include <functional>
 #include <iterator>
 
+#include "engine/sdl/copy_cache.h"
+
 namespace engine {
 
 namespace {
@@ -73,7 +75,7 @@ ShapeCache::Placed ShapeCache::get(const std::vector<SDL_Vertex>& vertices, cons
     if (found != entries_.end()) {
         found->second.last_frame = frame_;
         ++hits_;
-        return {found->second.texture, rect};
+        return {found->second.texture, rect, found->second.serial};
     }
     const std::size_t hash = std::hash<std::string>{}(key_);
     const auto seen = seen_.find(hash);
@@ -85,8 +87,9 @@ ShapeCache::Placed ShapeCache::get(const std::vector<SDL_Vertex>& vertices, cons
     SDL_Texture* texture = _rasterise(local_, indices, width, height);
     if (!texture) return {};
     ++misses_;
-    entries_.emplace(key_, Entry{texture, frame_});
-    return {texture, rect};
+    const std::uint64_t serial = CopyCache::next_serial();
+    entries_.emplace(key_, Entry{texture, frame_, serial});
+    return {texture, rect, serial};
 }
 
 SDL_Texture* ShapeCache::_rasterise(const std::vector<SDL_Vertex>& local, const std::vector<int>& indices, int width,

@@ -28,6 +28,7 @@ public:
     struct Placed {
         SDL_Texture* texture = nullptr;
         SDL_Rect rect{};  // where it goes on the screen, one texel to a pixel
+        std::uint64_t serial = 0;  // the name of its pixels (see CopyCache)
     };
 
     static constexpr int MAX_SIDE = 256;
@@ -56,6 +57,7 @@ private:
     struct Entry {
         SDL_Texture* texture = nullptr;
         std::uint64_t last_frame = 0;
+        std::uint64_t serial = 0;
     };
 
     SDL_Texture* _rasterise(const std::vector<SDL_Vertex>& local, const std::vector<int>& indices, int width,

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,13 +101,108 @@ TEST_F(CanvasTest, SameTextureSpritesShareOneDrawCall) {
     };
     for (const Case& c : {Case{true, 50, 0}, Case{false, 0, 100}}) {
         canvas->set_software_caching(c.software);
-        auto marker = testing::make_marker_texture(device);
+        auto marker = testing::make_marker_texture(device);  // 32 by 32, drawn at its size
         begin();
-        for (int i = 0; i < 50; ++i) canvas->draw_texture(marker, {{i * 2.0, 10}, {20, 20}}, {}, Color{});
+        for (int i = 0; i < 50; ++i) canvas->draw_texture(marker, {{i * 2.0, 10}, {32, 32}}, {}, Color{});
         canvas->end_frame();
         EXPECT_EQ(canvas->stats().draw_calls, 1) << c.software;
         EXPECT_EQ(canvas->stats().copies, c.copies) << c.software;
         EXPECT_EQ(canvas->stats().triangles, c.triangles) << c.software;
+        EXPECT_EQ(canvas->stats().kept_copies, 0) << c.software;
+    }
+}
+
+// A resized, tinted or turned sprite is drawn as it comes the first time it is seen; from the
+// second time on it is a plain copy of a texture holding it as drawn, and looks the same: the
+// same ink where the sprite was, within a few channel steps (tints are kept to steps of 1/32),
+// and for a turned one within a pixel of its place.
+TEST_F(CanvasTest, KeptCopiesLookLikeTheSpritesTheyStandFor) {
+    const double pi = std::numbers::pi;
+    struct Case {
+        const char* name;
+        Transform2D transform;
+        Vector2 size;
+        Color tint;
+        bool polygon;  // laid on a rectangle as a textured polygon
+        int tolerance;
+        int unmatched_percent;  // a turned copy lands on whole pixels, its edges a little apart
+    };
+    const Case cases[] = {
+        {"resized", Transform2D::make({60, 50}, 0.0, {1.0, 1.0}), {48, 40}, Color{}, false, 3, 1},
+        {"tinted", Transform2D::make({60, 50}, 0.0, {1.0, 1.0}), {32, 32}, Color{0.5f, 0.8f, 1.0f, 0.6f}, false, 6, 1},
+        {"resized and faded", Transform2D::make({60, 50}, 0.0, {1.0, 1.0}), {50, 24}, Color{1, 1, 1, 0.4f}, false, 6, 1},
+        {"turned", Transform2D::make({100, 60}, pi / 6, {1.0, 1.0}), {32, 32}, Color{}, false, 3, 3},
+        {"turned and scaled", Transform2D::make({100, 60}, -1.2, {1.5, 1.2}), {32, 32}, Color{}, false, 3, 3},
+        {"a turned polygon", Transform2D::make({100, 60}, 2.0, {1.0, 1.0}), {40, 28}, Color{}, true, 3, 3},
+    };
+    auto marker = testing::make_marker_texture(device);
+    const int w = 200, h = 120;
+    for (const Case& c : cases) {
+        canvas = std::make_unique<SdlCanvas>(device);  // a cache that has seen nothing
+        std::vector<Rgba> frames[2];
+        for (int frame = 0; frame < 2; ++frame) {
+            begin();
+            canvas->set_transform(c.transform);
+            const Rect2 dest{c.size * -0.5, c.size};
+            if (c.polygon) {
+                const Vector2 a = dest.position, b = dest.end();
+                canvas->draw_textured_polygon({a, {b.x, a.y}, b, {a.x, b.y}}, {{0, 0}, {32, 0}, {32, 32}, {0, 32}},
+                                              marker, c.tint);
+            } else {
+                canvas->draw_texture(marker, dest, {}, c.tint);
+            }
+            canvas->end_frame();
+            EXPECT_EQ(canvas->stats().kept_copies, frame) << c.name;
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) frames[frame].push_back(pixel(x, y));
+            }
+        }
+        // Every inked pixel of either frame finds its like in the other, at most a pixel away.
+        int unmatched = 0, inked = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            const std::vector<Rgba>& from = frames[pass];
+            const std::vector<Rgba>& to = frames[1 - pass];
+            for (int y = 1; y + 1 < h; ++y) {
+                for (int x = 1; x + 1 < w; ++x) {
+                    const Rgba p = from[static_cast<std::size_t>(y * w + x)];
+                    if (p.r + p.g + p.b == 0) continue;
+                    ++inked;
+                    bool found = false;
+                    for (int dy = -1; dy <= 1 && !found; ++dy) {
+                        for (int dx = -1; dx <= 1 && !found; ++dx) {
+                            const Rgba q = to[static_cast<std::size_t>((y + dy) * w + x + dx)];
+                            found = std::abs(p.r - q.r) <= c.tolerance && std::abs(p.g - q.g) <= c.tolerance &&
+                                    std::abs(p.b - q.b) <= c.tolerance;
+                        }
+                    }
+                    unmatched += found ? 0 : 1;
+                }
+            }
+        }
+        EXPECT_GT(inked, 400) << c.name;
+        EXPECT_LE(unmatched, inked * c.unmatched_percent / 100) << c.name << ": " << unmatched << " of " << inked << " pixels";
+    }
+}
+
+// A texture let go and another made in its place are never taken for one another: the pixels
+// a copy is kept for are named by a serial that is never given twice.
+TEST_F(CanvasTest, AKeptCopyIsNeverTakenForAnotherPicturesCopy) {
+    for (int round = 0; round < 2; ++round) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, round == 0 ? 0xFFFF0000u : 0xFF0000FFu);  // red, then blue
+        std::string error;
+        auto picture = SdlTexture::from_surface(device, s, error);
+        SDL_FreeSurface(s);
+        ASSERT_TRUE(picture) << error;
+        for (int frame = 0; frame < 2; ++frame) {
+            begin();
+            canvas->draw_texture(picture, {{10, 10}, {40, 40}}, {}, Color{});
+            canvas->end_frame();
+        }
+        const Rgba p = pixel(30, 30);
+        EXPECT_EQ(canvas->stats().kept_copies, 1) << round;
+        EXPECT_GT(round == 0 ? p.r : p.b, 240) << round;
+        EXPECT_LT(round == 0 ? p.b : p.r, 16) << round;
     }
 }
 

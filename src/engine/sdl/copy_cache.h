@@ -1,0 +1,96 @@
+#pragma once
+
+#include <SDL_render.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/sdl/render_device.h"
+
+namespace engine {
+
+// Resized, tinted and turned copies as textures of their own, for the software renderer. Its
+// copy of a picture at its own size, untinted, is its quickest draw; a copy that resizes or tints
+// goes through a generic per-pixel blitter, and a turned picture through its triangle
+// rasteriser, several times slower. A copy seen the second time (the same pixels, texels, size,
+// turn and tint) gets a texture holding it as the renderer would draw it, copied from then on at
+// its own size and untinted. Turns are kept to whole degrees. Tints are kept to steps of 1/32 (255 exactly), so
+// a picture fading out takes a few textures rather than one a frame. Pixels are named by a
+// serial from `next_serial`, never reused, so a texture let go and another made at its address
+// cannot be mistaken for it. Copies larger than MAX_AREA are not kept, at most MAX_MADE_PER_FRAME
+// textures are made in a frame, none beyond MAX_BYTES; textures unused for MAX_IDLE_FRAMES
+// frames, and the longest unused beyond three quarters of MAX_BYTES, are let go at the start of
+// a frame.
+class CopyCache {
+public:
+    static constexpr int MAX_AREA = 384 * 384;
+    static constexpr int MAX_MADE_PER_FRAME = 32;
+    static constexpr std::uint64_t MAX_IDLE_FRAMES = 60;
+    static constexpr std::size_t MAX_BYTES = std::size_t{48} << 20;
+    static constexpr int TURNS = 360;  // steps of a whole turn
+
+    // A name for a texture's pixels, unique in the process.
+    static std::uint64_t next_serial();
+    // The tint a kept copy is made with.
+    static SDL_Color kept_tint(SDL_Color tint);
+    // The step of a turn by `radians`, in 0..TURNS-1.
+    static int turn_step(double radians);
+    // The texture size of a copy `width` by `height` turned by `turn` steps: its bounding box with
+    // a pixel to spare on every side (the copy's own size when unturned).
+    static void turned_box(int width, int height, int turn, int& box_width, int& box_height);
+
+    explicit CopyCache(std::shared_ptr<RenderDevice> device);
+    ~CopyCache();
+    CopyCache(const CopyCache&) = delete;
+    CopyCache& operator=(const CopyCache&) = delete;
+
+    // `source` of `texture` (its pixels named `serial`) at `width` by `height` pixels, turned
+    // clockwise on the screen by `turn` steps about its centre and tinted by `kept_tint(tint)`:
+    // the texture to copy at its own size (`turned_box`), untinted, centred where the copy's
+    // centre is. Null the first time a copy is seen, for serial zero, a copy that neither
+    // resizes, tints nor turns, one too large, or when SDL refuses; the copy is then drawn as
+    // it comes.
+    SDL_Texture* get(std::uint64_t serial, SDL_Texture* texture, const SDL_Rect& source, int width, int height,
+                     SDL_Color tint, int turn = 0);
+    // Counts a frame and lets go of what the last frames did not use.
+    void next_frame();
+
+    std::size_t size() const { return entries_.size(); }
+    std::size_t bytes() const { return bytes_; }
+    std::uint64_t hits() const { return hits_; }
+    std::uint64_t made() const { return made_; }
+
+private:
+    struct Key {
+        std::uint64_t serial = 0;
+        int x = 0, y = 0, w = 0, h = 0;  // the texels
+        int width = 0, height = 0;       // the copy's size
+        int turn = 0;                    // in steps
+        std::uint32_t tint = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const;
+    };
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t last_frame = 0;
+    };
+
+    SDL_Texture* _make(SDL_Texture* texture, const SDL_Rect& source, int width, int height, SDL_Color tint,
+                       int turn);
+    void _drop(std::unordered_map<Key, Entry, KeyHash>::iterator it);
+
+    std::shared_ptr<RenderDevice> device_;
+    std::unordered_map<Key, Entry, KeyHash> entries_;
+    std::unordered_map<Key, std::uint64_t, KeyHash> seen_;  // copies seen once, and when
+    std::size_t bytes_ = 0;
+    std::uint64_t frame_ = 0;
+    int made_this_frame_ = 0;
+    std::uint64_t hits_ = 0;
+    std::uint64_t made_ = 0;
+};
+
+}  // namespace engine
