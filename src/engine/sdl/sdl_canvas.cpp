@@ -22,6 +22,17 @@ constexpr double DIAGONAL_PIECE = 16.0;
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
+// The texels of a `width` by `height` texture between two texture coordinates, as the renderer
+// takes them for a textured quad.
+SDL_Rect texels(int width, int height, Vector2 uv0, Vector2 uv1) {
+    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
+    SDL_Rect source{static_cast<int>(static_cast<float>(uv0.x) * fw), static_cast<int>(static_cast<float>(uv0.y) * fh),
+                    0, 0};
+    source.w = static_cast<int>(static_cast<float>(uv1.x) * fw - static_cast<float>(source.x));
+    source.h = static_cast<int>(static_cast<float>(uv1.y) * fh - static_cast<float>(source.y));
+    return source;
+}
+
 }  // namespace
 
 SdlCanvas::SdlCanvas(std::shared_ptr<RenderDevice> device, TextRenderer* text)
@@ -283,11 +294,7 @@ bool SdlCanvas::_copy(const Rect2& dest, Vector2 uv0, Vector2 uv1, SDL_Color col
     if (!a.is_finite() || !b.is_finite() || !(a.x < b.x) || !(a.y < b.y)) return false;
     // Texels and place as the renderer takes them from a textured quad (it places a copy on the
     // whole pixel its corner falls in, its size cut to whole pixels), so pictures stay as they were.
-    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    SDL_Rect source{static_cast<int>(static_cast<float>(uv0.x) * fw), static_cast<int>(static_cast<float>(uv0.y) * fh),
-                    0, 0};
-    source.w = static_cast<int>(static_cast<float>(uv1.x) * fw - static_cast<float>(source.x));
-    source.h = static_cast<int>(static_cast<float>(uv1.y) * fh - static_cast<float>(source.y));
+    const SDL_Rect source = texels(w, h, uv0, uv1);
     const float x0 = static_cast<float>(a.x), y0 = static_cast<float>(a.y);
     const SDL_FRect place{x0, y0, static_cast<float>(b.x) - x0, static_cast<float>(b.y) - y0};
     if (source.w <= 0 || source.h <= 0 || color.a == 0) return true;
@@ -325,11 +332,7 @@ bool SdlCanvas::_turned_copy_at(Vector2 centre, double pixel_width, double pixel
     if (!copy_cache_ || serial == 0 || color.a == 0 || width <= 0 || height <= 0 || !centre.is_finite()) return false;
     int w = 0, h = 0;
     if (SDL_QueryTexture(batch_texture_, nullptr, nullptr, &w, &h) != 0) return false;
-    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    SDL_Rect source{static_cast<int>(static_cast<float>(uv0.x) * fw), static_cast<int>(static_cast<float>(uv0.y) * fh),
-                    0, 0};
-    source.w = static_cast<int>(static_cast<float>(uv1.x) * fw - static_cast<float>(source.x));
-    source.h = static_cast<int>(static_cast<float>(uv1.y) * fh - static_cast<float>(source.y));
+    const SDL_Rect source = texels(w, h, uv0, uv1);
     if (source.w <= 0 || source.h <= 0) return false;
     const int turn = CopyCache::turn_step(angle);
     const std::uint64_t made = copy_cache_->made();
