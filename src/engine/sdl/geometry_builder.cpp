@@ -161,7 +161,11 @@ bool GeometryBuilder::_fill_convex_core(int first, std::size_t n, double orienta
     std::size_t top = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const Vector2 a = at(i), b = at(i + 1), c = at(i + 2);
-        if ((b - a).cross(c - b) * orientation < -EPSILON) return false;
+        // Corners in a straight run (an edge cut into pieces) stay in line only to the float
+        // positions' precision: a turn of less than a thousandth of a radian is no turn.
+        if ((b - a).cross(c - b) * orientation < -std::max(EPSILON, 1e-3 * (b - a).length() * (c - b).length())) {
+            return false;
+        }
         const Vector2 t = at(top);
         if (a.y < t.y || (a.y == t.y && a.x < t.x)) top = i;
     }

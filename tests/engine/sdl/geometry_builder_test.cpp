@@ -199,5 +199,41 @@ TEST(GeometryBuilder, EarClippingTriangulatesConcavePolygons) {
     EXPECT_EQ(bowtie.size() % 3, 0u);
 }
 
+// The software rasteriser walks every pixel of a triangle's bounding box. Cut into pieces, a
+// long diagonal fill or stroke makes triangles whose boxes add up to a small part of what its
+// whole edges make, and covers the same area.
+TEST(GeometryBuilder, LongDiagonalEdgesAreCutSoTrianglesStayNearTheirArea) {
+    auto boxes = [](const Mesh& m) {
+        double sum = 0.0;
+        for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+            const Vector2 a = at(m.vertices[static_cast<std::size_t>(m.indices[i])]);
+            const Vector2 b = at(m.vertices[static_cast<std::size_t>(m.indices[i + 1])]);
+            const Vector2 c = at(m.vertices[static_cast<std::size_t>(m.indices[i + 2])]);
+            sum += (std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x})) *
+                   (std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y}));
+        }
+        return sum;
+    };
+    const Vector2 along = Vector2::from_angle(0.7), across{-along.y, along.x};
+    const Vector2 o{20.0, 20.0};
+    const std::vector<Vector2> lane{o - across * 10.0, o + along * 300.0 - across * 10.0,
+                                    o + along * 300.0 + across * 10.0, o + across * 10.0};
+    for (const bool stroke : {false, true}) {
+        Mesh whole, cut;
+        for (Mesh* m : {&whole, &cut}) {
+            GeometryBuilder b = m->builder(1.5);
+            if (m == &cut) b.set_diagonal_piece(16.0);
+            if (stroke) {
+                b.stroke_polyline({o, o + along * 300.0}, false, 3.0, Transform2D{}, WHITE);
+            } else {
+                b.fill_polygon(lane, Transform2D{}, WHITE);
+            }
+        }
+        const double area = covered_area(whole);
+        EXPECT_NEAR(covered_area(cut), area, area * 0.01) << stroke;
+        EXPECT_LT(boxes(cut), boxes(whole) / 6.0) << stroke;
+    }
+}
+
 }  // namespace
 }  // namespace engine
