@@ -77,7 +77,6 @@ SDL_Texture* CopyCache::get(std::uint64_t serial, SDL_Texture* texture, const SD
     const auto found = entries_.find(key);
     if (found != entries_.end()) {
         found->second.last_frame = frame_;
-        ++hits_;
         return found->second.texture;
     }
     const auto seen = seen_.find(key);
@@ -91,7 +90,6 @@ SDL_Texture* CopyCache::get(std::uint64_t serial, SDL_Texture* texture, const SD
     SDL_Texture* made = _make(texture, source, width, height, kept, turn);
     if (!made) return nullptr;
     ++made_this_frame_;
-    ++made_;
     bytes_ += adds;
     entries_.emplace(key, Entry{made, frame_});
     return made;
@@ -108,8 +106,12 @@ SDL_Texture* CopyCache::_make(SDL_Texture* texture, const SDL_Rect& source, int 
     if (!made) return nullptr;
     // The copy as the screen would take it (its texels as the picture's scale mode takes them,
     // the tint multiplied in, alpha included), written unblended onto clear pixels; the target,
-    // the draw colour and the picture's own settings return as they were.
+    // its clip (which a change of target drops), the draw colour and the picture's own settings
+    // return as they were.
     SDL_Texture* target = SDL_GetRenderTarget(renderer);
+    SDL_Rect clip{};
+    const bool clipped = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
+    SDL_RenderGetClipRect(renderer, &clip);
     Uint8 r = 0, g = 0, b = 0, a = 0;
     SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a);
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
@@ -122,9 +124,9 @@ SDL_Texture* CopyCache::_make(SDL_Texture* texture, const SDL_Rect& source, int 
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
         SDL_RenderClear(renderer);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(texture, tint.a);
         if (turn == 0) {
+            SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+            SDL_SetTextureAlphaMod(texture, tint.a);
             drawn = SDL_RenderCopy(renderer, texture, &source, nullptr) == 0;
         } else {
             // Two triangles turned about the box's centre, as the screen would rasterise them.
@@ -156,6 +158,7 @@ SDL_Texture* CopyCache::_make(SDL_Texture* texture, const SDL_Rect& source, int 
         SDL_SetTextureAlphaMod(texture, mod_a);
     }
     SDL_SetRenderTarget(renderer, target);
+    SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
     SDL_SetRenderDrawColor(renderer, r, g, b, a);
     if (!drawn) {
         SDL_DestroyTexture(made);

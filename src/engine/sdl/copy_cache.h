@@ -57,11 +57,6 @@ public:
     // Counts a frame and lets go of what the last frames did not use.
     void next_frame();
 
-    std::size_t size() const { return entries_.size(); }
-    std::size_t bytes() const { return bytes_; }
-    std::uint64_t hits() const { return hits_; }
-    std::uint64_t made() const { return made_; }
-
 private:
     struct Key {
         std::uint64_t serial = 0;
@@ -89,8 +84,6 @@ private:
     std::size_t bytes_ = 0;
     std::uint64_t frame_ = 0;
     int made_this_frame_ = 0;
-    std::uint64_t hits_ = 0;
-    std::uint64_t made_ = 0;
 };
 
 }  // namespace engine

@@ -22,6 +22,11 @@ constexpr double DIAGONAL_PIECE = 16.0;
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
+// Texture coordinates that run forward and stay within the texture: a region a copy can show.
+bool forward_within(Vector2 uv0, Vector2 uv1) {
+    return uv0.x < uv1.x && uv0.y < uv1.y && uv0.x >= 0.0 && uv0.y >= 0.0 && uv1.x <= 1.0 && uv1.y <= 1.0;
+}
+
 // The texels of a `width` by `height` texture between two texture coordinates, as the renderer
 // takes them for a textured quad.
 SDL_Rect texels(int width, int height, Vector2 uv0, Vector2 uv1) {
@@ -266,10 +271,7 @@ void SdlCanvas::draw_textured_polygon(const std::vector<Vector2>& points, const 
 void SdlCanvas::_add_copy(const SDL_Rect& source, const SDL_FRect& place, SDL_Color color, std::uint64_t serial) {
     // The renderer cuts a copy's place to whole pixels, its corner and its size each toward zero.
     const int width = static_cast<int>(place.w), height = static_cast<int>(place.h);
-    const std::uint64_t made = copy_cache_ ? copy_cache_->made() : 0;
     SDL_Texture* kept = copy_cache_ ? copy_cache_->get(serial, batch_texture_, source, width, height, color) : nullptr;
-    // Making one drew into a texture of its own: the clip goes back on what is drawn on now.
-    if (copy_cache_ && copy_cache_->made() != made) _apply_clip();
     if (!kept) {
         copies_.push_back({source, place, color});
         return;
@@ -284,10 +286,7 @@ void SdlCanvas::_add_copy(const SDL_Rect& source, const SDL_FRect& place, SDL_Co
 bool SdlCanvas::_copy(const Rect2& dest, Vector2 uv0, Vector2 uv1, SDL_Color color, std::uint64_t serial) {
     const bool upright =
         combined_.x.y == 0.0 && combined_.y.x == 0.0 && combined_.x.x > 0.0 && combined_.y.y > 0.0;
-    if (!shape_cache_ || !upright || !(uv0.x < uv1.x) || !(uv0.y < uv1.y) || uv0.x < 0.0 || uv0.y < 0.0 ||
-        uv1.x > 1.0 || uv1.y > 1.0) {
-        return false;
-    }
+    if (!shape_cache_ || !upright || !forward_within(uv0, uv1)) return false;
     int w = 0, h = 0;
     if (SDL_QueryTexture(batch_texture_, nullptr, nullptr, &w, &h) != 0) return false;
     const Vector2 a = combined_.xform(dest.position), b = combined_.xform(dest.end());
@@ -305,10 +304,7 @@ bool SdlCanvas::_copy(const Rect2& dest, Vector2 uv0, Vector2 uv1, SDL_Color col
 }
 
 bool SdlCanvas::_turned_copy(const Rect2& dest, Vector2 uv0, Vector2 uv1, SDL_Color color, std::uint64_t serial) {
-    if (!copy_cache_ || serial == 0 || color.a == 0 || !(uv0.x < uv1.x) || !(uv0.y < uv1.y) || uv0.x < 0.0 ||
-        uv0.y < 0.0 || uv1.x > 1.0 || uv1.y > 1.0) {
-        return false;
-    }
+    if (!copy_cache_ || serial == 0 || color.a == 0 || !forward_within(uv0, uv1)) return false;
     // Turned and scaled, each axis on its own, but neither sheared nor mirrored.
     const Vector2 x{combined_.x.x, combined_.x.y}, y{combined_.y.x, combined_.y.y};
     const double sx = x.length(), sy = y.length();
@@ -335,9 +331,7 @@ bool SdlCanvas::_turned_copy_at(Vector2 centre, double pixel_width, double pixel
     const SDL_Rect source = texels(w, h, uv0, uv1);
     if (source.w <= 0 || source.h <= 0) return false;
     const int turn = CopyCache::turn_step(angle);
-    const std::uint64_t made = copy_cache_->made();
     SDL_Texture* kept = copy_cache_->get(serial, batch_texture_, source, width, height, color, turn);
-    if (copy_cache_->made() != made) _apply_clip();
     if (!kept) return false;
     int box_width = 0, box_height = 0;
     CopyCache::turned_box(width, height, turn, box_width, box_height);
