@@ -85,6 +85,24 @@ RenderDevice::~RenderDevice() {
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+SDL_Surface* RenderDevice::software_surface() const {
+    if (!software_ || !renderer_ || SDL_GetRenderTarget(renderer_)) return nullptr;
+    SDL_Surface* surface = surface_ ? surface_ : SDL_GetWindowSurface(window_);
+    if (!surface || (surface->format->format != SDL_PIXELFORMAT_ARGB8888 &&
+                     surface->format->format != SDL_PIXELFORMAT_RGB888)) {
+        return nullptr;
+    }
+    int logical_w = 0, logical_h = 0;
+    float scale_x = 0.0f, scale_y = 0.0f;
+    SDL_Rect viewport{};
+    SDL_RenderGetLogicalSize(renderer_, &logical_w, &logical_h);
+    SDL_RenderGetScale(renderer_, &scale_x, &scale_y);
+    SDL_RenderGetViewport(renderer_, &viewport);
+    const bool one_to_one = logical_w == 0 && logical_h == 0 && scale_x == 1.0f && scale_y == 1.0f &&
+                            viewport.x == 0 && viewport.y == 0 && viewport.w == surface->w && viewport.h == surface->h;
+    return one_to_one ? surface : nullptr;
+}
+
 int RenderDevice::pixel_width() const {
     int w = 0, h = 0;
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);

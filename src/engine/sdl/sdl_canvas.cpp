@@ -10,6 +10,7 @@
 #include "engine/sdl/geometry_builder.h"
 #include "engine/sdl/target_texture.h"
 #include "engine/sdl/text_renderer.h"
+#include "engine/sdl/triangle_filler.h"
 
 namespace engine {
 
@@ -124,13 +125,33 @@ void SdlCanvas::_flush() {
     }
     copies_.clear();
     if (!indices_.empty()) {
-        SDL_RenderGeometry(device_->renderer(), batch_texture_, vertices_.data(), static_cast<int>(vertices_.size()),
-                           indices_.data(), static_cast<int>(indices_.size()));
+        if (batch_texture_ || !_fill_on_surface()) {
+            SDL_RenderGeometry(device_->renderer(), batch_texture_, vertices_.data(),
+                               static_cast<int>(vertices_.size()), indices_.data(), static_cast<int>(indices_.size()));
+        }
         ++stats_.draw_calls;
         stats_.triangles += static_cast<int>(indices_.size() / 3);
     }
     vertices_.clear();
     indices_.clear();
+}
+
+bool SdlCanvas::_fill_on_surface() {
+    SDL_Surface* surface = shape_cache_ ? device_->software_surface() : nullptr;
+    if (!surface) return false;
+    // What the renderer holds back goes first: it lies under these triangles.
+    SDL_RenderFlush(device_->renderer());
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    SDL_Rect clip{0, 0, surface->w, surface->h};
+    if (!clips_.empty()) clip = clips_.back();
+    if (clip.w > 0 && clip.h > 0) {
+        const TriangleFiller::Target target{static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4,
+                                            surface->w, surface->h};
+        TriangleFiller::fill(target, clip, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                             static_cast<int>(indices_.size()));
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return true;
 }
 
 template <typename Build>

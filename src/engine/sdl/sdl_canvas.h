@@ -113,6 +113,9 @@ private:
     // Adds a copy to the batch, from a CopyCache texture where one holds it as it would be drawn.
     void _add_copy(const SDL_Rect& source, const SDL_FRect& place, SDL_Color color, std::uint64_t serial);
     void _flush();
+    // Fills the batch's untextured triangles straight into the software renderer's pixels;
+    // false where they cannot be reached (the renderer draws them then).
+    bool _fill_on_surface();
     void _apply_clip();
     // A quad of `raster` (kept alive by `owner`): a copy where it can be one, else two triangles.
     void _textured_rect(SDL_Texture* raster, const std::shared_ptr<SdlTexture>& owner, const Rect2& dest, Vector2 uv0,

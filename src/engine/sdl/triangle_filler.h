@@ -1,0 +1,30 @@
+#pragma once
+
+#include <SDL_render.h>
+
+#include <cstdint>
+
+namespace engine {
+
+// Fills untextured triangles with vertex colours, blended, straight into 32-bit pixels
+// (ARGB8888 or XRGB8888). SDL's software renderer fills each blended triangle through a
+// temporary surface the size of its bounding box and a blit set up for it; on the many small
+// triangles of feathered shapes that setup is most of the cost. The coverage is the software
+// renderer's own (corners cut to whole pixels toward zero, pixel centres sampled, ties kept on
+// top and left edges), so pictures stay as they were; colours agree within a step or two.
+class TriangleFiller {
+public:
+    struct Target {
+        std::uint32_t* pixels = nullptr;
+        int pitch = 0;  // pixels from one row to the next
+        int width = 0;
+        int height = 0;
+    };
+
+    // `clip` bounds what is drawn (within the target). Indices name `vertices`, three per triangle;
+    // an index outside them ends the drawing.
+    static void fill(const Target& target, const SDL_Rect& clip, const SDL_Vertex* vertices, int vertex_count,
+                     const int* indices, int index_count);
+};
+
+}  // namespace engine
