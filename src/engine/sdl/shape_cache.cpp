@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "engine/sdl/copy_cache.h"
+#include "engine/sdl/triangle_filler.h"
 
 namespace engine {
 
@@ -23,7 +24,6 @@ ShapeCache::ShapeCache(std::shared_ptr<RenderDevice> device) : device_(std::move
 
 ShapeCache::~ShapeCache() {
     for (auto& [key, entry] : entries_) SDL_DestroyTexture(entry.texture);
-    if (painter_) SDL_DestroyRenderer(painter_);
     if (paper_) SDL_FreeSurface(paper_);
 }
 
@@ -94,21 +94,15 @@ ShapeCache::Placed ShapeCache::get(const std::vector<SDL_Vertex>& vertices, cons
 
 SDL_Texture* ShapeCache::_rasterise(const std::vector<SDL_Vertex>& local, const std::vector<int>& indices, int width,
                                     int height) {
-    if (!paper_) {
-        paper_ = SDL_CreateRGBSurfaceWithFormat(0, MAX_SIDE, MAX_SIDE, 32, SDL_PIXELFORMAT_ARGB8888);
-        // The same rasteriser the screen uses, so the texture holds the coverage the shape would have.
-        painter_ = paper_ ? SDL_CreateSoftwareRenderer(paper_) : nullptr;
-        if (painter_) SDL_SetRenderDrawBlendMode(painter_, SDL_BLENDMODE_BLEND);
-    }
-    if (!painter_) return nullptr;
-    // The whole shape's area is cleared of the last one; the painter may have left a clip on
-    // the surface, which would hold the clearing to a smaller shape's area.
+    if (!paper_) paper_ = SDL_CreateRGBSurfaceWithFormat(0, MAX_SIDE, MAX_SIDE, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!paper_) return nullptr;
+    // The whole shape's area is cleared of the last one, then painted with the coverage the
+    // screen's own filling gives the shape.
     const SDL_Rect area{0, 0, width, height};
-    SDL_SetClipRect(paper_, nullptr);
     SDL_FillRect(paper_, &area, 0);
-    SDL_RenderGeometry(painter_, nullptr, local.data(), static_cast<int>(local.size()), indices.data(),
-                       static_cast<int>(indices.size()));
-    SDL_RenderFlush(painter_);
+    TriangleFiller::fill({static_cast<std::uint32_t*>(paper_->pixels), paper_->pitch / 4, paper_->w, paper_->h}, area,
+                         local.data(), static_cast<int>(local.size()), indices.data(),
+                         static_cast<int>(indices.size()));
     // Blending white onto clear darkens the fringe by its own alpha; the tint needs pure white.
     SDL_LockSurface(paper_);
     for (int y = 0; y < height; ++y) {

@@ -66,9 +66,8 @@ private:
     std::shared_ptr<RenderDevice> device_;
     std::unordered_map<std::string, Entry> entries_;
     std::unordered_map<std::size_t, std::uint64_t> seen_;  // hashes of meshes seen once, and when
-    // One surface with its own software renderer, where every shape is painted.
+    // One surface where every shape is painted.
     SDL_Surface* paper_ = nullptr;
-    SDL_Renderer* painter_ = nullptr;
     std::vector<SDL_Vertex> local_;
     std::string key_;
     std::uint64_t frame_ = 0;

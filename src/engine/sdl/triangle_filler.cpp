@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -30,10 +34,6 @@ bool keeps_ties(const Point& a, const Point& b, bool clockwise) {
     return (a.y == b.y && b.x < a.x) || a.y < b.y;
 }
 
-std::int64_t floor_div(std::int64_t a, std::int64_t b) {  // b > 0
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
 // Source over destination with straight alpha, as SDL blends a pixel (the red and blue channels
 // side by side in one multiply).
 inline void blend(std::uint32_t& d, std::uint32_t rgb, std::uint32_t a) {
@@ -49,6 +49,37 @@ inline void blend(std::uint32_t& d, std::uint32_t rgb, std::uint32_t a) {
     g = (g + ((((rgb & 0xff00u) - g) * a) >> 8)) & 0xff00u;
     const std::uint32_t da = dst >> 24;
     d = rb | g | ((a + ((da * (a ^ 0xffu)) >> 8)) << 24);
+}
+
+// A run of pixels under one colour: the same arithmetic as `blend`, four pixels at a time where
+// the CPU has the vector instructions.
+void blend_run(std::uint32_t* d, std::int64_t count, std::uint32_t rgb, std::uint32_t a) {
+    if (a == 0 || count <= 0) return;
+    if (a >= 255) {
+        std::fill(d, d + count, 0xff000000u | rgb);
+        return;
+    }
+    std::int64_t i = 0;
+#if defined(__SSE2__)
+    // Per channel (d * (256 - a) + s * a) >> 8, and for alpha (d * (255 - a) + a * 256) >> 8: each
+    // sum stays below 65536, so sixteen-bit lanes hold it.
+    const auto lane = [](std::uint32_t b, std::uint32_t g, std::uint32_t r, std::uint32_t al) {
+        return _mm_setr_epi16(static_cast<short>(b), static_cast<short>(g), static_cast<short>(r),
+                              static_cast<short>(al), static_cast<short>(b), static_cast<short>(g),
+                              static_cast<short>(r), static_cast<short>(al));
+    };
+    const __m128i keep = lane(256 - a, 256 - a, 256 - a, 255 - a);
+    const __m128i add = lane((rgb & 255u) * a, ((rgb >> 8) & 255u) * a, ((rgb >> 16) & 255u) * a, a * 256);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= count; i += 4) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i lo = _mm_unpacklo_epi8(px, zero), hi = _mm_unpackhi_epi8(px, zero);
+        lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(lo, keep), add), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(hi, keep), add), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < count; ++i) blend(d[i], rgb, a);
 }
 
 void fill_one(const TriangleFiller::Target& target, const SDL_Rect& clip, const SDL_Vertex& v0, const SDL_Vertex& v1,
@@ -81,6 +112,8 @@ void fill_one(const TriangleFiller::Target& target, const SDL_Rect& clip, const 
         step_y[i] = sign * (b.x - a.x) * 2;
         bias[i] = keeps_ties(a, b, clockwise) ? 0 : -1;
     }
+    double inv_step[3];
+    for (int i = 0; i < 3; ++i) inv_step[i] = step_x[i] != 0 ? 1.0 / static_cast<double>(step_x[i]) : 0.0;
 
     const SDL_Color c[3] = {v0.color, v1.color, v2.color};
     const auto same = [](SDL_Color p, SDL_Color q) { return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a; };
@@ -100,34 +133,52 @@ void fill_one(const TriangleFiller::Target& target, const SDL_Rect& clip, const 
                 static_cast<double>(w2) * ch(c[2])) *
                inv_area;
     };
+    // Colours are linear across the triangle: their value at the row's first pixel and their
+    // steps along a row and down a column.
     float step[4];
-    for (int k = 0; k < 4; ++k) step[k] = static_cast<float>(channel(step_x[0], step_x[1], step_x[2], k));
+    double value_row[4], step_row[4];
+    for (int k = 0; k < 4; ++k) {
+        step[k] = static_cast<float>(channel(step_x[0], step_x[1], step_x[2], k));
+        value_row[k] = channel(w_row[0], w_row[1], w_row[2], k);
+        step_row[k] = channel(step_y[0], step_y[1], step_y[2], k);
+    }
     const std::uint32_t flat_rgb =
         (static_cast<std::uint32_t>(c[0].r) << 16) | (static_cast<std::uint32_t>(c[0].g) << 8) | c[0].b;
 
     for (std::int64_t y = top; y <= bottom; ++y) {
         // The span of the row inside all three edges.
-        std::int64_t lo = 0, hi = right - left;
+        const std::int64_t last = right - left;
+        std::int64_t lo = 0, hi = last;
         for (int i = 0; i < 3 && lo <= hi; ++i) {
             const std::int64_t w = w_row[i] + bias[i];
-            if (step_x[i] > 0) {
-                lo = std::max(lo, -floor_div(w, step_x[i]));
-            } else if (step_x[i] < 0) {
-                hi = std::min(hi, floor_div(w, -step_x[i]));
-            } else if (w < 0) {
-                hi = -1;
+            const std::int64_t st = step_x[i];
+            if (st == 0) {
+                if (w < 0) hi = -1;
+                continue;
+            }
+            // The crossing from a reciprocal, then made exact on the whole-number values (a
+            // division per edge and row would cost more than the row's pixels).
+            const double cut = std::clamp(-static_cast<double>(w) * inv_step[i], -2.0, static_cast<double>(last) + 2.0);
+            std::int64_t k = static_cast<std::int64_t>(cut);  // near enough: made exact below
+            if (st > 0) {
+                // The first k with w + st * k >= 0 (past the row's end: none).
+                while (k <= last && w + st * k < 0) ++k;
+                while (k > lo && w + st * (k - 1) >= 0) --k;
+                lo = std::max(lo, k);
+            } else {
+                // The last k with w + st * k >= 0 (before the row's start: none).
+                while (k >= 0 && w + st * k < 0) --k;
+                while (k < hi && w + st * (k + 1) >= 0) ++k;
+                hi = std::min(hi, k);
             }
         }
         if (lo <= hi) {
             std::uint32_t* row = target.pixels + y * target.pitch + left;
             if (uniform) {
-                for (std::int64_t x = lo; x <= hi; ++x) blend(row[x], flat_rgb, c[0].a);
+                blend_run(row + lo, hi - lo + 1, flat_rgb, c[0].a);
             } else {
                 float value[4];
-                for (int k = 0; k < 4; ++k) {
-                    value[k] = static_cast<float>(channel(w_row[0] + step_x[0] * lo, w_row[1] + step_x[1] * lo,
-                                                          w_row[2] + step_x[2] * lo, k));
-                }
+                for (int k = 0; k < 4; ++k) value[k] = static_cast<float>(value_row[k] + static_cast<double>(lo) * step[k]);
                 for (std::int64_t x = lo; x <= hi; ++x) {
                     const auto at = [&](int k) {
                         return static_cast<std::uint32_t>(std::clamp(value[k], 0.0f, 255.0f));
@@ -138,6 +189,7 @@ void fill_one(const TriangleFiller::Target& target, const SDL_Rect& clip, const 
             }
         }
         for (int i = 0; i < 3; ++i) w_row[i] += step_y[i];
+        for (int k = 0; k < 4; ++k) value_row[k] += step_row[k];
     }
 }
 
