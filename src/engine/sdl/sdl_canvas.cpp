@@ -57,9 +57,11 @@ void SdlCanvas::set_software_caching(bool on) {
     if (on && device_) {
         shape_cache_ = std::make_unique<ShapeCache>(device_);
         copy_cache_ = std::make_unique<CopyCache>(device_);
+        texture_pixels_ = std::make_unique<TexturePixels>(device_);
     } else {
         shape_cache_.reset();
         copy_cache_.reset();
+        texture_pixels_.reset();
     }
 }
 
@@ -75,6 +77,7 @@ void SdlCanvas::begin_frame(const Transform2D& view, Color clear_color) {
     stats_ = {};
     if (shape_cache_) shape_cache_->next_frame();
     if (copy_cache_) copy_cache_->next_frame();
+    if (texture_pixels_) texture_pixels_->next_frame();
     SDL_Renderer* r = device_->renderer();
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawColor(r, channel(clear_color.r), channel(clear_color.g), channel(clear_color.b),
@@ -102,6 +105,7 @@ void SdlCanvas::_use(SDL_Texture* texture, const std::shared_ptr<SdlTexture>& ow
         _flush();
         batch_texture_ = texture;
         batch_copies_ = copies;
+        batch_serial_ = 0;
     }
     if (owner) batch_owner_ = owner;
 }
@@ -125,7 +129,7 @@ void SdlCanvas::_flush() {
     }
     copies_.clear();
     if (!indices_.empty()) {
-        if (batch_texture_ || !_fill_on_surface()) {
+        if (!_fill_on_surface()) {
             SDL_RenderGeometry(device_->renderer(), batch_texture_, vertices_.data(),
                                static_cast<int>(vertices_.size()), indices_.data(), static_cast<int>(indices_.size()));
         }
@@ -139,6 +143,17 @@ void SdlCanvas::_flush() {
 bool SdlCanvas::_fill_on_surface() {
     SDL_Surface* surface = shape_cache_ ? device_->software_surface() : nullptr;
     if (!surface) return false;
+    // The texels of a textured batch, in memory; blending other than over (or none) is SDL's.
+    const SDL_Surface* texels = nullptr;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    if (batch_texture_) {
+        if (!texture_pixels_ || batch_serial_ == 0 || SDL_GetTextureBlendMode(batch_texture_, &mode) != 0 ||
+            (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_NONE)) {
+            return false;
+        }
+        texels = texture_pixels_->get(batch_serial_, batch_texture_);
+        if (!texels) return false;
+    }
     // What the renderer holds back goes first: it lies under these triangles.
     SDL_RenderFlush(device_->renderer());
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
@@ -147,8 +162,15 @@ bool SdlCanvas::_fill_on_surface() {
     if (clip.w > 0 && clip.h > 0) {
         const TriangleFiller::Target target{static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4,
                                             surface->w, surface->h};
-        TriangleFiller::fill(target, clip, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                             static_cast<int>(indices_.size()));
+        const int vertex_count = static_cast<int>(vertices_.size()), index_count = static_cast<int>(indices_.size());
+        if (texels) {
+            const TriangleFiller::Source source{static_cast<const std::uint32_t*>(texels->pixels), texels->pitch / 4,
+                                                texels->w, texels->h};
+            TriangleFiller::fill_textured(target, clip, source, mode == SDL_BLENDMODE_BLEND, vertices_.data(),
+                                          vertex_count, indices_.data(), index_count);
+        } else {
+            TriangleFiller::fill(target, clip, vertices_.data(), vertex_count, indices_.data(), index_count);
+        }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return true;
@@ -286,6 +308,7 @@ void SdlCanvas::draw_textured_polygon(const std::vector<Vector2>& points, const 
         }
     }
     _use(raster, sdl);
+    batch_serial_ = sdl->serial(raster);
     GeometryBuilder(vertices_, indices_, feather_).textured_polygon(points, normalised, combined_, _color(color));
 }
 
@@ -372,6 +395,7 @@ void SdlCanvas::_textured_rect(SDL_Texture* raster, const std::shared_ptr<SdlTex
     if (batch_copies_ && _copy(dest, uv0, uv1, color, serial)) return;
     if (batch_copies_ && _turned_copy(dest, uv0, uv1, color, serial)) return;
     _use(raster, owner, false);
+    batch_serial_ = serial;
     const Vector2 corners[4] = {dest.position, {dest.end().x, dest.position.y}, dest.end(),
                                 {dest.position.x, dest.end().y}};
     const Vector2 uvs[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};

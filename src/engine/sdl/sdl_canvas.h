@@ -10,6 +10,7 @@
 #include "engine/sdl/render_device.h"
 #include "engine/sdl/shape_cache.h"
 #include "engine/sdl/sdl_texture.h"
+#include "engine/sdl/texture_pixels.h"
 
 namespace engine {
 
@@ -113,8 +114,9 @@ private:
     // Adds a copy to the batch, from a CopyCache texture where one holds it as it would be drawn.
     void _add_copy(const SDL_Rect& source, const SDL_FRect& place, SDL_Color color, std::uint64_t serial);
     void _flush();
-    // Fills the batch's untextured triangles straight into the software renderer's pixels;
-    // false where they cannot be reached (the renderer draws them then).
+    // Fills the batch's triangles straight into the software renderer's pixels, textured from
+    // the batch texture's pixels in memory; false where either cannot be reached (the renderer
+    // draws them then).
     bool _fill_on_surface();
     void _apply_clip();
     // A quad of `raster` (kept alive by `owner`): a copy where it can be one, else two triangles.
@@ -136,10 +138,12 @@ private:
     bool batch_copies_ = false;
     SDL_Texture* batch_texture_ = nullptr;
     std::shared_ptr<SdlTexture> batch_owner_;  // keeps the batch's texture alive until the flush
+    std::uint64_t batch_serial_ = 0;           // names the pixels of a textured triangle batch
     std::vector<SDL_Rect> clips_;
     Stats stats_;
     std::unique_ptr<ShapeCache> shape_cache_;
     std::unique_ptr<CopyCache> copy_cache_;
+    std::unique_ptr<TexturePixels> texture_pixels_;
     std::vector<SDL_Vertex> shape_vertices_;
     std::vector<int> shape_indices_;
     std::vector<DrawnQuad>* quad_log_ = nullptr;

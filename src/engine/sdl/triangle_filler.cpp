@@ -82,9 +82,18 @@ void blend_run(std::uint32_t* d, std::int64_t count, std::uint32_t rgb, std::uin
     for (; i < count; ++i) blend(d[i], rgb, a);
 }
 
-void fill_one(const TriangleFiller::Target& target, const SDL_Rect& clip, const SDL_Vertex& v0, const SDL_Vertex& v1,
-              const SDL_Vertex& v2) {
-    const Point d0 = point_of(v0.position), d1 = point_of(v1.position), d2 = point_of(v2.position);
+// Edge values of a triangle at a pixel's centre: the one opposite each corner, which over the
+// area is that corner's weight there, and how they change a pixel across.
+struct Edges {
+    std::int64_t w[3];
+    std::int64_t step[3];
+    std::int64_t area;
+};
+
+// Walks the rows of a triangle within `clip` and hands each run of pixel centres inside it to
+// `span(y, x, count, edges)`, the edges taken at its first pixel.
+template <typename Span>
+void walk(const Point& d0, const Point& d1, const Point& d2, const SDL_Rect& clip, Span&& span) {
     std::int64_t area = cross(d0, d1, d2.x, d2.y);
     if (area == 0) return;
     const bool clockwise = area > 0;
@@ -104,6 +113,7 @@ void fill_one(const TriangleFiller::Target& target, const SDL_Rect& clip, const 
     const Point* edge_from[3] = {&d1, &d2, &d0};
     const Point* edge_to[3] = {&d2, &d0, &d1};
     std::int64_t w_row[3], step_x[3], step_y[3], bias[3];
+    double inv_step[3];
     for (int i = 0; i < 3; ++i) {
         const Point& a = *edge_from[i];
         const Point& b = *edge_to[i];
@@ -111,43 +121,12 @@ void fill_one(const TriangleFiller::Target& target, const SDL_Rect& clip, const 
         step_x[i] = sign * -(b.y - a.y) * 2;
         step_y[i] = sign * (b.x - a.x) * 2;
         bias[i] = keeps_ties(a, b, clockwise) ? 0 : -1;
+        inv_step[i] = step_x[i] != 0 ? 1.0 / static_cast<double>(step_x[i]) : 0.0;
     }
-    double inv_step[3];
-    for (int i = 0; i < 3; ++i) inv_step[i] = step_x[i] != 0 ? 1.0 / static_cast<double>(step_x[i]) : 0.0;
 
-    const SDL_Color c[3] = {v0.color, v1.color, v2.color};
-    const auto same = [](SDL_Color p, SDL_Color q) { return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a; };
-    const bool uniform = same(c[0], c[1]) && same(c[1], c[2]);
-    // A vertex's weight at a sample is the edge value opposite it, over the area.
-    const double inv_area = 1.0 / static_cast<double>(area);
-    auto channel = [&](std::int64_t w0, std::int64_t w1, std::int64_t w2, int k) {
-        const auto ch = [&](const SDL_Color& col) {
-            switch (k) {
-                case 0: return col.r;
-                case 1: return col.g;
-                case 2: return col.b;
-                default: return col.a;
-            }
-        };
-        return (static_cast<double>(w0) * ch(c[0]) + static_cast<double>(w1) * ch(c[1]) +
-                static_cast<double>(w2) * ch(c[2])) *
-               inv_area;
-    };
-    // Colours are linear across the triangle: their value at the row's first pixel and their
-    // steps along a row and down a column.
-    float step[4];
-    double value_row[4], step_row[4];
-    for (int k = 0; k < 4; ++k) {
-        step[k] = static_cast<float>(channel(step_x[0], step_x[1], step_x[2], k));
-        value_row[k] = channel(w_row[0], w_row[1], w_row[2], k);
-        step_row[k] = channel(step_y[0], step_y[1], step_y[2], k);
-    }
-    const std::uint32_t flat_rgb =
-        (static_cast<std::uint32_t>(c[0].r) << 16) | (static_cast<std::uint32_t>(c[0].g) << 8) | c[0].b;
-
+    const std::int64_t last = right - left;
     for (std::int64_t y = top; y <= bottom; ++y) {
         // The span of the row inside all three edges.
-        const std::int64_t last = right - left;
         std::int64_t lo = 0, hi = last;
         for (int i = 0; i < 3 && lo <= hi; ++i) {
             const std::int64_t w = w_row[i] + bias[i];
@@ -159,7 +138,7 @@ void fill_one(const TriangleFiller::Target& target, const SDL_Rect& clip, const 
             // The crossing from a reciprocal, then made exact on the whole-number values (a
             // division per edge and row would cost more than the row's pixels).
             const double cut = std::clamp(-static_cast<double>(w) * inv_step[i], -2.0, static_cast<double>(last) + 2.0);
-            std::int64_t k = static_cast<std::int64_t>(cut);  // near enough: made exact below
+            std::int64_t k = static_cast<std::int64_t>(cut);
             if (st > 0) {
                 // The first k with w + st * k >= 0 (past the row's end: none).
                 while (k <= last && w + st * k < 0) ++k;
@@ -173,24 +152,176 @@ void fill_one(const TriangleFiller::Target& target, const SDL_Rect& clip, const 
             }
         }
         if (lo <= hi) {
-            std::uint32_t* row = target.pixels + y * target.pitch + left;
-            if (uniform) {
-                blend_run(row + lo, hi - lo + 1, flat_rgb, c[0].a);
-            } else {
-                float value[4];
-                for (int k = 0; k < 4; ++k) value[k] = static_cast<float>(value_row[k] + static_cast<double>(lo) * step[k]);
-                for (std::int64_t x = lo; x <= hi; ++x) {
-                    const auto at = [&](int k) {
-                        return static_cast<std::uint32_t>(std::clamp(value[k], 0.0f, 255.0f));
-                    };
-                    blend(row[x], (at(0) << 16) | (at(1) << 8) | at(2), at(3));
-                    for (int k = 0; k < 4; ++k) value[k] += step[k];
-                }
-            }
+            const Edges at{{w_row[0] + step_x[0] * lo, w_row[1] + step_x[1] * lo, w_row[2] + step_x[2] * lo},
+                           {step_x[0], step_x[1], step_x[2]},
+                           area};
+            span(y, left + lo, hi - lo + 1, at);
         }
         for (int i = 0; i < 3; ++i) w_row[i] += step_y[i];
-        for (int k = 0; k < 4; ++k) value_row[k] += step_row[k];
     }
+}
+
+bool same(SDL_Color p, SDL_Color q) { return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a; }
+
+std::uint32_t rgb_of(SDL_Color c) {
+    return (static_cast<std::uint32_t>(c.r) << 16) | (static_cast<std::uint32_t>(c.g) << 8) | c.b;
+}
+
+// A colour channel of the three corners, weighted by edge values over the area.
+struct Channels {
+    explicit Channels(const SDL_Color (&c)[3]) {
+        for (int i = 0; i < 3; ++i) {
+            value[i][0] = c[i].r;
+            value[i][1] = c[i].g;
+            value[i][2] = c[i].b;
+            value[i][3] = c[i].a;
+        }
+    }
+    double at(const std::int64_t (&w)[3], int k, double inv_area) const {
+        return (static_cast<double>(w[0]) * value[0][k] + static_cast<double>(w[1]) * value[1][k] +
+                static_cast<double>(w[2]) * value[2][k]) *
+               inv_area;
+    }
+    double value[3][4];
+};
+
+void fill_one(const TriangleFiller::Target& target, const SDL_Rect& clip, const SDL_Vertex& v0, const SDL_Vertex& v1,
+              const SDL_Vertex& v2) {
+    const SDL_Color c[3] = {v0.color, v1.color, v2.color};
+    const bool uniform = same(c[0], c[1]) && same(c[1], c[2]);
+    const Channels channels(c);
+    const std::uint32_t flat_rgb = rgb_of(c[0]);
+    walk(point_of(v0.position), point_of(v1.position), point_of(v2.position), clip,
+         [&](std::int64_t y, std::int64_t x, std::int64_t count, const Edges& e) {
+             std::uint32_t* row = target.pixels + y * target.pitch + x;
+             if (uniform) {
+                 blend_run(row, count, flat_rgb, c[0].a);
+                 return;
+             }
+             // Colours are linear along the row: their value at its first pixel and their step.
+             const double inv_area = 1.0 / static_cast<double>(e.area);
+             float value[4], step[4];
+             for (int k = 0; k < 4; ++k) {
+                 value[k] = static_cast<float>(channels.at(e.w, k, inv_area));
+                 step[k] = static_cast<float>(channels.at(e.step, k, inv_area));
+             }
+             for (std::int64_t i = 0; i < count; ++i) {
+                 const auto ch = [&](int k) { return static_cast<std::uint32_t>(std::clamp(value[k], 0.0f, 255.0f)); };
+                 blend(row[i], (ch(0) << 16) | (ch(1) << 8) | ch(2), ch(3));
+                 for (int k = 0; k < 4; ++k) value[k] += step[k];
+             }
+         });
+}
+
+// x / 255 for 0 <= x <= 65535, as the renderer's integer division gives it.
+inline std::uint32_t by_255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// A whole number n / d stepped by dn each pixel, kept as quotient and remainder (d > 0), so the
+// texel of each pixel comes without a division.
+struct Stepper {
+    Stepper(std::int64_t n, std::int64_t dn, std::int64_t d) : den(d) {
+        q = floor_div(n, d);
+        r = n - q * d;
+        dq = floor_div(dn, d);
+        dr = dn - dq * d;
+    }
+    static std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+    void next() {
+        q += dq;
+        r += dr;
+        if (r >= den) {
+            r -= den;
+            ++q;
+        }
+    }
+    std::int64_t q, r, dq, dr, den;
+};
+
+void fill_one_textured(const TriangleFiller::Target& target, const SDL_Rect& clip,
+                       const TriangleFiller::Source& source, bool blended, const SDL_Vertex& v0, const SDL_Vertex& v1,
+                       const SDL_Vertex& v2) {
+    const SDL_Vertex* v[3] = {&v0, &v1, &v2};
+    // Texel corners as the renderer takes them: cut to whole texels, and one texel in from the
+    // far side of their extent (a coordinate of 1 names the texel past the last).
+    std::int64_t s[3][2];
+    for (int i = 0; i < 3; ++i) {
+        const float u = v[i]->tex_coord.x * static_cast<float>(source.width);
+        const float t = v[i]->tex_coord.y * static_cast<float>(source.height);
+        s[i][0] = static_cast<std::int64_t>(std::clamp(u, -FAR, FAR));
+        s[i][1] = static_cast<std::int64_t>(std::clamp(t, -FAR, FAR));
+    }
+    for (int axis = 0; axis < 2; ++axis) {
+        const std::int64_t low = std::min({s[0][axis], s[1][axis], s[2][axis]});
+        const std::int64_t high = std::max({s[0][axis], s[1][axis], s[2][axis]});
+        if (high > low) {
+            for (auto& corner : s) {
+                if (corner[axis] == high) --corner[axis];
+            }
+        }
+    }
+    const SDL_Color c[3] = {v0.color, v1.color, v2.color};
+    const bool uniform = same(c[0], c[1]) && same(c[1], c[2]);
+    bool tint_rgb = false, tint_alpha = false;
+    for (const SDL_Color& col : c) {
+        tint_rgb = tint_rgb || col.r != 255 || col.g != 255 || col.b != 255;
+        tint_alpha = tint_alpha || col.a != 255;
+    }
+    const Channels channels(c);
+    walk(point_of(v0.position), point_of(v1.position), point_of(v2.position), clip,
+         [&](std::int64_t y, std::int64_t x, std::int64_t count, const Edges& e) {
+             std::uint32_t* row = target.pixels + y * target.pitch + x;
+             // The texel: corner 2 plus the others' differences weighted by their edge values.
+             const auto along = [&](int axis, const std::int64_t (&w)[3], bool with_base) {
+                 return w[0] * (s[0][axis] - s[2][axis]) + w[1] * (s[1][axis] - s[2][axis]) +
+                        (with_base ? s[2][axis] * e.area : 0);
+             };
+             Stepper tx(along(0, e.w, true), along(0, e.step, false), e.area);
+             Stepper ty(along(1, e.w, true), along(1, e.step, false), e.area);
+             const double inv_area = 1.0 / static_cast<double>(e.area);
+             float value[4] = {static_cast<float>(c[0].r), static_cast<float>(c[0].g), static_cast<float>(c[0].b),
+                               static_cast<float>(c[0].a)};
+             float step[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+             if (!uniform) {
+                 for (int k = 0; k < 4; ++k) {
+                     value[k] = static_cast<float>(channels.at(e.w, k, inv_area));
+                     step[k] = static_cast<float>(channels.at(e.step, k, inv_area));
+                 }
+             }
+             for (std::int64_t i = 0; i < count; ++i) {
+                 const std::int64_t sx = std::clamp<std::int64_t>(tx.q, 0, source.width - 1);
+                 const std::int64_t sy = std::clamp<std::int64_t>(ty.q, 0, source.height - 1);
+                 const std::uint32_t texel = source.pixels[sy * source.pitch + sx];
+                 std::uint32_t sr = (texel >> 16) & 255u, sg = (texel >> 8) & 255u, sb = texel & 255u,
+                               sa = texel >> 24;
+                 if (tint_rgb || tint_alpha) {
+                     const auto ch = [&](int k) {
+                         return static_cast<std::uint32_t>(std::clamp(value[k], 0.0f, 255.0f));
+                     };
+                     if (tint_rgb) {
+                         sr = by_255(sr * ch(0));
+                         sg = by_255(sg * ch(1));
+                         sb = by_255(sb * ch(2));
+                     }
+                     if (tint_alpha) sa = by_255(sa * ch(3));
+                 }
+                 if (!blended) {
+                     row[i] = (sa << 24) | (sr << 16) | (sg << 8) | sb;
+                 } else if (sa == 255) {
+                     row[i] = 0xff000000u | (sr << 16) | (sg << 8) | sb;
+                 } else if (sa != 0) {
+                     // Straight alpha made premultiplied, then over what is there.
+                     const std::uint32_t d = row[i], keep = 255 - sa;
+                     const std::uint32_t r = by_255(sr * sa) + by_255(keep * ((d >> 16) & 255u));
+                     const std::uint32_t g = by_255(sg * sa) + by_255(keep * ((d >> 8) & 255u));
+                     const std::uint32_t b = by_255(sb * sa) + by_255(keep * (d & 255u));
+                     const std::uint32_t a = sa + by_255(keep * (d >> 24));
+                     row[i] = (a << 24) | (r << 16) | (g << 8) | b;
+                 }
+                 tx.next();
+                 ty.next();
+                 for (int k = 0; k < 4; ++k) value[k] += step[k];
+             }
+         });
 }
 
 }  // namespace
@@ -204,6 +335,21 @@ void TriangleFiller::fill(const Target& target, const SDL_Rect& clip, const SDL_
         const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
         if (a < 0 || b < 0 || c < 0 || a >= vertex_count || b >= vertex_count || c >= vertex_count) return;
         fill_one(target, within, vertices[a], vertices[b], vertices[c]);
+    }
+}
+
+void TriangleFiller::fill_textured(const Target& target, const SDL_Rect& clip, const Source& source, bool blended,
+                                   const SDL_Vertex* vertices, int vertex_count, const int* indices, int index_count) {
+    SDL_Rect bounds{0, 0, target.width, target.height};
+    SDL_Rect within{};
+    if (!target.pixels || !source.pixels || source.width <= 0 || source.height <= 0 ||
+        !SDL_IntersectRect(&bounds, &clip, &within)) {
+        return;
+    }
+    for (int i = 0; i + 2 < index_count; i += 3) {
+        const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= vertex_count || b >= vertex_count || c >= vertex_count) return;
+        fill_one_textured(target, within, source, blended, vertices[a], vertices[b], vertices[c]);
     }
 }
 

@@ -31,7 +31,9 @@ int channel_of(std::uint32_t p, int k) { return static_cast<int>((p >> (8 * k)) 
 
 // Triangles drawn by SDL's software renderer and by the filler on the same background: the same
 // pixels are touched, and their colours agree within two steps.
-void expect_same_as_renderer(const std::vector<SDL_Vertex>& triangle, const SDL_Rect* clip, const char* what) {
+// With `picture`, the triangles show it (blended, or copied when `blended` is false).
+void expect_same_as_renderer(const std::vector<SDL_Vertex>& triangle, const SDL_Rect* clip, const char* what,
+                             SDL_Surface* picture = nullptr, bool blended = true) {
     SDL_Surface* by_sdl = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* by_us = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_TRUE(by_sdl && by_us);
@@ -41,14 +43,24 @@ void expect_same_as_renderer(const std::vector<SDL_Vertex>& triangle, const SDL_
     ASSERT_TRUE(r);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     if (clip) SDL_RenderSetClipRect(r, clip);
-    SDL_RenderGeometry(r, nullptr, triangle.data(), static_cast<int>(triangle.size()), nullptr, 0);
+    SDL_Texture* texture = picture ? SDL_CreateTextureFromSurface(r, picture) : nullptr;
+    if (texture) SDL_SetTextureBlendMode(texture, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(r, texture, triangle.data(), static_cast<int>(triangle.size()), nullptr, 0);
     SDL_RenderFlush(r);
     std::vector<int> indices(triangle.size());
     for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<int>(i);
     const SDL_Rect whole{0, 0, W, H};
-    TriangleFiller::fill({static_cast<std::uint32_t*>(by_us->pixels), by_us->pitch / 4, W, H}, clip ? *clip : whole,
-                         triangle.data(), static_cast<int>(triangle.size()), indices.data(),
-                         static_cast<int>(indices.size()));
+    const TriangleFiller::Target target{static_cast<std::uint32_t*>(by_us->pixels), by_us->pitch / 4, W, H};
+    if (picture) {
+        const TriangleFiller::Source source{static_cast<const std::uint32_t*>(picture->pixels), picture->pitch / 4,
+                                            picture->w, picture->h};
+        TriangleFiller::fill_textured(target, clip ? *clip : whole, source, blended, triangle.data(),
+                                      static_cast<int>(triangle.size()), indices.data(),
+                                      static_cast<int>(indices.size()));
+    } else {
+        TriangleFiller::fill(target, clip ? *clip : whole, triangle.data(), static_cast<int>(triangle.size()),
+                             indices.data(), static_cast<int>(indices.size()));
+    }
     SDL_Surface* background = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
     paint_background(background);
     int coverage_mismatches = 0, worst = 0;
@@ -69,13 +81,14 @@ void expect_same_as_renderer(const std::vector<SDL_Vertex>& triangle, const SDL_
     }
     EXPECT_EQ(coverage_mismatches, 0) << what;
     EXPECT_LE(worst, 2) << what;
+    if (texture) SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(by_sdl);
     SDL_FreeSurface(by_us);
     SDL_FreeSurface(background);
 }
 
-SDL_Vertex vertex(float x, float y, SDL_Color c) { return {{x, y}, c, {0.0f, 0.0f}}; }
+SDL_Vertex vertex(float x, float y, SDL_Color c, float u = 0.0f, float v = 0.0f) { return {{x, y}, c, {u, v}}; }
 
 TEST(TriangleFiller, FillsThePixelsTheSoftwareRendererFillsWithItsColours) {
     testing::ensure_headless();
@@ -121,6 +134,50 @@ TEST(TriangleFiller, FillsThePixelsTheSoftwareRendererFillsWithItsColours) {
         expect_same_as_renderer(triangle, nullptr, flat ? "a random flat triangle" : "a random triangle");
         if (HasFailure()) break;
     }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(TriangleFiller, TexturedTrianglesShowTheTexelsTheSoftwareRendererShows) {
+    testing::ensure_headless();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    // A picture of 37 by 23 texels, no two neighbours alike, alphas from clear to opaque.
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 37, 23, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(picture);
+    for (int y = 0; y < picture->h; ++y) {
+        for (int x = 0; x < picture->w; ++x) {
+            const std::uint32_t a = static_cast<std::uint32_t>(x % 4 == 0 ? 255 : x % 4 == 1 ? 0 : (x * 40 + y * 9) % 256);
+            static_cast<std::uint32_t*>(picture->pixels)[y * (picture->pitch / 4) + x] =
+                (a << 24) | (static_cast<std::uint32_t>(x * 7) << 16) | (static_cast<std::uint32_t>(y * 11) << 8) |
+                static_cast<std::uint32_t>((x * y) % 256);
+        }
+    }
+    const SDL_Color white{255, 255, 255, 255}, faded{255, 255, 255, 120}, tinted{200, 90, 30, 255};
+    expect_same_as_renderer({vertex(5, 5, white, 0, 0), vertex(100, 8, white, 1, 0), vertex(20, 85, white, 0, 1)},
+                            nullptr, "a picture's corner", picture);
+    expect_same_as_renderer({vertex(5, 5, white, 0, 0), vertex(100, 8, white, 1, 0), vertex(20, 85, white, 0, 1)},
+                            nullptr, "copied unblended", picture, false);
+    expect_same_as_renderer({vertex(110, 5, faded, 1, 0), vertex(10, 30, tinted, 0, 0.3f), vertex(60, 88, white, 0.5f, 1)},
+                            nullptr, "tinted and faded across", picture);
+    // A quad a little turned (SDL draws an upright one as a copy of its own, not as triangles).
+    const SDL_Rect clip{30, 20, 50, 40};
+    expect_same_as_renderer({vertex(2, 0, tinted, 0, 0), vertex(119, 3, tinted, 1, 0), vertex(116, 89, tinted, 1, 1),
+                             vertex(2, 0, tinted, 0, 0), vertex(116, 89, tinted, 1, 1), vertex(0, 86, tinted, 0, 1)},
+                            &clip, "a turned quad, tinted and clipped", picture);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> x(-20.0f, W + 20.0f), y(-20.0f, H + 20.0f), uv(0.0f, 1.0f);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int i = 0; i < 200; ++i) {
+        std::vector<SDL_Vertex> triangle;
+        for (int k = 0; k < 3; ++k) {
+            const SDL_Color c = i % 3 == 0 ? white
+                                           : SDL_Color{static_cast<Uint8>(byte(random)), static_cast<Uint8>(byte(random)),
+                                                       static_cast<Uint8>(byte(random)), static_cast<Uint8>(byte(random))};
+            triangle.push_back(vertex(x(random), y(random), c, uv(random), uv(random)));
+        }
+        expect_same_as_renderer(triangle, nullptr, "a random textured triangle", picture, i % 5 != 0);
+        if (HasFailure()) break;
+    }
+    SDL_FreeSurface(picture);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

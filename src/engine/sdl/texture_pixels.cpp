@@ -1,0 +1,91 @@
+#include "engine/sdl/texture_pixels.h"
+
+#include <SDL.h>
+
+namespace engine {
+
+TexturePixels::TexturePixels(std::shared_ptr<RenderDevice> device) : device_(std::move(device)) {}
+
+TexturePixels::~TexturePixels() {
+    for (auto& [serial, entry] : entries_) SDL_FreeSurface(entry.pixels);
+}
+
+const SDL_Surface* TexturePixels::get(std::uint64_t serial, SDL_Texture* texture) {
+    if (serial == 0 || !texture || !device_ || !device_->renderer()) return nullptr;
+    const auto found = entries_.find(serial);
+    if (found != entries_.end()) {
+        found->second.last_frame = frame_;
+        return found->second.pixels;
+    }
+    int width = 0, height = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0 || width <= 0 || height <= 0 ||
+        width > MAX_SIDE || height > MAX_SIDE) {
+        return nullptr;
+    }
+    const std::size_t adds = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (bytes_ + adds > MAX_BYTES) return nullptr;
+    SDL_Surface* pixels = _read(texture, width, height);
+    if (!pixels) return nullptr;
+    bytes_ += adds;
+    entries_.emplace(serial, Entry{pixels, frame_});
+    return pixels;
+}
+
+SDL_Surface* TexturePixels::_read(SDL_Texture* texture, int width, int height) {
+    SDL_Renderer* renderer = device_->renderer();
+    SDL_Texture* paper = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!paper || !pixels) {
+        if (paper) SDL_DestroyTexture(paper);
+        if (pixels) SDL_FreeSurface(pixels);
+        return nullptr;
+    }
+    // What the renderer is drawing on, and the texture's settings, return as they were (a change
+    // of target drops the clip).
+    SDL_Texture* target = SDL_GetRenderTarget(renderer);
+    SDL_Rect clip{};
+    const bool clipped = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
+    SDL_RenderGetClipRect(renderer, &clip);
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a);
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture, &mode);
+    Uint8 mod_r = 255, mod_g = 255, mod_b = 255, mod_a = 255;
+    SDL_GetTextureColorMod(texture, &mod_r, &mod_g, &mod_b);
+    SDL_GetTextureAlphaMod(texture, &mod_a);
+    bool read = SDL_SetRenderTarget(renderer, paper) == 0;
+    if (read) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        read = SDL_RenderCopy(renderer, texture, nullptr, nullptr) == 0 &&
+               SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch) == 0;
+        SDL_SetTextureBlendMode(texture, mode);
+        SDL_SetTextureColorMod(texture, mod_r, mod_g, mod_b);
+        SDL_SetTextureAlphaMod(texture, mod_a);
+    }
+    SDL_SetRenderTarget(renderer, target);
+    SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
+    SDL_SetRenderDrawColor(renderer, r, g, b, a);
+    SDL_DestroyTexture(paper);
+    if (!read) {
+        SDL_FreeSurface(pixels);
+        return nullptr;
+    }
+    return pixels;
+}
+
+void TexturePixels::next_frame() {
+    ++frame_;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (frame_ - it->second.last_frame > MAX_IDLE_FRAMES) {
+            bytes_ -= static_cast<std::size_t>(it->second.pixels->w) * static_cast<std::size_t>(it->second.pixels->h) * 4;
+            SDL_FreeSurface(it->second.pixels);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine
