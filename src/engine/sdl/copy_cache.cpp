@@ -8,6 +8,8 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/sdl/triangle_filler.h"
+
 namespace engine {
 
 namespace {
@@ -57,7 +59,8 @@ std::size_t CopyCache::KeyHash::operator()(const Key& key) const {
     return static_cast<std::size_t>(h);
 }
 
-CopyCache::CopyCache(std::shared_ptr<RenderDevice> device) : device_(std::move(device)) {}
+CopyCache::CopyCache(std::shared_ptr<RenderDevice> device, TexturePixels* pixels)
+    : device_(std::move(device)), pixels_(pixels) {}
 
 CopyCache::~CopyCache() {
     for (auto& [key, entry] : entries_) SDL_DestroyTexture(entry.texture);
@@ -87,7 +90,7 @@ SDL_Texture* CopyCache::get(std::uint64_t serial, SDL_Texture* texture, const SD
     const std::size_t adds = static_cast<std::size_t>(box_width) * static_cast<std::size_t>(box_height) * 4;
     if (made_this_frame_ >= MAX_MADE_PER_FRAME || bytes_ + adds > MAX_BYTES) return nullptr;
     seen_.erase(seen);
-    SDL_Texture* made = _make(texture, source, width, height, kept, turn);
+    SDL_Texture* made = _make(serial, texture, source, width, height, kept, turn);
     if (!made) return nullptr;
     ++made_this_frame_;
     bytes_ += adds;
@@ -95,12 +98,51 @@ SDL_Texture* CopyCache::get(std::uint64_t serial, SDL_Texture* texture, const SD
     return made;
 }
 
-SDL_Texture* CopyCache::_make(SDL_Texture* texture, const SDL_Rect& source, int width, int height, SDL_Color tint,
-                              int turn) {
+SDL_Texture* CopyCache::_fill_turned(std::uint64_t serial, SDL_Texture* texture, const SDL_Vertex (&corners)[4],
+                                     int box_width, int box_height) {
+    const SDL_Surface* texels = pixels_ ? pixels_->get(serial, texture) : nullptr;
+    if (!texels) return nullptr;
+    SDL_Surface* paper = SDL_CreateRGBSurfaceWithFormat(0, box_width, box_height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!paper) return nullptr;
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    TriangleFiller::fill_textured({static_cast<std::uint32_t*>(paper->pixels), paper->pitch / 4, paper->w, paper->h},
+                                  {0, 0, paper->w, paper->h},
+                                  {static_cast<const std::uint32_t*>(texels->pixels), texels->pitch / 4, texels->w,
+                                   texels->h},
+                                  false, corners, 4, indices, 6);
+    SDL_Texture* made = SDL_CreateTextureFromSurface(device_->renderer(), paper);
+    SDL_FreeSurface(paper);
+    if (made) SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    return made;
+}
+
+SDL_Texture* CopyCache::_make(std::uint64_t serial, SDL_Texture* texture, const SDL_Rect& source, int width,
+                              int height, SDL_Color tint, int turn) {
     SDL_Renderer* renderer = device_->renderer();
     int box_width = 0, box_height = 0, texture_width = 0, texture_height = 0;
     turned_box(width, height, turn, box_width, box_height);
     if (SDL_QueryTexture(texture, nullptr, nullptr, &texture_width, &texture_height) != 0) return nullptr;
+    // A turned copy is two triangles turned about the box's centre, as the screen would fill them.
+    SDL_Vertex vertices[4];
+    if (turn != 0) {
+        const double a = 2.0 * std::numbers::pi * turn / TURNS;
+        const double c = std::cos(a), s = std::sin(a);
+        const double hw = width / 2.0, hh = height / 2.0;
+        const double cx = box_width / 2.0, cy = box_height / 2.0;
+        const double corners[4][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+        const float u0 = static_cast<float>(source.x) / static_cast<float>(texture_width);
+        const float v0 = static_cast<float>(source.y) / static_cast<float>(texture_height);
+        const float u1 = static_cast<float>(source.x + source.w) / static_cast<float>(texture_width);
+        const float v1 = static_cast<float>(source.y + source.h) / static_cast<float>(texture_height);
+        const SDL_FPoint uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+        for (int i = 0; i < 4; ++i) {
+            vertices[i].position = {static_cast<float>(cx + corners[i][0] * c - corners[i][1] * s),
+                                    static_cast<float>(cy + corners[i][0] * s + corners[i][1] * c)};
+            vertices[i].color = tint;
+            vertices[i].tex_coord = uvs[i];
+        }
+        if (SDL_Texture* filled = _fill_turned(serial, texture, vertices, box_width, box_height)) return filled;
+    }
     SDL_Texture* made =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, box_width, box_height);
     if (!made) return nullptr;
@@ -129,24 +171,6 @@ SDL_Texture* CopyCache::_make(SDL_Texture* texture, const SDL_Rect& source, int 
             SDL_SetTextureAlphaMod(texture, tint.a);
             drawn = SDL_RenderCopy(renderer, texture, &source, nullptr) == 0;
         } else {
-            // Two triangles turned about the box's centre, as the screen would rasterise them.
-            const double a = 2.0 * std::numbers::pi * turn / TURNS;
-            const double c = std::cos(a), s = std::sin(a);
-            const double hw = width / 2.0, hh = height / 2.0;
-            const double cx = box_width / 2.0, cy = box_height / 2.0;
-            const double corners[4][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
-            const float u0 = static_cast<float>(source.x) / static_cast<float>(texture_width);
-            const float v0 = static_cast<float>(source.y) / static_cast<float>(texture_height);
-            const float u1 = static_cast<float>(source.x + source.w) / static_cast<float>(texture_width);
-            const float v1 = static_cast<float>(source.y + source.h) / static_cast<float>(texture_height);
-            const SDL_FPoint uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-            SDL_Vertex vertices[4];
-            for (int i = 0; i < 4; ++i) {
-                vertices[i].position = {static_cast<float>(cx + corners[i][0] * c - corners[i][1] * s),
-                                        static_cast<float>(cy + corners[i][0] * s + corners[i][1] * c)};
-                vertices[i].color = tint;
-                vertices[i].tex_coord = uvs[i];
-            }
             const int indices[6] = {0, 1, 2, 0, 2, 3};
             SDL_SetTextureColorMod(texture, 255, 255, 255);
             SDL_SetTextureAlphaMod(texture, 255);

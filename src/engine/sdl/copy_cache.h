@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/sdl/render_device.h"
+#include "engine/sdl/texture_pixels.h"
 
 namespace engine {
 
@@ -41,7 +42,9 @@ public:
     // a pixel to spare on every side (the copy's own size when unturned).
     static void turned_box(int width, int height, int turn, int& box_width, int& box_height);
 
-    explicit CopyCache(std::shared_ptr<RenderDevice> device);
+    // With `pixels`, turned copies are made from the pictures' pixels in memory by our own
+    // filling, which gives what the renderer's would at a fraction of its cost.
+    explicit CopyCache(std::shared_ptr<RenderDevice> device, TexturePixels* pixels = nullptr);
     ~CopyCache();
     CopyCache(const CopyCache&) = delete;
     CopyCache& operator=(const CopyCache&) = delete;
@@ -74,11 +77,15 @@ private:
         std::uint64_t last_frame = 0;
     };
 
-    SDL_Texture* _make(SDL_Texture* texture, const SDL_Rect& source, int width, int height, SDL_Color tint,
-                       int turn);
+    SDL_Texture* _make(std::uint64_t serial, SDL_Texture* texture, const SDL_Rect& source, int width, int height,
+                       SDL_Color tint, int turn);
+    // A turned copy filled in memory; null where the picture's pixels are not to be had.
+    SDL_Texture* _fill_turned(std::uint64_t serial, SDL_Texture* texture, const SDL_Vertex (&corners)[4],
+                              int box_width, int box_height);
     void _drop(std::unordered_map<Key, Entry, KeyHash>::iterator it);
 
     std::shared_ptr<RenderDevice> device_;
+    TexturePixels* pixels_ = nullptr;
     std::unordered_map<Key, Entry, KeyHash> entries_;
     std::unordered_map<Key, std::uint64_t, KeyHash> seen_;  // copies seen once, and when
     std::size_t bytes_ = 0;

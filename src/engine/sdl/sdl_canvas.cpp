@@ -56,11 +56,11 @@ void SdlCanvas::set_software_caching(bool on) {
     batch_owner_.reset();
     if (on && device_) {
         shape_cache_ = std::make_unique<ShapeCache>(device_);
-        copy_cache_ = std::make_unique<CopyCache>(device_);
         texture_pixels_ = std::make_unique<TexturePixels>(device_);
+        copy_cache_ = std::make_unique<CopyCache>(device_, texture_pixels_.get());
     } else {
         shape_cache_.reset();
-        copy_cache_.reset();
+        copy_cache_.reset();  // before the pixels it reads
         texture_pixels_.reset();
     }
 }
