@@ -67,7 +67,7 @@ CopyCache::~CopyCache() {
 }
 
 SDL_Texture* CopyCache::get(std::uint64_t serial, SDL_Texture* texture, const SDL_Rect& source, int width,
-                            int height, SDL_Color tint, int turn) {
+                            int height, SDL_Color tint, int turn, std::uint64_t* kept_serial) {
     if (serial == 0 || !texture || !device_ || !device_->renderer() || width <= 0 || height <= 0) return nullptr;
     turn = ((turn % TURNS) + TURNS) % TURNS;
     const SDL_Color kept = kept_tint(tint);
@@ -80,6 +80,7 @@ SDL_Texture* CopyCache::get(std::uint64_t serial, SDL_Texture* texture, const SD
     const auto found = entries_.find(key);
     if (found != entries_.end()) {
         found->second.last_frame = frame_;
+        if (kept_serial) *kept_serial = found->second.serial;
         return found->second.texture;
     }
     const auto seen = seen_.find(key);
@@ -90,16 +91,18 @@ SDL_Texture* CopyCache::get(std::uint64_t serial, SDL_Texture* texture, const SD
     const std::size_t adds = static_cast<std::size_t>(box_width) * static_cast<std::size_t>(box_height) * 4;
     if (made_this_frame_ >= MAX_MADE_PER_FRAME || bytes_ + adds > MAX_BYTES) return nullptr;
     seen_.erase(seen);
-    SDL_Texture* made = _make(serial, texture, source, width, height, kept, turn);
+    const std::uint64_t made_serial = next_serial();
+    SDL_Texture* made = _make(serial, made_serial, texture, source, width, height, kept, turn);
     if (!made) return nullptr;
     ++made_this_frame_;
     bytes_ += adds;
-    entries_.emplace(key, Entry{made, frame_});
+    entries_.emplace(key, Entry{made, frame_, made_serial});
+    if (kept_serial) *kept_serial = made_serial;
     return made;
 }
 
-SDL_Texture* CopyCache::_fill_turned(std::uint64_t serial, SDL_Texture* texture, const SDL_Vertex (&corners)[4],
-                                     int box_width, int box_height) {
+SDL_Texture* CopyCache::_fill_turned(std::uint64_t serial, std::uint64_t made_serial, SDL_Texture* texture,
+                                     const SDL_Vertex (&corners)[4], int box_width, int box_height) {
     const SDL_Surface* texels = pixels_ ? pixels_->get(serial, texture) : nullptr;
     if (!texels) return nullptr;
     SDL_Surface* paper = SDL_CreateRGBSurfaceWithFormat(0, box_width, box_height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -111,13 +114,18 @@ SDL_Texture* CopyCache::_fill_turned(std::uint64_t serial, SDL_Texture* texture,
                                    texels->h},
                                   false, corners, 4, indices, 6);
     SDL_Texture* made = SDL_CreateTextureFromSurface(device_->renderer(), paper);
-    SDL_FreeSurface(paper);
-    if (made) SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    if (!made) {
+        SDL_FreeSurface(paper);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    // Its pixels stay at hand for copying it.
+    pixels_->adopt(made_serial, paper);
     return made;
 }
 
-SDL_Texture* CopyCache::_make(std::uint64_t serial, SDL_Texture* texture, const SDL_Rect& source, int width,
-                              int height, SDL_Color tint, int turn) {
+SDL_Texture* CopyCache::_make(std::uint64_t serial, std::uint64_t made_serial, SDL_Texture* texture,
+                              const SDL_Rect& source, int width, int height, SDL_Color tint, int turn) {
     SDL_Renderer* renderer = device_->renderer();
     int box_width = 0, box_height = 0, texture_width = 0, texture_height = 0;
     turned_box(width, height, turn, box_width, box_height);
@@ -141,7 +149,9 @@ SDL_Texture* CopyCache::_make(std::uint64_t serial, SDL_Texture* texture, const 
             vertices[i].color = tint;
             vertices[i].tex_coord = uvs[i];
         }
-        if (SDL_Texture* filled = _fill_turned(serial, texture, vertices, box_width, box_height)) return filled;
+        if (SDL_Texture* filled = _fill_turned(serial, made_serial, texture, vertices, box_width, box_height)) {
+            return filled;
+        }
     }
     SDL_Texture* made =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, box_width, box_height);

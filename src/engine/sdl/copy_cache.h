@@ -55,8 +55,9 @@ public:
     // centre is. Null the first time a copy is seen, for serial zero, a copy that neither
     // resizes, tints nor turns, one too large, or when SDL refuses; the copy is then drawn as
     // it comes.
+    // `kept_serial`, when given, receives the name of the kept texture's pixels.
     SDL_Texture* get(std::uint64_t serial, SDL_Texture* texture, const SDL_Rect& source, int width, int height,
-                     SDL_Color tint, int turn = 0);
+                     SDL_Color tint, int turn = 0, std::uint64_t* kept_serial = nullptr);
     // Counts a frame and lets go of what the last frames did not use.
     void next_frame();
 
@@ -75,13 +76,15 @@ private:
     struct Entry {
         SDL_Texture* texture = nullptr;
         std::uint64_t last_frame = 0;
+        std::uint64_t serial = 0;
     };
 
-    SDL_Texture* _make(std::uint64_t serial, SDL_Texture* texture, const SDL_Rect& source, int width, int height,
-                       SDL_Color tint, int turn);
-    // A turned copy filled in memory; null where the picture's pixels are not to be had.
-    SDL_Texture* _fill_turned(std::uint64_t serial, SDL_Texture* texture, const SDL_Vertex (&corners)[4],
-                              int box_width, int box_height);
+    SDL_Texture* _make(std::uint64_t serial, std::uint64_t made_serial, SDL_Texture* texture, const SDL_Rect& source,
+                       int width, int height, SDL_Color tint, int turn);
+    // A turned copy filled in memory (its pixels kept under `made_serial`); null where the
+    // picture's pixels are not to be had.
+    SDL_Texture* _fill_turned(std::uint64_t serial, std::uint64_t made_serial, SDL_Texture* texture,
+                              const SDL_Vertex (&corners)[4], int box_width, int box_height);
     void _drop(std::unordered_map<Key, Entry, KeyHash>::iterator it);
 
     std::shared_ptr<RenderDevice> device_;

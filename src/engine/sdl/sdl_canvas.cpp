@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "engine/core/text_style.h"
+#include "engine/sdl/copy_blitter.h"
 #include "engine/sdl/geometry_builder.h"
 #include "engine/sdl/target_texture.h"
 #include "engine/sdl/text_renderer.h"
@@ -113,14 +114,44 @@ void SdlCanvas::_use(SDL_Texture* texture, const std::shared_ptr<SdlTexture>& ow
 void SdlCanvas::_flush() {
     if (!copies_.empty() && batch_texture_) {
         SDL_Renderer* r = device_->renderer();
+        // One-to-one untinted copies of pixels held in memory are blended by us straight onto the
+        // software renderer's pixels (its own copy blends pixel by pixel); the rest are SDL's.
+        SDL_Surface* surface = nullptr;
+        const SDL_Surface* texels = nullptr;
+        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+        if (shape_cache_ && texture_pixels_ && batch_serial_ != 0 &&
+            SDL_GetTextureBlendMode(batch_texture_, &mode) == 0 && mode == SDL_BLENDMODE_BLEND) {
+            surface = device_->software_surface();
+            if (surface) texels = texture_pixels_->get(batch_serial_, batch_texture_);
+            if (texels && SDL_MUSTLOCK(surface)) texels = nullptr;
+        }
+        const SDL_Rect clip = surface ? _surface_clip(*surface) : SDL_Rect{};
+        bool queued = true;  // what SDL holds back lies under the first copy
         // The tint is the texture's while it is copied: set only when it changes, and left white.
         SDL_Color tint{255, 255, 255, 255};
         for (const Copy& copy : copies_) {
             const SDL_Color& c = copy.color;
+            const bool white = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+            // The renderer cuts a copy's place to whole pixels toward zero.
+            if (texels && white && static_cast<int>(copy.dest.w) == copy.source.w &&
+                static_cast<int>(copy.dest.h) == copy.source.h) {
+                if (queued) SDL_RenderFlush(r);
+                queued = false;
+                if (clip.w > 0 && clip.h > 0) {
+                    CopyBlitter::blend({static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, surface->w,
+                                        surface->h},
+                                       clip,
+                                       {static_cast<const std::uint32_t*>(texels->pixels), texels->pitch / 4,
+                                        texels->w, texels->h},
+                                       copy.source, static_cast<int>(copy.dest.x), static_cast<int>(copy.dest.y));
+                }
+                continue;
+            }
             if (c.r != tint.r || c.g != tint.g || c.b != tint.b) SDL_SetTextureColorMod(batch_texture_, c.r, c.g, c.b);
             if (c.a != tint.a) SDL_SetTextureAlphaMod(batch_texture_, c.a);
             tint = c;
             SDL_RenderCopyF(r, batch_texture_, &copy.source, &copy.dest);
+            queued = true;
         }
         if (tint.r != 255 || tint.g != 255 || tint.b != 255) SDL_SetTextureColorMod(batch_texture_, 255, 255, 255);
         if (tint.a != 255) SDL_SetTextureAlphaMod(batch_texture_, 255);
@@ -140,6 +171,10 @@ void SdlCanvas::_flush() {
     indices_.clear();
 }
 
+SDL_Rect SdlCanvas::_surface_clip(const SDL_Surface& surface) const {
+    return clips_.empty() ? SDL_Rect{0, 0, surface.w, surface.h} : clips_.back();
+}
+
 bool SdlCanvas::_fill_on_surface() {
     SDL_Surface* surface = shape_cache_ ? device_->software_surface() : nullptr;
     if (!surface) return false;
@@ -157,8 +192,7 @@ bool SdlCanvas::_fill_on_surface() {
     // What the renderer holds back goes first: it lies under these triangles.
     SDL_RenderFlush(device_->renderer());
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-    SDL_Rect clip{0, 0, surface->w, surface->h};
-    if (!clips_.empty()) clip = clips_.back();
+    const SDL_Rect clip = _surface_clip(*surface);
     if (clip.w > 0 && clip.h > 0) {
         const TriangleFiller::Target target{static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4,
                                             surface->w, surface->h};
@@ -315,12 +349,16 @@ void SdlCanvas::draw_textured_polygon(const std::vector<Vector2>& points, const 
 void SdlCanvas::_add_copy(const SDL_Rect& source, const SDL_FRect& place, SDL_Color color, std::uint64_t serial) {
     // The renderer cuts a copy's place to whole pixels, its corner and its size each toward zero.
     const int width = static_cast<int>(place.w), height = static_cast<int>(place.h);
-    SDL_Texture* kept = copy_cache_ ? copy_cache_->get(serial, batch_texture_, source, width, height, color) : nullptr;
+    std::uint64_t kept_serial = 0;
+    SDL_Texture* kept =
+        copy_cache_ ? copy_cache_->get(serial, batch_texture_, source, width, height, color, 0, &kept_serial) : nullptr;
     if (!kept) {
+        batch_serial_ = serial;
         copies_.push_back({source, place, color});
         return;
     }
     _use(kept, nullptr, true);
+    batch_serial_ = kept_serial;
     copies_.push_back({{0, 0, width, height},
                        {place.x, place.y, static_cast<float>(width), static_cast<float>(height)},
                        SDL_Color{255, 255, 255, 255}});
@@ -375,7 +413,8 @@ bool SdlCanvas::_turned_copy_at(Vector2 centre, double pixel_width, double pixel
     const SDL_Rect source = texels(w, h, uv0, uv1);
     if (source.w <= 0 || source.h <= 0) return false;
     const int turn = CopyCache::turn_step(angle);
-    SDL_Texture* kept = copy_cache_->get(serial, batch_texture_, source, width, height, color, turn);
+    std::uint64_t kept_serial = 0;
+    SDL_Texture* kept = copy_cache_->get(serial, batch_texture_, source, width, height, color, turn, &kept_serial);
     if (!kept) return false;
     int box_width = 0, box_height = 0;
     CopyCache::turned_box(width, height, turn, box_width, box_height);
@@ -384,6 +423,7 @@ bool SdlCanvas::_turned_copy_at(Vector2 centre, double pixel_width, double pixel
                           static_cast<float>(std::round(centre.y - box_height / 2.0)), static_cast<float>(box_width),
                           static_cast<float>(box_height)};
     _use(kept, nullptr, true);
+    batch_serial_ = kept_serial;
     copies_.push_back({{0, 0, box_width, box_height}, place, SDL_Color{255, 255, 255, 255}});
     ++stats_.kept_copies;
     return true;

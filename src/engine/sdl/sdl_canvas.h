@@ -118,6 +118,8 @@ private:
     // the batch texture's pixels in memory; false where either cannot be reached (the renderer
     // draws them then).
     bool _fill_on_surface();
+    // The clip on the software renderer's pixels.
+    SDL_Rect _surface_clip(const SDL_Surface& surface) const;
     void _apply_clip();
     // A quad of `raster` (kept alive by `owner`): a copy where it can be one, else two triangles.
     void _textured_rect(SDL_Texture* raster, const std::shared_ptr<SdlTexture>& owner, const Rect2& dest, Vector2 uv0,
@@ -138,7 +140,7 @@ private:
     bool batch_copies_ = false;
     SDL_Texture* batch_texture_ = nullptr;
     std::shared_ptr<SdlTexture> batch_owner_;  // keeps the batch's texture alive until the flush
-    std::uint64_t batch_serial_ = 0;           // names the pixels of a textured triangle batch
+    std::uint64_t batch_serial_ = 0;           // names the batch texture's pixels (zero: unnamed)
     std::vector<SDL_Rect> clips_;
     Stats stats_;
     std::unique_ptr<ShapeCache> shape_cache_;

@@ -81,7 +81,9 @@ std::shared_ptr<SdlTexture> SdlTexture::create_yuv(const std::shared_ptr<RenderD
     std::shared_ptr<SdlTexture> out(new SdlTexture());
     out->device_ = device;
     out->size_ = {static_cast<double>(width), static_cast<double>(height)};
-    out->rasters_.push_back({0, texture, out->size_, 0, {}, CopyCache::next_serial()});
+    // A video's pixels change in place with every frame: left unnamed (serial zero), so nothing
+    // keeps a copy of them.
+    out->rasters_.push_back({0, texture, out->size_, 0, {}, 0});
     out->yuv_ = true;
     // Black (Y 16, chroma neutral) until a frame arrives.
     const int cw = (width + 1) / 2, ch = (height + 1) / 2;

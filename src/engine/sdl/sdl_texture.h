@@ -53,7 +53,8 @@ public:
     // cannot draw into a texture.
     SDL_Texture* mirrored(SDL_Texture* raster, bool flip_h, bool flip_v);
     // The name of the pixels of one of this texture's rasters or mirrored rasters (see
-    // CopyCache); zero for a texture that is not one of them.
+    // CopyCache); zero for a texture that is not one of them, and for a video, whose pixels change
+    // in place.
     std::uint64_t serial(const SDL_Texture* texture) const;
     // How many rasters a vector texture holds now (one for a raster texture).
     std::size_t raster_count() const { return rasters_.size(); }

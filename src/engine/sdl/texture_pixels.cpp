@@ -31,6 +31,18 @@ const SDL_Surface* TexturePixels::get(std::uint64_t serial, SDL_Texture* texture
     return pixels;
 }
 
+void TexturePixels::adopt(std::uint64_t serial, SDL_Surface* pixels) {
+    if (!pixels) return;
+    const std::size_t adds = static_cast<std::size_t>(pixels->w) * static_cast<std::size_t>(pixels->h) * 4;
+    if (serial == 0 || pixels->format->format != SDL_PIXELFORMAT_ARGB8888 || bytes_ + adds > MAX_BYTES ||
+        entries_.count(serial) != 0) {
+        SDL_FreeSurface(pixels);
+        return;
+    }
+    bytes_ += adds;
+    entries_.emplace(serial, Entry{pixels, frame_});
+}
+
 SDL_Surface* TexturePixels::_read(SDL_Texture* texture, int width, int height) {
     SDL_Renderer* renderer = device_->renderer();
     SDL_Texture* paper = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);

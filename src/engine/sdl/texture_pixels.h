@@ -33,6 +33,9 @@ public:
     // large or beyond the budget, or when SDL refuses. The renderer's target, clip and draw
     // colour, and the texture's own settings, are as they were after a read.
     const SDL_Surface* get(std::uint64_t serial, SDL_Texture* texture);
+    // Takes `pixels` (ARGB8888) as those of the texture named `serial`, made in memory by their
+    // maker; let go at once beyond the budget.
+    void adopt(std::uint64_t serial, SDL_Surface* pixels);
     // Counts a frame and lets go of what the last frames did not use.
     void next_frame();
 

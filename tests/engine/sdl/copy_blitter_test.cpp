@@ -1,0 +1,84 @@
+#include "engine/sdl/copy_blitter.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "headless.h"
+
+namespace engine {
+namespace {
+
+constexpr int W = 90, H = 60;
+
+SDL_Surface* surface_of(int w, int h, std::uint32_t (*pixel)(int, int)) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) static_cast<std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] = pixel(x, y);
+    }
+    return s;
+}
+
+std::uint32_t background(int x, int y) {
+    return (static_cast<std::uint32_t>((x * 5 + y) % 256) << 24) | (static_cast<std::uint32_t>(x * 2) << 16) |
+           (static_cast<std::uint32_t>(y * 4) << 8) | static_cast<std::uint32_t>((x + y * 3) % 256);
+}
+
+// Clear, opaque and in-between texels in runs of every length, so every path of the blend is met.
+std::uint32_t picture(int x, int y) {
+    const int k = (x + 3 * y) % 11;
+    const std::uint32_t a = k < 3 ? 0u : k < 6 ? 255u : static_cast<std::uint32_t>((x * 37 + y * 17) % 256);
+    return (a << 24) | (static_cast<std::uint32_t>(x * 9) << 16) | (static_cast<std::uint32_t>(y * 13) << 8) |
+           static_cast<std::uint32_t>((x * y) % 256);
+}
+
+TEST(CopyBlitter, BlendsACopyAsTheSoftwareRendererDoes) {
+    testing::ensure_headless();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Surface* texels = surface_of(41, 27, picture);
+    struct Case {
+        const char* what;
+        SDL_Rect from;
+        int x, y;
+        SDL_Rect clip;
+    };
+    const Case cases[] = {
+        {"the whole picture inside", {0, 0, 41, 27}, 7, 5, {0, 0, W, H}},
+        {"a region", {5, 3, 17, 13}, 30, 20, {0, 0, W, H}},
+        {"past the left and top", {0, 0, 41, 27}, -9, -6, {0, 0, W, H}},
+        {"past the right and bottom", {0, 0, 41, 27}, 70, 45, {0, 0, W, H}},
+        {"clipped", {0, 0, 41, 27}, 10, 10, {15, 12, 20, 9}},
+    };
+    for (const Case& c : cases) {
+        SDL_Surface* by_sdl = surface_of(W, H, background);
+        SDL_Surface* by_us = surface_of(W, H, background);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(by_sdl);
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(r, texels);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_RenderSetClipRect(r, &c.clip);
+        const SDL_Rect to{c.x, c.y, c.from.w, c.from.h};
+        SDL_RenderCopy(r, texture, &c.from, &to);
+        SDL_RenderFlush(r);
+        CopyBlitter::blend({static_cast<std::uint32_t*>(by_us->pixels), by_us->pitch / 4, W, H}, c.clip,
+                           {static_cast<const std::uint32_t*>(texels->pixels), texels->pitch / 4, texels->w, texels->h},
+                           c.from, c.x, c.y);
+        int worst = 0;
+        for (int i = 0; i < W * H; ++i) {
+            const std::uint32_t a = static_cast<std::uint32_t*>(by_sdl->pixels)[i];
+            const std::uint32_t b = static_cast<std::uint32_t*>(by_us->pixels)[i];
+            for (int k = 0; k < 32; k += 8) worst = std::max(worst, std::abs(int((a >> k) & 255u) - int((b >> k) & 255u)));
+        }
+        EXPECT_LE(worst, 2) << c.what;  // its rounding differs by a step or two
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(by_sdl);
+        SDL_FreeSurface(by_us);
+    }
+    SDL_FreeSurface(texels);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+}  // namespace engine
