@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/sdl/copy_blitter.h"
 #include "engine/sdl/triangle_filler.h"
 
 namespace engine {
@@ -124,6 +125,32 @@ SDL_Texture* CopyCache::_fill_turned(std::uint64_t serial, std::uint64_t made_se
     return made;
 }
 
+SDL_Texture* CopyCache::_copy_in_memory(std::uint64_t serial, std::uint64_t made_serial, SDL_Texture* texture,
+                                        const SDL_Rect& source, int width, int height, SDL_Color tint) {
+    // A picture drawn with smoothing is resized by the renderer's own filter.
+    SDL_ScaleMode scale = SDL_ScaleModeLinear;
+    const bool same_size = width == source.w && height == source.h;
+    if (!pixels_ || (!same_size && (SDL_GetTextureScaleMode(texture, &scale) != 0 || scale != SDL_ScaleModeNearest))) {
+        return nullptr;
+    }
+    const SDL_Surface* texels = pixels_->get(serial, texture);
+    if (!texels) return nullptr;
+    SDL_Surface* paper = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!paper) return nullptr;
+    const bool copied = CopyBlitter::resize(
+        {static_cast<std::uint32_t*>(paper->pixels), paper->pitch / 4, paper->w, paper->h}, {0, 0, width, height},
+        {static_cast<const std::uint32_t*>(texels->pixels), texels->pitch / 4, texels->w, texels->h}, source,
+        {0, 0, width, height}, tint, false);
+    SDL_Texture* made = copied ? SDL_CreateTextureFromSurface(device_->renderer(), paper) : nullptr;
+    if (!made) {
+        SDL_FreeSurface(paper);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+    pixels_->adopt(made_serial, paper);
+    return made;
+}
+
 SDL_Texture* CopyCache::_make(std::uint64_t serial, std::uint64_t made_serial, SDL_Texture* texture,
                               const SDL_Rect& source, int width, int height, SDL_Color tint, int turn) {
     SDL_Renderer* renderer = device_->renderer();
@@ -152,6 +179,8 @@ SDL_Texture* CopyCache::_make(std::uint64_t serial, std::uint64_t made_serial, S
         if (SDL_Texture* filled = _fill_turned(serial, made_serial, texture, vertices, box_width, box_height)) {
             return filled;
         }
+    } else if (SDL_Texture* copied = _copy_in_memory(serial, made_serial, texture, source, width, height, tint)) {
+        return copied;
     }
     SDL_Texture* made =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, box_width, box_height);

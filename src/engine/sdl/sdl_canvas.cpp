@@ -125,6 +125,10 @@ void SdlCanvas::_flush() {
             if (surface) texels = texture_pixels_->get(batch_serial_, batch_texture_);
             if (texels && SDL_MUSTLOCK(surface)) texels = nullptr;
         }
+        // A picture drawn with smoothing is resized by the renderer's own filter.
+        SDL_ScaleMode scale = SDL_ScaleModeLinear;
+        const bool nearest = texels && SDL_GetTextureScaleMode(batch_texture_, &scale) == 0 &&
+                             scale == SDL_ScaleModeNearest;
         const SDL_Rect clip = surface ? _surface_clip(*surface) : SDL_Rect{};
         bool queued = true;  // what SDL holds back lies under the first copy
         // The tint is the texture's while it is copied: set only when it changes, and left white.
@@ -133,19 +137,25 @@ void SdlCanvas::_flush() {
             const SDL_Color& c = copy.color;
             const bool white = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
             // The renderer cuts a copy's place to whole pixels toward zero.
-            if (texels && white && static_cast<int>(copy.dest.w) == copy.source.w &&
-                static_cast<int>(copy.dest.h) == copy.source.h) {
+            const SDL_Rect to{static_cast<int>(copy.dest.x), static_cast<int>(copy.dest.y),
+                              static_cast<int>(copy.dest.w), static_cast<int>(copy.dest.h)};
+            const bool same_size = to.w == copy.source.w && to.h == copy.source.h;
+            if (texels && (same_size || nearest)) {
                 if (queued) SDL_RenderFlush(r);
-                queued = false;
-                if (clip.w > 0 && clip.h > 0) {
-                    CopyBlitter::blend({static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, surface->w,
-                                        surface->h},
-                                       clip,
-                                       {static_cast<const std::uint32_t*>(texels->pixels), texels->pitch / 4,
-                                        texels->w, texels->h},
-                                       copy.source, static_cast<int>(copy.dest.x), static_cast<int>(copy.dest.y));
+                const TriangleFiller::Target target{static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4,
+                                                    surface->w, surface->h};
+                const TriangleFiller::Source source{static_cast<const std::uint32_t*>(texels->pixels),
+                                                    texels->pitch / 4, texels->w, texels->h};
+                if (same_size && white) {
+                    if (clip.w > 0 && clip.h > 0) CopyBlitter::blend(target, clip, source, copy.source, to.x, to.y);
+                    queued = false;
+                    continue;
                 }
-                continue;
+                // A tinted or (sampled to the nearest texel) resized copy, where the clip does not cut it.
+                if (CopyBlitter::resize(target, clip, source, copy.source, to, c, true)) {
+                    queued = false;
+                    continue;
+                }
             }
             if (c.r != tint.r || c.g != tint.g || c.b != tint.b) SDL_SetTextureColorMod(batch_texture_, c.r, c.g, c.b);
             if (c.a != tint.a) SDL_SetTextureAlphaMod(batch_texture_, c.a);

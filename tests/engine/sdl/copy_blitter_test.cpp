@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -76,6 +77,64 @@ TEST(CopyBlitter, BlendsACopyAsTheSoftwareRendererDoes) {
         SDL_FreeSurface(by_sdl);
         SDL_FreeSurface(by_us);
     }
+    SDL_FreeSurface(texels);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Resized and tinted copies, each wholly on the target: the renderer's texels and blending.
+TEST(CopyBlitter, ResizesAndTintsACopyAsTheSoftwareRendererDoes) {
+    testing::ensure_headless();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Surface* texels = surface_of(41, 27, picture);
+    struct Case {
+        const char* what;
+        SDL_Rect from, to;
+        SDL_Color tint;
+        bool blended;
+    };
+    const Case cases[] = {
+        {"made smaller", {0, 0, 41, 27}, {5, 4, 30, 19}, {255, 255, 255, 255}, true},
+        {"made larger", {3, 2, 20, 15}, {10, 8, 67, 41}, {255, 255, 255, 255}, true},
+        {"faded at its own size", {0, 0, 41, 27}, {20, 10, 41, 27}, {255, 255, 255, 140}, true},
+        {"tinted and stretched", {0, 0, 41, 27}, {1, 1, 88, 20}, {200, 120, 60, 230}, true},
+        {"written unblended", {0, 0, 41, 27}, {6, 9, 35, 33}, {180, 255, 90, 200}, false},
+    };
+    for (const Case& c : cases) {
+        SDL_Surface* by_sdl = surface_of(W, H, background);
+        SDL_Surface* by_us = surface_of(W, H, background);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(by_sdl);
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(r, texels);
+        SDL_SetTextureBlendMode(texture, c.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(texture, c.tint.r, c.tint.g, c.tint.b);
+        SDL_SetTextureAlphaMod(texture, c.tint.a);
+        SDL_RenderCopy(r, texture, &c.from, &c.to);
+        SDL_RenderFlush(r);
+        const SDL_Rect whole{0, 0, W, H};
+        EXPECT_TRUE(CopyBlitter::resize(
+            {static_cast<std::uint32_t*>(by_us->pixels), by_us->pitch / 4, W, H}, whole,
+            {static_cast<const std::uint32_t*>(texels->pixels), texels->pitch / 4, texels->w, texels->h}, c.from, c.to,
+            c.tint, c.blended));
+        int worst = 0;
+        for (int i = 0; i < W * H; ++i) {
+            const std::uint32_t a = static_cast<std::uint32_t*>(by_sdl->pixels)[i];
+            const std::uint32_t b = static_cast<std::uint32_t*>(by_us->pixels)[i];
+            for (int k = 0; k < 32; k += 8) worst = std::max(worst, std::abs(int((a >> k) & 255u) - int((b >> k) & 255u)));
+        }
+        EXPECT_LE(worst, 1) << c.what;
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(by_sdl);
+        SDL_FreeSurface(by_us);
+    }
+    // A copy the clip or the target's edge would cut is left to the renderer.
+    std::vector<std::uint32_t> pixels(W * H, 0u);
+    const TriangleFiller::Source source{static_cast<const std::uint32_t*>(texels->pixels), texels->pitch / 4, texels->w,
+                                        texels->h};
+    EXPECT_FALSE(CopyBlitter::resize({pixels.data(), W, W, H}, {0, 0, W, H}, source, {0, 0, 41, 27},
+                                     {70, 10, 30, 20}, {255, 255, 255, 255}, true));
+    EXPECT_FALSE(CopyBlitter::resize({pixels.data(), W, W, H}, {0, 0, 40, 40}, source, {0, 0, 41, 27},
+                                     {20, 10, 30, 20}, {255, 255, 255, 255}, true));
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0u), W * H);
     SDL_FreeSurface(texels);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
