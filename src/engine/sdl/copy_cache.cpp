@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/sdl/copy_blitter.h"
+#include "engine/sdl/render_target_scope.h"
 #include "engine/sdl/triangle_filler.h"
 
 namespace engine {
@@ -114,6 +115,10 @@ SDL_Texture* CopyCache::_fill_turned(std::uint64_t serial, std::uint64_t made_se
                                   {static_cast<const std::uint32_t*>(texels->pixels), texels->pitch / 4, texels->w,
                                    texels->h},
                                   false, corners, 4, indices, 6);
+    return _upload(paper, made_serial);
+}
+
+SDL_Texture* CopyCache::_upload(SDL_Surface* paper, std::uint64_t made_serial) {
     SDL_Texture* made = SDL_CreateTextureFromSurface(device_->renderer(), paper);
     if (!made) {
         SDL_FreeSurface(paper);
@@ -141,14 +146,11 @@ SDL_Texture* CopyCache::_copy_in_memory(std::uint64_t serial, std::uint64_t made
         {static_cast<std::uint32_t*>(paper->pixels), paper->pitch / 4, paper->w, paper->h}, {0, 0, width, height},
         {static_cast<const std::uint32_t*>(texels->pixels), texels->pitch / 4, texels->w, texels->h}, source,
         {0, 0, width, height}, tint, false);
-    SDL_Texture* made = copied ? SDL_CreateTextureFromSurface(device_->renderer(), paper) : nullptr;
-    if (!made) {
+    if (!copied) {
         SDL_FreeSurface(paper);
         return nullptr;
     }
-    SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
-    pixels_->adopt(made_serial, paper);
-    return made;
+    return _upload(paper, made_serial);
 }
 
 SDL_Texture* CopyCache::_make(std::uint64_t serial, std::uint64_t made_serial, SDL_Texture* texture,
@@ -186,43 +188,28 @@ SDL_Texture* CopyCache::_make(std::uint64_t serial, std::uint64_t made_serial, S
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, box_width, box_height);
     if (!made) return nullptr;
     // The copy as the screen would take it (its texels as the picture's scale mode takes them,
-    // the tint multiplied in, alpha included), written unblended onto clear pixels; the target,
-    // its clip (which a change of target drops), the draw colour and the picture's own settings
-    // return as they were.
-    SDL_Texture* target = SDL_GetRenderTarget(renderer);
-    SDL_Rect clip{};
-    const bool clipped = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
-    SDL_RenderGetClipRect(renderer, &clip);
-    Uint8 r = 0, g = 0, b = 0, a = 0;
-    SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a);
-    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-    SDL_GetTextureBlendMode(texture, &mode);
-    Uint8 mod_r = 255, mod_g = 255, mod_b = 255, mod_a = 255;
-    SDL_GetTextureColorMod(texture, &mod_r, &mod_g, &mod_b);
-    SDL_GetTextureAlphaMod(texture, &mod_a);
-    bool drawn = SDL_SetRenderTarget(renderer, made) == 0;
-    if (drawn) {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-        SDL_RenderClear(renderer);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-        if (turn == 0) {
-            SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
-            SDL_SetTextureAlphaMod(texture, tint.a);
-            drawn = SDL_RenderCopy(renderer, texture, &source, nullptr) == 0;
-        } else {
-            const int indices[6] = {0, 1, 2, 0, 2, 3};
-            SDL_SetTextureColorMod(texture, 255, 255, 255);
-            SDL_SetTextureAlphaMod(texture, 255);
-            drawn = SDL_RenderGeometry(renderer, texture, vertices, 4, indices, 6) == 0;
+    // the tint multiplied in, alpha included), written unblended onto clear pixels.
+    bool drawn = false;
+    {
+        const RenderTargetScope scope(renderer, made, texture);
+        drawn = scope.entered();
+        if (drawn) {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+            SDL_RenderClear(renderer);
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+            if (turn == 0) {
+                SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+                SDL_SetTextureAlphaMod(texture, tint.a);
+                drawn = SDL_RenderCopy(renderer, texture, &source, nullptr) == 0;
+            } else {
+                const int indices[6] = {0, 1, 2, 0, 2, 3};
+                SDL_SetTextureColorMod(texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(texture, 255);
+                drawn = SDL_RenderGeometry(renderer, texture, vertices, 4, indices, 6) == 0;
+            }
+            SDL_RenderFlush(renderer);
         }
-        SDL_RenderFlush(renderer);
-        SDL_SetTextureBlendMode(texture, mode);
-        SDL_SetTextureColorMod(texture, mod_r, mod_g, mod_b);
-        SDL_SetTextureAlphaMod(texture, mod_a);
     }
-    SDL_SetRenderTarget(renderer, target);
-    SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
-    SDL_SetRenderDrawColor(renderer, r, g, b, a);
     if (!drawn) {
         SDL_DestroyTexture(made);
         return nullptr;

@@ -85,6 +85,8 @@ private:
     // picture's pixels are not to be had, or it is resized with smoothing (the renderer's filter).
     SDL_Texture* _copy_in_memory(std::uint64_t serial, std::uint64_t made_serial, SDL_Texture* texture,
                                  const SDL_Rect& source, int width, int height, SDL_Color tint);
+    // A texture of `paper` (given up to the pixels kept under `made_serial`); null when SDL refuses.
+    SDL_Texture* _upload(SDL_Surface* paper, std::uint64_t made_serial);
     // A turned copy filled in memory (its pixels kept under `made_serial`); null where the
     // picture's pixels are not to be had.
     SDL_Texture* _fill_turned(std::uint64_t serial, std::uint64_t made_serial, SDL_Texture* texture,

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "engine/sdl/render_target_scope.h"
+
 namespace engine {
 
 TexturePixels::TexturePixels(std::shared_ptr<RenderDevice> device) : device_(std::move(device)) {}
@@ -52,33 +54,17 @@ SDL_Surface* TexturePixels::_read(SDL_Texture* texture, int width, int height) {
         if (pixels) SDL_FreeSurface(pixels);
         return nullptr;
     }
-    // What the renderer is drawing on, and the texture's settings, return as they were (a change
-    // of target drops the clip).
-    SDL_Texture* target = SDL_GetRenderTarget(renderer);
-    SDL_Rect clip{};
-    const bool clipped = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
-    SDL_RenderGetClipRect(renderer, &clip);
-    Uint8 r = 0, g = 0, b = 0, a = 0;
-    SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a);
-    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-    SDL_GetTextureBlendMode(texture, &mode);
-    Uint8 mod_r = 255, mod_g = 255, mod_b = 255, mod_a = 255;
-    SDL_GetTextureColorMod(texture, &mod_r, &mod_g, &mod_b);
-    SDL_GetTextureAlphaMod(texture, &mod_a);
-    bool read = SDL_SetRenderTarget(renderer, paper) == 0;
-    if (read) {
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
-        read = SDL_RenderCopy(renderer, texture, nullptr, nullptr) == 0 &&
-               SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch) == 0;
-        SDL_SetTextureBlendMode(texture, mode);
-        SDL_SetTextureColorMod(texture, mod_r, mod_g, mod_b);
-        SDL_SetTextureAlphaMod(texture, mod_a);
+    bool read = false;
+    {
+        const RenderTargetScope scope(renderer, paper, texture);
+        if (scope.entered()) {
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(texture, 255);
+            read = SDL_RenderCopy(renderer, texture, nullptr, nullptr) == 0 &&
+                   SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch) == 0;
+        }
     }
-    SDL_SetRenderTarget(renderer, target);
-    SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
-    SDL_SetRenderDrawColor(renderer, r, g, b, a);
     SDL_DestroyTexture(paper);
     if (!read) {
         SDL_FreeSurface(pixels);

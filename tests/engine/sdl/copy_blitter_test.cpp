@@ -35,10 +35,48 @@ std::uint32_t picture(int x, int y) {
            static_cast<std::uint32_t>((x * y) % 256);
 }
 
-TEST(CopyBlitter, BlendsACopyAsTheSoftwareRendererDoes) {
-    testing::ensure_headless();
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Surface* texels = surface_of(41, 27, picture);
+// The greatest difference of any channel between what SDL's software renderer draws with
+// `sdl_draws` and what `we_draw` draws, each on the same background.
+template <typename SdlDraws, typename WeDraw>
+int worst_difference(SDL_Surface* texels, SdlDraws&& sdl_draws, WeDraw&& we_draw) {
+    SDL_Surface* by_sdl = surface_of(W, H, background);
+    SDL_Surface* by_us = surface_of(W, H, background);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(by_sdl);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(r, texels);
+    sdl_draws(r, texture);
+    SDL_RenderFlush(r);
+    we_draw(TriangleFiller::Target{static_cast<std::uint32_t*>(by_us->pixels), by_us->pitch / 4, W, H},
+            TriangleFiller::Source{static_cast<const std::uint32_t*>(texels->pixels), texels->pitch / 4, texels->w,
+                                   texels->h});
+    int worst = 0;
+    for (int i = 0; i < W * H; ++i) {
+        const std::uint32_t a = static_cast<std::uint32_t*>(by_sdl->pixels)[i];
+        const std::uint32_t b = static_cast<std::uint32_t*>(by_us->pixels)[i];
+        for (int k = 0; k < 32; k += 8) worst = std::max(worst, std::abs(int((a >> k) & 255u) - int((b >> k) & 255u)));
+    }
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(by_sdl);
+    SDL_FreeSurface(by_us);
+    return worst;
+}
+
+// The picture of 41 by 27 texels, with SDL's video up for its software renderer.
+class CopyBlitterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::ensure_headless();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        texels = surface_of(41, 27, picture);
+    }
+    void TearDown() override {
+        if (texels) SDL_FreeSurface(texels);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    SDL_Surface* texels = nullptr;
+};
+
+TEST_F(CopyBlitterTest, BlendsACopyAsTheSoftwareRendererDoes) {
     struct Case {
         const char* what;
         SDL_Rect from;
@@ -53,39 +91,23 @@ TEST(CopyBlitter, BlendsACopyAsTheSoftwareRendererDoes) {
         {"clipped", {0, 0, 41, 27}, 10, 10, {15, 12, 20, 9}},
     };
     for (const Case& c : cases) {
-        SDL_Surface* by_sdl = surface_of(W, H, background);
-        SDL_Surface* by_us = surface_of(W, H, background);
-        SDL_Renderer* r = SDL_CreateSoftwareRenderer(by_sdl);
-        SDL_Texture* texture = SDL_CreateTextureFromSurface(r, texels);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_RenderSetClipRect(r, &c.clip);
-        const SDL_Rect to{c.x, c.y, c.from.w, c.from.h};
-        SDL_RenderCopy(r, texture, &c.from, &to);
-        SDL_RenderFlush(r);
-        CopyBlitter::blend({static_cast<std::uint32_t*>(by_us->pixels), by_us->pitch / 4, W, H}, c.clip,
-                           {static_cast<const std::uint32_t*>(texels->pixels), texels->pitch / 4, texels->w, texels->h},
-                           c.from, c.x, c.y);
-        int worst = 0;
-        for (int i = 0; i < W * H; ++i) {
-            const std::uint32_t a = static_cast<std::uint32_t*>(by_sdl->pixels)[i];
-            const std::uint32_t b = static_cast<std::uint32_t*>(by_us->pixels)[i];
-            for (int k = 0; k < 32; k += 8) worst = std::max(worst, std::abs(int((a >> k) & 255u) - int((b >> k) & 255u)));
-        }
+        const int worst = worst_difference(
+            texels,
+            [&](SDL_Renderer* r, SDL_Texture* texture) {
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+                SDL_RenderSetClipRect(r, &c.clip);
+                const SDL_Rect to{c.x, c.y, c.from.w, c.from.h};
+                SDL_RenderCopy(r, texture, &c.from, &to);
+            },
+            [&](const TriangleFiller::Target& target, const TriangleFiller::Source& source) {
+                CopyBlitter::blend(target, c.clip, source, c.from, c.x, c.y);
+            });
         EXPECT_LE(worst, 2) << c.what;  // its rounding differs by a step or two
-        SDL_DestroyTexture(texture);
-        SDL_DestroyRenderer(r);
-        SDL_FreeSurface(by_sdl);
-        SDL_FreeSurface(by_us);
     }
-    SDL_FreeSurface(texels);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // Resized and tinted copies, each wholly on the target: the renderer's texels and blending.
-TEST(CopyBlitter, ResizesAndTintsACopyAsTheSoftwareRendererDoes) {
-    testing::ensure_headless();
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Surface* texels = surface_of(41, 27, picture);
+TEST_F(CopyBlitterTest, ResizesAndTintsACopyAsTheSoftwareRendererDoes) {
     struct Case {
         const char* what;
         SDL_Rect from, to;
@@ -100,31 +122,18 @@ TEST(CopyBlitter, ResizesAndTintsACopyAsTheSoftwareRendererDoes) {
         {"written unblended", {0, 0, 41, 27}, {6, 9, 35, 33}, {180, 255, 90, 200}, false},
     };
     for (const Case& c : cases) {
-        SDL_Surface* by_sdl = surface_of(W, H, background);
-        SDL_Surface* by_us = surface_of(W, H, background);
-        SDL_Renderer* r = SDL_CreateSoftwareRenderer(by_sdl);
-        SDL_Texture* texture = SDL_CreateTextureFromSurface(r, texels);
-        SDL_SetTextureBlendMode(texture, c.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(texture, c.tint.r, c.tint.g, c.tint.b);
-        SDL_SetTextureAlphaMod(texture, c.tint.a);
-        SDL_RenderCopy(r, texture, &c.from, &c.to);
-        SDL_RenderFlush(r);
-        const SDL_Rect whole{0, 0, W, H};
-        EXPECT_TRUE(CopyBlitter::resize(
-            {static_cast<std::uint32_t*>(by_us->pixels), by_us->pitch / 4, W, H}, whole,
-            {static_cast<const std::uint32_t*>(texels->pixels), texels->pitch / 4, texels->w, texels->h}, c.from, c.to,
-            c.tint, c.blended));
-        int worst = 0;
-        for (int i = 0; i < W * H; ++i) {
-            const std::uint32_t a = static_cast<std::uint32_t*>(by_sdl->pixels)[i];
-            const std::uint32_t b = static_cast<std::uint32_t*>(by_us->pixels)[i];
-            for (int k = 0; k < 32; k += 8) worst = std::max(worst, std::abs(int((a >> k) & 255u) - int((b >> k) & 255u)));
-        }
+        const int worst = worst_difference(
+            texels,
+            [&](SDL_Renderer* r, SDL_Texture* texture) {
+                SDL_SetTextureBlendMode(texture, c.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+                SDL_SetTextureColorMod(texture, c.tint.r, c.tint.g, c.tint.b);
+                SDL_SetTextureAlphaMod(texture, c.tint.a);
+                SDL_RenderCopy(r, texture, &c.from, &c.to);
+            },
+            [&](const TriangleFiller::Target& target, const TriangleFiller::Source& source) {
+                EXPECT_TRUE(CopyBlitter::resize(target, {0, 0, W, H}, source, c.from, c.to, c.tint, c.blended));
+            });
         EXPECT_LE(worst, 1) << c.what;
-        SDL_DestroyTexture(texture);
-        SDL_DestroyRenderer(r);
-        SDL_FreeSurface(by_sdl);
-        SDL_FreeSurface(by_us);
     }
     // A copy the clip or the target's edge would cut is left to the renderer.
     std::vector<std::uint32_t> pixels(W * H, 0u);
@@ -135,8 +144,6 @@ TEST(CopyBlitter, ResizesAndTintsACopyAsTheSoftwareRendererDoes) {
     EXPECT_FALSE(CopyBlitter::resize({pixels.data(), W, W, H}, {0, 0, 40, 40}, source, {0, 0, 41, 27},
                                      {20, 10, 30, 20}, {255, 255, 255, 255}, true));
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0u), W * H);
-    SDL_FreeSurface(texels);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
