@@ -115,6 +115,11 @@ void tinted_over_4(const std::uint32_t (&s)[4], std::uint32_t* d, const std::uin
 
 }  // namespace
 
+void CopyBlitter::tint_over_4(const std::uint32_t (&texels)[4], std::uint32_t* pixels, SDL_Color tint, bool blended) {
+    const std::uint32_t mod[4] = {tint.b, tint.g, tint.r, tint.a};
+    tinted_over_4(texels, pixels, mod, blended);
+}
+
 bool CopyBlitter::resize(const TriangleFiller::Target& target, const SDL_Rect& clip, const TriangleFiller::Source& source,
                          const SDL_Rect& from, const SDL_Rect& to, SDL_Color tint, bool blended) {
     if (!target.pixels || !source.pixels || from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) return false;

@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/sdl/copy_blitter.h"
+
 namespace engine {
 
 namespace {
@@ -287,7 +289,22 @@ void fill_one_textured(const TriangleFiller::Target& target, const SDL_Rect& cli
                      step[k] = static_cast<float>(channels.at(e.step, k, inv_area));
                  }
              }
-             for (std::int64_t i = 0; i < count; ++i) {
+             const auto texel_at = [&] {
+                 const std::int64_t sx = std::clamp<std::int64_t>(tx.q, 0, source.width - 1);
+                 const std::int64_t sy = std::clamp<std::int64_t>(ty.q, 0, source.height - 1);
+                 tx.next();
+                 ty.next();
+                 return source.pixels[sy * source.pitch + sx];
+             };
+             std::int64_t i = 0;
+             if (uniform) {
+                 // One tint across: four pixels at a time.
+                 for (; i + 4 <= count; i += 4) {
+                     const std::uint32_t texels[4] = {texel_at(), texel_at(), texel_at(), texel_at()};
+                     CopyBlitter::tint_over_4(texels, row + i, c[0], blended);
+                 }
+             }
+             for (; i < count; ++i) {
                  const std::int64_t sx = std::clamp<std::int64_t>(tx.q, 0, source.width - 1);
                  const std::int64_t sy = std::clamp<std::int64_t>(ty.q, 0, source.height - 1);
                  const std::uint32_t texel = source.pixels[sy * source.pitch + sx];
