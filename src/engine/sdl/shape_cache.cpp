@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -11,14 +12,6 @@
 #include "engine/sdl/triangle_filler.h"
 
 namespace engine {
-
-namespace {
-
-void append(std::string& key, const void* data, std::size_t bytes) {
-    key.append(static_cast<const char*>(data), bytes);
-}
-
-}  // namespace
 
 ShapeCache::ShapeCache(std::shared_ptr<RenderDevice> device) : device_(std::move(device)) {}
 
@@ -52,23 +45,27 @@ ShapeCache::Placed ShapeCache::get(const std::vector<SDL_Vertex>& vertices, cons
 
     // The mesh relative to its corner, on the sixteenth-pixel grid: the key, and what is drawn.
     local_.resize(vertices.size());
-    key_.clear();
-    key_.reserve(vertices.size() * 9 + indices.size() * sizeof(int) + 2 * sizeof(std::int32_t));
-    append(key_, &phase_x, sizeof phase_x);
-    append(key_, &phase_y, sizeof phase_y);
+    // Written in place into a key of its final length (appending piece by piece cost more than
+    // the lookup); positions are not negative, so adding a half and cutting rounds them.
+    key_.resize(2 * sizeof(std::int32_t) + vertices.size() * 9 + indices.size() * sizeof(int));
+    char* out = key_.data();
+    const auto put = [&out](const void* data, std::size_t bytes) {
+        std::memcpy(out, data, bytes);
+        out += bytes;
+    };
+    put(&phase_x, sizeof phase_x);
+    put(&phase_y, sizeof phase_y);
     for (std::size_t i = 0; i < vertices.size(); ++i) {
-        const std::int32_t qx =
-            static_cast<std::int32_t>(std::lround((vertices[i].position.x - min_x) * SUBPIXELS));
-        const std::int32_t qy =
-            static_cast<std::int32_t>(std::lround((vertices[i].position.y - min_y) * SUBPIXELS));
-        append(key_, &qx, sizeof qx);
-        append(key_, &qy, sizeof qy);
-        append(key_, &vertices[i].color.a, 1);
+        const std::int32_t qx = static_cast<std::int32_t>((vertices[i].position.x - min_x) * SUBPIXELS + 0.5);
+        const std::int32_t qy = static_cast<std::int32_t>((vertices[i].position.y - min_y) * SUBPIXELS + 0.5);
+        put(&qx, sizeof qx);
+        put(&qy, sizeof qy);
+        put(&vertices[i].color.a, 1);
         local_[i] = vertices[i];
         local_[i].position = {static_cast<float>(qx / SUBPIXELS + shift_x),
                               static_cast<float>(qy / SUBPIXELS + shift_y)};
     }
-    append(key_, indices.data(), indices.size() * sizeof(int));
+    put(indices.data(), indices.size() * sizeof(int));
 
     const SDL_Rect rect{static_cast<int>(corner_x) - 1, static_cast<int>(corner_y) - 1, width, height};
     const auto found = entries_.find(key_);
