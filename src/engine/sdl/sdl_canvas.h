@@ -22,7 +22,10 @@ class TextRenderer;
 // is batched into one call; the order of drawing is kept. A GPU draws every batch as triangles.
 // On the software renderer small shapes are drawn from textures of their meshes (ShapeCache),
 // since its rasteriser is slow on the many thin triangles of a feathered edge and on mirrored
-// copies, and upright quads are sent as plain copies.
+// copies, and upright quads are sent as plain copies. There the canvas also draws into the
+// renderer's own pixels what SDL blends slowly: triangles (TriangleFiller, with SDL's coverage),
+// copies one to one, tinted, or resized to the nearest texel (CopyBlitter), from textures'
+// pixels held in memory (TexturePixels); the rest is SDL's.
 class SdlCanvas : public Canvas {
 public:
     struct Stats {
