@@ -11,19 +11,6 @@ namespace engine {
 
 namespace {
 
-// Per channel d + (s - d) * a / 256 (rounded down), alpha a + d * (255 - a) / 256; an opaque texel
-// is copied, a clear one leaves the pixel.
-inline std::uint32_t over(std::uint32_t s, std::uint32_t d) {
-    const std::uint32_t a = s >> 24;
-    if (a == 0) return d;
-    if (a == 255) return s;
-    std::uint32_t rb = d & 0xff00ffu;
-    rb = (rb + ((((s & 0xff00ffu) - rb) * a) >> 8)) & 0xff00ffu;
-    std::uint32_t g = d & 0xff00u;
-    g = (g + ((((s & 0xff00u) - g) * a) >> 8)) & 0xff00u;
-    return rb | g | ((a + (((d >> 24) * (a ^ 0xffu)) >> 8)) << 24);
-}
-
 void blend_row(std::uint32_t* d, const std::uint32_t* s, int count) {
     int i = 0;
 #if defined(__SSE2__)
@@ -59,65 +46,42 @@ void blend_row(std::uint32_t* d, const std::uint32_t* s, int count) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
     }
 #endif
-    for (; i < count; ++i) d[i] = over(s[i], d[i]);
-}
-
-// x / 255 for 0 <= x <= 65535, as integer division gives it.
-inline std::uint32_t by_255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
-
-// A texel tinted and over a pixel, in the renderer's generic arithmetic; or tinted and written.
-inline std::uint32_t tinted_over(std::uint32_t s, std::uint32_t d, const std::uint32_t (&tint)[4], bool blended) {
-    std::uint32_t c[4] = {s & 255u, (s >> 8) & 255u, (s >> 16) & 255u, s >> 24};  // b, g, r, a
-    for (int k = 0; k < 4; ++k) c[k] = by_255(c[k] * tint[k]);
-    if (!blended) return (c[3] << 24) | (c[2] << 16) | (c[1] << 8) | c[0];
-    const std::uint32_t a = c[3], keep = 255 - a;
-    std::uint32_t out = (a + by_255(keep * (d >> 24))) << 24;
-    for (int k = 0; k < 3; ++k) out |= (by_255(c[k] * a) + by_255(keep * ((d >> (8 * k)) & 255u))) << (8 * k);
-    return out;
+    for (; i < count; ++i) d[i] = CopyBlitter::over(s[i], d[i]);
 }
 
 #if defined(__SSE2__)
 // x / 255 in sixteen-bit lanes (x <= 65025).
-inline __m128i by_255(__m128i x) {
+inline __m128i by_255_lanes(__m128i x) {
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
 }
 #endif
 
-// Four texels tinted and over four pixels: the same values as `tinted_over`.
-void tinted_over_4(const std::uint32_t (&s)[4], std::uint32_t* d, const std::uint32_t (&tint)[4], bool blended) {
+}  // namespace
+
+void CopyBlitter::tint_over_4(const std::uint32_t (&s)[4], std::uint32_t* d, SDL_Color tint, bool blended) {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    const __m128i mod = _mm_setr_epi16(static_cast<short>(tint[0]), static_cast<short>(tint[1]),
-                                       static_cast<short>(tint[2]), static_cast<short>(tint[3]),
-                                       static_cast<short>(tint[0]), static_cast<short>(tint[1]),
-                                       static_cast<short>(tint[2]), static_cast<short>(tint[3]));
+    const __m128i mod = _mm_setr_epi16(tint.b, tint.g, tint.r, tint.a, tint.b, tint.g, tint.r, tint.a);
     const __m128i texels = _mm_setr_epi32(static_cast<int>(s[0]), static_cast<int>(s[1]), static_cast<int>(s[2]),
                                           static_cast<int>(s[3]));
     const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
     const __m128i alpha_as_255 = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
     const __m128i colour_lanes = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
     const auto two = [&](__m128i sp, __m128i dd) {
-        sp = by_255(_mm_mullo_epi16(sp, mod));
+        sp = by_255_lanes(_mm_mullo_epi16(sp, mod));
         if (!blended) return sp;
         const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sp, 0xff), 0xff);
         // Colour times alpha, and for the alpha lane alpha itself (255 times alpha over 255).
         const __m128i src = _mm_or_si128(_mm_and_si128(sp, colour_lanes), alpha_as_255);
         const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
-        return _mm_add_epi16(by_255(_mm_mullo_epi16(src, a)), by_255(_mm_mullo_epi16(dd, keep)));
+        return _mm_add_epi16(by_255_lanes(_mm_mullo_epi16(src, a)), by_255_lanes(_mm_mullo_epi16(dd, keep)));
     };
     const __m128i lo = two(_mm_unpacklo_epi8(texels, zero), _mm_unpacklo_epi8(dp, zero));
     const __m128i hi = two(_mm_unpackhi_epi8(texels, zero), _mm_unpackhi_epi8(dp, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
 #else
-    for (int i = 0; i < 4; ++i) d[i] = tinted_over(s[i], d[i], tint, blended);
+    for (int i = 0; i < 4; ++i) d[i] = tint_over(s[i], d[i], tint, blended);
 #endif
-}
-
-}  // namespace
-
-void CopyBlitter::tint_over_4(const std::uint32_t (&texels)[4], std::uint32_t* pixels, SDL_Color tint, bool blended) {
-    const std::uint32_t mod[4] = {tint.b, tint.g, tint.r, tint.a};
-    tinted_over_4(texels, pixels, mod, blended);
 }
 
 bool CopyBlitter::resize(const TriangleFiller::Target& target, const SDL_Rect& clip, const TriangleFiller::Source& source,
@@ -130,7 +94,6 @@ bool CopyBlitter::resize(const TriangleFiller::Target& target, const SDL_Rect& c
         return false;
     }
     if (from.x < 0 || from.y < 0 || from.x + from.w > source.width || from.y + from.h > source.height) return false;
-    const std::uint32_t mod[4] = {tint.b, tint.g, tint.r, tint.a};
     // Steps through the texels in 16.16 fixed point, from the middle of the first pixel.
     const std::uint64_t step_x = (static_cast<std::uint64_t>(from.w) << 16) / static_cast<std::uint64_t>(to.w);
     const std::uint64_t step_y = (static_cast<std::uint64_t>(from.h) << 16) / static_cast<std::uint64_t>(to.h);
@@ -146,9 +109,9 @@ bool CopyBlitter::resize(const TriangleFiller::Target& target, const SDL_Rect& c
             for (int k = 0; k < 4; ++k, at_x += step_x) s[k] = texel_row[at_x >> 16];
             // Clear texels over the pixels leave them as they are.
             if (blended && ((s[0] | s[1] | s[2] | s[3]) >> 24) == 0) continue;
-            tinted_over_4(s, d + i, mod, blended);
+            tint_over_4(s, d + i, tint, blended);
         }
-        for (; i < to.w; ++i, at_x += step_x) d[i] = tinted_over(texel_row[at_x >> 16], d[i], mod, blended);
+        for (; i < to.w; ++i, at_x += step_x) d[i] = tint_over(texel_row[at_x >> 16], d[i], tint, blended);
     }
     return true;
 }

@@ -22,11 +22,41 @@ public:
     // premultiplied, divided by 255), or written unblended. Only where `to` lies wholly within
     // `clip` and the target (false otherwise, drawing nothing): the renderer's own clipping of a
     // resized copy moves its texels.
-    // Four texels tinted and over four pixels (or written, unblended) in the renderer's generic
-    // arithmetic, as `resize` and the filler's textured triangles draw them.
-    static void tint_over_4(const std::uint32_t (&texels)[4], std::uint32_t* pixels, SDL_Color tint, bool blended);
     static bool resize(const TriangleFiller::Target& target, const SDL_Rect& clip, const TriangleFiller::Source& source,
                        const SDL_Rect& from, const SDL_Rect& to, SDL_Color tint, bool blended);
+
+    // A texel over a pixel as the renderer blends an untinted copy one to one: per channel
+    // d + (s - d) * a / 256 (rounded down), alpha a + d * (255 - a) / 256; an opaque texel is
+    // copied, a clear one leaves the pixel.
+    static std::uint32_t over(std::uint32_t texel, std::uint32_t pixel) {
+        const std::uint32_t a = texel >> 24;
+        if (a == 0) return pixel;
+        if (a == 255) return texel;
+        std::uint32_t rb = pixel & 0xff00ffu;
+        rb = (rb + ((((texel & 0xff00ffu) - rb) * a) >> 8)) & 0xff00ffu;
+        std::uint32_t g = pixel & 0xff00u;
+        g = (g + ((((texel & 0xff00u) - g) * a) >> 8)) & 0xff00u;
+        return rb | g | ((a + (((pixel >> 24) * (a ^ 0xffu)) >> 8)) << 24);
+    }
+    // A texel tinted, then over a pixel in the renderer's generic arithmetic (straight alpha made
+    // premultiplied, divided by 255), or written when unblended: as `resize` and the filler's
+    // textured triangles draw it.
+    static std::uint32_t tint_over(std::uint32_t texel, std::uint32_t pixel, SDL_Color tint, bool blended) {
+        const std::uint32_t b = by_255((texel & 255u) * tint.b), g = by_255(((texel >> 8) & 255u) * tint.g);
+        const std::uint32_t r = by_255(((texel >> 16) & 255u) * tint.r), a = by_255((texel >> 24) * tint.a);
+        if (!blended) return (a << 24) | (r << 16) | (g << 8) | b;
+        const std::uint32_t keep = 255 - a;
+        return ((a + by_255(keep * (pixel >> 24))) << 24) |
+               ((by_255(r * a) + by_255(keep * ((pixel >> 16) & 255u))) << 16) |
+               ((by_255(g * a) + by_255(keep * ((pixel >> 8) & 255u))) << 8) |
+               (by_255(b * a) + by_255(keep * (pixel & 255u)));
+    }
+    // Four texels tinted and over four pixels: the same values as `tint_over`, at once.
+    static void tint_over_4(const std::uint32_t (&texels)[4], std::uint32_t* pixels, SDL_Color tint, bool blended);
+
+private:
+    // x / 255 for 0 <= x <= 65535, as integer division gives it.
+    static std::uint32_t by_255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
 };
 
 }  // namespace engine

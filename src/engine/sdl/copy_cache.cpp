@@ -110,11 +110,8 @@ SDL_Texture* CopyCache::_fill_turned(std::uint64_t serial, std::uint64_t made_se
     SDL_Surface* paper = SDL_CreateRGBSurfaceWithFormat(0, box_width, box_height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!paper) return nullptr;
     const int indices[6] = {0, 1, 2, 0, 2, 3};
-    TriangleFiller::fill_textured({static_cast<std::uint32_t*>(paper->pixels), paper->pitch / 4, paper->w, paper->h},
-                                  {0, 0, paper->w, paper->h},
-                                  {static_cast<const std::uint32_t*>(texels->pixels), texels->pitch / 4, texels->w,
-                                   texels->h},
-                                  false, corners, 4, indices, 6);
+    TriangleFiller::fill_textured(TriangleFiller::target_of(*paper), {0, 0, paper->w, paper->h},
+                                  TriangleFiller::source_of(*texels), false, corners, 4, indices, 6);
     return _upload(paper, made_serial);
 }
 
@@ -142,10 +139,9 @@ SDL_Texture* CopyCache::_copy_in_memory(std::uint64_t serial, std::uint64_t made
     if (!texels) return nullptr;
     SDL_Surface* paper = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!paper) return nullptr;
-    const bool copied = CopyBlitter::resize(
-        {static_cast<std::uint32_t*>(paper->pixels), paper->pitch / 4, paper->w, paper->h}, {0, 0, width, height},
-        {static_cast<const std::uint32_t*>(texels->pixels), texels->pitch / 4, texels->w, texels->h}, source,
-        {0, 0, width, height}, tint, false);
+    const bool copied = CopyBlitter::resize(TriangleFiller::target_of(*paper), {0, 0, width, height},
+                                            TriangleFiller::source_of(*texels), source, {0, 0, width, height}, tint,
+                                            false);
     if (!copied) {
         SDL_FreeSurface(paper);
         return nullptr;

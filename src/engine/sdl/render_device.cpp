@@ -88,8 +88,8 @@ RenderDevice::~RenderDevice() {
 SDL_Surface* RenderDevice::software_surface() const {
     if (!software_ || !renderer_ || SDL_GetRenderTarget(renderer_)) return nullptr;
     SDL_Surface* surface = surface_ ? surface_ : SDL_GetWindowSurface(window_);
-    if (!surface || (surface->format->format != SDL_PIXELFORMAT_ARGB8888 &&
-                     surface->format->format != SDL_PIXELFORMAT_RGB888)) {
+    if (!surface || SDL_MUSTLOCK(surface) ||
+        (surface->format->format != SDL_PIXELFORMAT_ARGB8888 && surface->format->format != SDL_PIXELFORMAT_RGB888)) {
         return nullptr;
     }
     int logical_w = 0, logical_h = 0;

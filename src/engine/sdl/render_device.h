@@ -30,8 +30,9 @@ public:
     SDL_Surface* surface() const { return surface_; }  // null for a window
     bool is_software() const { return software_; }
     // The pixels the software renderer draws on now, for drawing of our own between its calls
-    // (once what it has queued is flushed): null on a GPU, while a texture is its target, or where
-    // it would place drawing other than one to one (a viewport, scale or logical size of its own).
+    // (once what it has queued is flushed): null on a GPU, while a texture is its target, for a
+    // surface that must be locked, or where it would place drawing other than one to one (a
+    // viewport, scale or logical size of its own).
     SDL_Surface* software_surface() const;
     // Size of the drawable area in pixels (larger than the window's size on high-density screens).
     int pixel_width() const;

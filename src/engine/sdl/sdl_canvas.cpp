@@ -114,21 +114,20 @@ void SdlCanvas::_use(SDL_Texture* texture, const std::shared_ptr<SdlTexture>& ow
 void SdlCanvas::_flush() {
     if (!copies_.empty() && batch_texture_) {
         SDL_Renderer* r = device_->renderer();
-        // One-to-one untinted copies of pixels held in memory are blended by us straight onto the
-        // software renderer's pixels (its own copy blends pixel by pixel); the rest are SDL's.
+        // Copies of pixels held in memory are drawn by us straight onto the software renderer's
+        // pixels where SDL blends them slowly: one to one, tinted, or resized to the nearest
+        // texel (a picture drawn with smoothing is resized by SDL's own filter); the rest are SDL's.
         SDL_Surface* surface = nullptr;
-        const SDL_Surface* texels = nullptr;
+        const SDL_Surface* held = nullptr;
         SDL_BlendMode mode = SDL_BLENDMODE_NONE;
         if (shape_cache_ && texture_pixels_ && batch_serial_ != 0 &&
             SDL_GetTextureBlendMode(batch_texture_, &mode) == 0 && mode == SDL_BLENDMODE_BLEND) {
             surface = device_->software_surface();
-            if (surface) texels = texture_pixels_->get(batch_serial_, batch_texture_);
-            if (texels && SDL_MUSTLOCK(surface)) texels = nullptr;
+            if (surface) held = texture_pixels_->get(batch_serial_, batch_texture_);
         }
-        // A picture drawn with smoothing is resized by the renderer's own filter.
         SDL_ScaleMode scale = SDL_ScaleModeLinear;
-        const bool nearest = texels && SDL_GetTextureScaleMode(batch_texture_, &scale) == 0 &&
-                             scale == SDL_ScaleModeNearest;
+        const bool nearest =
+            held && SDL_GetTextureScaleMode(batch_texture_, &scale) == 0 && scale == SDL_ScaleModeNearest;
         const SDL_Rect clip = surface ? _surface_clip(*surface) : SDL_Rect{};
         bool queued = true;  // what SDL holds back lies under the first copy
         // The tint is the texture's while it is copied: set only when it changes, and left white.
@@ -140,12 +139,10 @@ void SdlCanvas::_flush() {
             const SDL_Rect to{static_cast<int>(copy.dest.x), static_cast<int>(copy.dest.y),
                               static_cast<int>(copy.dest.w), static_cast<int>(copy.dest.h)};
             const bool same_size = to.w == copy.source.w && to.h == copy.source.h;
-            if (texels && (same_size || nearest)) {
+            if (held && (same_size || nearest)) {
                 if (queued) SDL_RenderFlush(r);
-                const TriangleFiller::Target target{static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4,
-                                                    surface->w, surface->h};
-                const TriangleFiller::Source source{static_cast<const std::uint32_t*>(texels->pixels),
-                                                    texels->pitch / 4, texels->w, texels->h};
+                const TriangleFiller::Target target = TriangleFiller::target_of(*surface);
+                const TriangleFiller::Source source = TriangleFiller::source_of(*held);
                 if (same_size && white) {
                     if (clip.w > 0 && clip.h > 0) CopyBlitter::blend(target, clip, source, copy.source, to.x, to.y);
                     queued = false;
@@ -189,34 +186,29 @@ bool SdlCanvas::_fill_on_surface() {
     SDL_Surface* surface = shape_cache_ ? device_->software_surface() : nullptr;
     if (!surface) return false;
     // The texels of a textured batch, in memory; blending other than over (or none) is SDL's.
-    const SDL_Surface* texels = nullptr;
+    const SDL_Surface* held = nullptr;
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     if (batch_texture_) {
         if (!texture_pixels_ || batch_serial_ == 0 || SDL_GetTextureBlendMode(batch_texture_, &mode) != 0 ||
             (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_NONE)) {
             return false;
         }
-        texels = texture_pixels_->get(batch_serial_, batch_texture_);
-        if (!texels) return false;
+        held = texture_pixels_->get(batch_serial_, batch_texture_);
+        if (!held) return false;
     }
     // What the renderer holds back goes first: it lies under these triangles.
     SDL_RenderFlush(device_->renderer());
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     const SDL_Rect clip = _surface_clip(*surface);
-    if (clip.w > 0 && clip.h > 0) {
-        const TriangleFiller::Target target{static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4,
-                                            surface->w, surface->h};
-        const int vertex_count = static_cast<int>(vertices_.size()), index_count = static_cast<int>(indices_.size());
-        if (texels) {
-            const TriangleFiller::Source source{static_cast<const std::uint32_t*>(texels->pixels), texels->pitch / 4,
-                                                texels->w, texels->h};
-            TriangleFiller::fill_textured(target, clip, source, mode == SDL_BLENDMODE_BLEND, vertices_.data(),
-                                          vertex_count, indices_.data(), index_count);
-        } else {
-            TriangleFiller::fill(target, clip, vertices_.data(), vertex_count, indices_.data(), index_count);
-        }
+    if (clip.w <= 0 || clip.h <= 0) return true;
+    const int vertex_count = static_cast<int>(vertices_.size()), index_count = static_cast<int>(indices_.size());
+    if (held) {
+        TriangleFiller::fill_textured(TriangleFiller::target_of(*surface), clip, TriangleFiller::source_of(*held),
+                                      mode == SDL_BLENDMODE_BLEND, vertices_.data(), vertex_count, indices_.data(),
+                                      index_count);
+    } else {
+        TriangleFiller::fill(TriangleFiller::target_of(*surface), clip, vertices_.data(), vertex_count,
+                             indices_.data(), index_count);
     }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return true;
 }
 

@@ -97,9 +97,8 @@ SDL_Texture* ShapeCache::_rasterise(const std::vector<SDL_Vertex>& local, const 
     // screen's own filling gives the shape.
     const SDL_Rect area{0, 0, width, height};
     SDL_FillRect(paper_, &area, 0);
-    TriangleFiller::fill({static_cast<std::uint32_t*>(paper_->pixels), paper_->pitch / 4, paper_->w, paper_->h}, area,
-                         local.data(), static_cast<int>(local.size()), indices.data(),
-                         static_cast<int>(indices.size()));
+    TriangleFiller::fill(TriangleFiller::target_of(*paper_), area, local.data(), static_cast<int>(local.size()),
+                         indices.data(), static_cast<int>(indices.size()));
     // Blending white onto clear darkens the fringe by its own alpha; the tint needs pure white.
     SDL_LockSurface(paper_);
     for (int y = 0; y < height; ++y) {

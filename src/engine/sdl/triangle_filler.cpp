@@ -36,25 +36,8 @@ bool keeps_ties(const Point& a, const Point& b, bool clockwise) {
     return (a.y == b.y && b.x < a.x) || a.y < b.y;
 }
 
-// Source over destination with straight alpha, as SDL blends a pixel (the red and blue channels
-// side by side in one multiply).
-inline void blend(std::uint32_t& d, std::uint32_t rgb, std::uint32_t a) {
-    if (a == 0) return;
-    if (a >= 255) {
-        d = 0xff000000u | rgb;
-        return;
-    }
-    const std::uint32_t dst = d;
-    std::uint32_t rb = dst & 0xff00ffu;
-    rb = (rb + ((((rgb & 0xff00ffu) - rb) * a) >> 8)) & 0xff00ffu;
-    std::uint32_t g = dst & 0xff00u;
-    g = (g + ((((rgb & 0xff00u) - g) * a) >> 8)) & 0xff00u;
-    const std::uint32_t da = dst >> 24;
-    d = rb | g | ((a + ((da * (a ^ 0xffu)) >> 8)) << 24);
-}
-
-// A run of pixels under one colour: the same arithmetic as `blend`, four pixels at a time where
-// the CPU has the vector instructions.
+// A run of pixels under one colour: the same arithmetic as CopyBlitter::over, four pixels at a
+// time where the CPU has the vector instructions.
 void blend_run(std::uint32_t* d, std::int64_t count, std::uint32_t rgb, std::uint32_t a) {
     if (a == 0 || count <= 0) return;
     if (a >= 255) {
@@ -81,7 +64,7 @@ void blend_run(std::uint32_t* d, std::int64_t count, std::uint32_t rgb, std::uin
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
     }
 #endif
-    for (; i < count; ++i) blend(d[i], rgb, a);
+    for (; i < count; ++i) d[i] = CopyBlitter::over((a << 24) | rgb, d[i]);
 }
 
 // Edge values of a triangle at a pixel's centre: the one opposite each corner, which over the
@@ -209,14 +192,11 @@ void fill_one(const TriangleFiller::Target& target, const SDL_Rect& clip, const 
              }
              for (std::int64_t i = 0; i < count; ++i) {
                  const auto ch = [&](int k) { return static_cast<std::uint32_t>(std::clamp(value[k], 0.0f, 255.0f)); };
-                 blend(row[i], (ch(0) << 16) | (ch(1) << 8) | ch(2), ch(3));
+                 row[i] = CopyBlitter::over((ch(3) << 24) | (ch(0) << 16) | (ch(1) << 8) | ch(2), row[i]);
                  for (int k = 0; k < 4; ++k) value[k] += step[k];
              }
          });
 }
-
-// x / 255 for 0 <= x <= 65535, as the renderer's integer division gives it.
-inline std::uint32_t by_255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
 
 // A whole number n / d stepped by dn each pixel, kept as quotient and remainder (d > 0), so the
 // texel of each pixel comes without a division.
@@ -263,11 +243,6 @@ void fill_one_textured(const TriangleFiller::Target& target, const SDL_Rect& cli
     }
     const SDL_Color c[3] = {v0.color, v1.color, v2.color};
     const bool uniform = same(c[0], c[1]) && same(c[1], c[2]);
-    bool tint_rgb = false, tint_alpha = false;
-    for (const SDL_Color& col : c) {
-        tint_rgb = tint_rgb || col.r != 255 || col.g != 255 || col.b != 255;
-        tint_alpha = tint_alpha || col.a != 255;
-    }
     const Channels channels(c);
     walk(point_of(v0.position), point_of(v1.position), point_of(v2.position), clip,
          [&](std::int64_t y, std::int64_t x, std::int64_t count, const Edges& e) {
@@ -305,37 +280,8 @@ void fill_one_textured(const TriangleFiller::Target& target, const SDL_Rect& cli
                  }
              }
              for (; i < count; ++i) {
-                 const std::int64_t sx = std::clamp<std::int64_t>(tx.q, 0, source.width - 1);
-                 const std::int64_t sy = std::clamp<std::int64_t>(ty.q, 0, source.height - 1);
-                 const std::uint32_t texel = source.pixels[sy * source.pitch + sx];
-                 std::uint32_t sr = (texel >> 16) & 255u, sg = (texel >> 8) & 255u, sb = texel & 255u,
-                               sa = texel >> 24;
-                 if (tint_rgb || tint_alpha) {
-                     const auto ch = [&](int k) {
-                         return static_cast<std::uint32_t>(std::clamp(value[k], 0.0f, 255.0f));
-                     };
-                     if (tint_rgb) {
-                         sr = by_255(sr * ch(0));
-                         sg = by_255(sg * ch(1));
-                         sb = by_255(sb * ch(2));
-                     }
-                     if (tint_alpha) sa = by_255(sa * ch(3));
-                 }
-                 if (!blended) {
-                     row[i] = (sa << 24) | (sr << 16) | (sg << 8) | sb;
-                 } else if (sa == 255) {
-                     row[i] = 0xff000000u | (sr << 16) | (sg << 8) | sb;
-                 } else if (sa != 0) {
-                     // Straight alpha made premultiplied, then over what is there.
-                     const std::uint32_t d = row[i], keep = 255 - sa;
-                     const std::uint32_t r = by_255(sr * sa) + by_255(keep * ((d >> 16) & 255u));
-                     const std::uint32_t g = by_255(sg * sa) + by_255(keep * ((d >> 8) & 255u));
-                     const std::uint32_t b = by_255(sb * sa) + by_255(keep * (d & 255u));
-                     const std::uint32_t a = sa + by_255(keep * (d >> 24));
-                     row[i] = (a << 24) | (r << 16) | (g << 8) | b;
-                 }
-                 tx.next();
-                 ty.next();
+                 const auto ch = [&](int k) { return static_cast<Uint8>(std::clamp(value[k], 0.0f, 255.0f)); };
+                 row[i] = CopyBlitter::tint_over(texel_at(), row[i], SDL_Color{ch(0), ch(1), ch(2), ch(3)}, blended);
                  for (int k = 0; k < 4; ++k) value[k] += step[k];
              }
          });

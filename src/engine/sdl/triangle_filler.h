@@ -29,6 +29,14 @@ public:
         int height = 0;
     };
 
+    // The pixels of a 32-bit surface, to draw on or to take texels from.
+    static Target target_of(SDL_Surface& surface) {
+        return {static_cast<std::uint32_t*>(surface.pixels), surface.pitch / 4, surface.w, surface.h};
+    }
+    static Source source_of(const SDL_Surface& surface) {
+        return {static_cast<const std::uint32_t*>(surface.pixels), surface.pitch / 4, surface.w, surface.h};
+    }
+
     // `clip` bounds what is drawn (within the target). Indices name `vertices`, three per triangle;
     // an index outside them ends the drawing.
     static void fill(const Target& target, const SDL_Rect& clip, const SDL_Vertex* vertices, int vertex_count,
