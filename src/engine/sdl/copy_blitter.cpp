@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -9,9 +10,7 @@
 
 namespace engine {
 
-namespace {
-
-void blend_row(std::uint32_t* d, const std::uint32_t* s, int count) {
+void CopyBlitter::blend_row(std::uint32_t* d, const std::uint32_t* s, int count) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
@@ -49,6 +48,8 @@ void blend_row(std::uint32_t* d, const std::uint32_t* s, int count) {
     for (; i < count; ++i) d[i] = CopyBlitter::over(s[i], d[i]);
 }
 
+namespace {
+
 #if defined(__SSE2__)
 // x / 255 in sixteen-bit lanes (x <= 65025).
 inline __m128i by_255_lanes(__m128i x) {
@@ -56,32 +57,134 @@ inline __m128i by_255_lanes(__m128i x) {
 }
 #endif
 
-}  // namespace
-
-void CopyBlitter::tint_over_4(const std::uint32_t (&s)[4], std::uint32_t* d, SDL_Color tint, bool blended) {
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i mod = _mm_setr_epi16(tint.b, tint.g, tint.r, tint.a, tint.b, tint.g, tint.r, tint.a);
-    const __m128i texels = _mm_setr_epi32(static_cast<int>(s[0]), static_cast<int>(s[1]), static_cast<int>(s[2]),
-                                          static_cast<int>(s[3]));
-    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-    const __m128i alpha_as_255 = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
-    const __m128i colour_lanes = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
-    const auto two = [&](__m128i sp, __m128i dd) {
+// A tint in sixteen-bit lanes, laid over four texels and pixels at a time: the values of
+// `CopyBlitter::tint_over`.
+struct TintLanes {
+    explicit TintLanes(SDL_Color tint, bool blended)
+        : mod(_mm_setr_epi16(tint.b, tint.g, tint.r, tint.a, tint.b, tint.g, tint.r, tint.a)), blended(blended) {}
+    __m128i two(__m128i sp, __m128i dd) const {
         sp = by_255_lanes(_mm_mullo_epi16(sp, mod));
         if (!blended) return sp;
         const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sp, 0xff), 0xff);
         // Colour times alpha, and for the alpha lane alpha itself (255 times alpha over 255).
         const __m128i src = _mm_or_si128(_mm_and_si128(sp, colour_lanes), alpha_as_255);
-        const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
+        const __m128i keep = _mm_sub_epi16(all_255, a);
         return _mm_add_epi16(by_255_lanes(_mm_mullo_epi16(src, a)), by_255_lanes(_mm_mullo_epi16(dd, keep)));
-    };
-    const __m128i lo = two(_mm_unpacklo_epi8(texels, zero), _mm_unpacklo_epi8(dp, zero));
-    const __m128i hi = two(_mm_unpackhi_epi8(texels, zero), _mm_unpackhi_epi8(dp, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
-#else
-    for (int i = 0; i < 4; ++i) d[i] = tint_over(s[i], d[i], tint, blended);
+    }
+    __m128i four(__m128i texels, __m128i pixels) const {
+        const __m128i lo = two(_mm_unpacklo_epi8(texels, zero), _mm_unpacklo_epi8(pixels, zero));
+        const __m128i hi = two(_mm_unpackhi_epi8(texels, zero), _mm_unpackhi_epi8(pixels, zero));
+        return _mm_packus_epi16(lo, hi);
+    }
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mod;
+    const __m128i alpha_as_255 = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+    const __m128i colour_lanes = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+    const __m128i all_255 = _mm_set1_epi16(255);
+    const bool blended;
+};
 #endif
+
+// The smoothing filter's steps along one side: `n` texels over `count` pixels in 16.16 fixed
+// point, and the place of the first pixel's middle in the texels, half a texel back (rounded as
+// the renderer rounds it).
+struct SmoothSteps {
+    SmoothSteps(int n, int count) : texels(n) {
+        step = static_cast<int>((static_cast<std::int64_t>(n) << 16) / count);
+        first = static_cast<int>((static_cast<std::int64_t>(step) * 0x8000 + 0x8000) >> 16) - 0x8000;
+    }
+    // The first of the two texels pixel `i` weighs and the weight of the second in 128ths: before
+    // the first texel's middle only the first, past the last pair only the last.
+    void at(int i, int& index, int& weight) const {
+        const int fp = first + i * step;
+        if (fp < 0) {
+            index = 0;
+            weight = 0;
+            return;
+        }
+        index = fp >> 16;
+        weight = (fp >> 9) & 127;
+        if (index > texels - 2) {
+            index = texels - 2;
+            weight = 128;
+        }
+    }
+    int texels = 0, step = 0, first = 0;
+};
+
+// One row of the smoothed resize, from texel rows `r0` and `r1` (the second weighed `w1` in
+// 128ths): per channel (f0 * (w0 * a + w1 * b) + f1 * (w0 * c + w1 * d)) >> 14, as the
+// renderer's vector code sums them. With `skip_clear` (for blending, where a clear pixel changes
+// nothing) a pixel whose four texels are all clear is left zero.
+void smooth_row(const std::uint32_t* r0, const std::uint32_t* r1, int w1, const SmoothSteps& across, int count,
+                bool skip_clear, std::uint32_t* out) {
+    const int w0 = 128 - w1;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i rows0 = _mm_set1_epi16(static_cast<short>(w0)), rows1 = _mm_set1_epi16(static_cast<short>(w1));
+#endif
+    for (int i = 0; i < count; ++i) {
+        int x = 0, f1 = 0;
+        across.at(i, x, f1);
+        if (skip_clear && ((r0[x] | r0[x + 1] | r1[x] | r1[x + 1]) >> 24) == 0) {
+            out[i] = 0;
+            continue;
+        }
+#if defined(__SSE2__)
+        const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + x)), zero);
+        const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + x)), zero);
+        // Down the column for both texels of the pair, then the pair's channels side by side.
+        const __m128i v = _mm_add_epi16(_mm_mullo_epi16(a, rows0), _mm_mullo_epi16(b, rows1));
+        const __m128i pairs = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
+        const __m128i sums = _mm_madd_epi16(pairs, _mm_set1_epi32(static_cast<int>((f1 << 16) | (128 - f1))));
+        const __m128i channels = _mm_srli_epi32(sums, 14);
+        const __m128i packed = _mm_packs_epi32(channels, channels);
+        out[i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
+#else
+        const int f0 = 128 - f1;
+        std::uint32_t p = 0;
+        for (int k = 0; k < 32; k += 8) {
+            const auto c = [k](std::uint32_t t) { return static_cast<int>((t >> k) & 255u); };
+            const int left = w0 * c(r0[x]) + w1 * c(r1[x]), right = w0 * c(r0[x + 1]) + w1 * c(r1[x + 1]);
+            p |= static_cast<std::uint32_t>((f0 * left + f1 * right) >> 14) << k;
+        }
+        out[i] = p;
+#endif
+    }
+}
+
+}  // namespace
+
+void CopyBlitter::tint_row(std::uint32_t* d, const std::uint32_t* s, int count, SDL_Color tint, bool blended) {
+    if (!blended && tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) {
+        std::copy(s, s + count, d);
+        return;
+    }
+    int i = 0;
+#if defined(__SSE2__)
+    const TintLanes lanes(tint, blended);
+    const __m128i alpha_bits = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        // Clear texels over the pixels leave them as they are.
+        if (blended && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(texels, alpha_bits), _mm_setzero_si128())) ==
+                           0xffff) {
+            continue;
+        }
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), lanes.four(texels, pixels));
+    }
+#endif
+    for (; i < count; ++i) d[i] = tint_over(s[i], d[i], tint, blended);
+}
+
+void CopyBlitter::copy_row(std::uint32_t* d, const std::uint32_t* s, int count, SDL_Color tint, bool blended) {
+    if (blended && tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) {
+        blend_row(d, s, count);
+    } else {
+        tint_row(d, s, count, tint, blended);
+    }
 }
 
 bool CopyBlitter::resize(const TriangleFiller::Target& target, const SDL_Rect& clip, const TriangleFiller::Source& source,
@@ -97,21 +200,45 @@ bool CopyBlitter::resize(const TriangleFiller::Target& target, const SDL_Rect& c
     // Steps through the texels in 16.16 fixed point, from the middle of the first pixel.
     const std::uint64_t step_x = (static_cast<std::uint64_t>(from.w) << 16) / static_cast<std::uint64_t>(to.w);
     const std::uint64_t step_y = (static_cast<std::uint64_t>(from.h) << 16) / static_cast<std::uint64_t>(to.h);
+    thread_local std::vector<std::uint32_t> row;
+    row.resize(static_cast<std::size_t>(to.w));
+    const bool same_width = from.w == to.w;
     std::uint64_t at_y = step_y / 2;
-    for (int row = 0; row < to.h; ++row, at_y += step_y) {
+    for (int y = 0; y < to.h; ++y, at_y += step_y) {
         const std::uint32_t* texel_row =
             source.pixels + static_cast<std::ptrdiff_t>(from.y + static_cast<int>(at_y >> 16)) * source.pitch + from.x;
-        std::uint32_t* d = target.pixels + static_cast<std::ptrdiff_t>(to.y + row) * target.pitch + to.x;
-        std::uint64_t at_x = step_x / 2;
-        int i = 0;
-        for (; i + 4 <= to.w; i += 4) {
-            std::uint32_t s[4];
-            for (int k = 0; k < 4; ++k, at_x += step_x) s[k] = texel_row[at_x >> 16];
-            // Clear texels over the pixels leave them as they are.
-            if (blended && ((s[0] | s[1] | s[2] | s[3]) >> 24) == 0) continue;
-            tint_over_4(s, d + i, tint, blended);
+        if (!same_width) {
+            std::uint64_t at_x = step_x / 2;
+            for (int i = 0; i < to.w; ++i, at_x += step_x) row[static_cast<std::size_t>(i)] = texel_row[at_x >> 16];
         }
-        for (; i < to.w; ++i, at_x += step_x) d[i] = tint_over(texel_row[at_x >> 16], d[i], tint, blended);
+        // A resizing copy blends in the generic arithmetic even untinted.
+        tint_row(target.pixels + static_cast<std::ptrdiff_t>(to.y + y) * target.pitch + to.x,
+                 same_width ? texel_row : row.data(), to.w, tint, blended);
+    }
+    return true;
+}
+
+bool CopyBlitter::resize_smooth(const TriangleFiller::Target& target, const SDL_Rect& clip,
+                                const TriangleFiller::Source& source, const SDL_Rect& from, const SDL_Rect& to,
+                                SDL_Color tint, bool blended) {
+    if (!target.pixels || !source.pixels || from.w < 2 || from.h < 2 || to.w <= 0 || to.h <= 0) return false;
+    if (from.x < 0 || from.y < 0 || from.x + from.w > source.width || from.y + from.h > source.height) return false;
+    const SDL_Rect whole_target{0, 0, target.width, target.height};
+    SDL_Rect within{}, drawn{};
+    if (!SDL_IntersectRect(&clip, &whole_target, &within) || !SDL_IntersectRect(&to, &within, &drawn)) return true;
+    const SmoothSteps down(from.h, to.h), across(from.w, to.w);
+    thread_local std::vector<std::uint32_t> row;
+    row.resize(static_cast<std::size_t>(to.w));
+    const std::uint32_t* texels = source.pixels + static_cast<std::ptrdiff_t>(from.y) * source.pitch + from.x;
+    for (int y = drawn.y; y < drawn.y + drawn.h; ++y) {
+        int index = 0, weight = 0;
+        down.at(y - to.y, index, weight);
+        // Past the last pair of rows only the last row counts.
+        const std::uint32_t* r0 = texels + static_cast<std::ptrdiff_t>(weight == 128 ? index + 1 : index) * source.pitch;
+        const std::uint32_t* r1 = weight == 0 || weight == 128 ? r0 : r0 + source.pitch;
+        smooth_row(r0, r1, weight == 128 ? 0 : weight, across, to.w, blended, row.data());
+        copy_row(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + drawn.x, row.data() + (drawn.x - to.x),
+                 drawn.w, tint, blended);
     }
     return true;
 }

@@ -24,7 +24,19 @@ public:
     // resized copy moves its texels.
     static bool resize(const TriangleFiller::Target& target, const SDL_Rect& clip, const TriangleFiller::Source& source,
                        const SDL_Rect& from, const SDL_Rect& to, SDL_Color tint, bool blended);
+    // `from` of `source` resized to `to`'s size with the renderer's smoothing filter, then tinted
+    // and copied one to one onto `to` within `clip`, as the renderer draws a resized copy of a
+    // smoothed picture: its linear stretch (the texel pairs of each row and column weighed in
+    // 128ths, nothing rounded between the two), then blended as `blend` (untinted) or `resize`
+    // does. False, drawing nothing, for a region under two texels a side or beyond the source.
+    // (Where the clip cuts a copy lying wholly on the target, the renderer clips before it
+    // resizes, moving the texels: that copy is not one of these.)
+    static bool resize_smooth(const TriangleFiller::Target& target, const SDL_Rect& clip,
+                              const TriangleFiller::Source& source, const SDL_Rect& from, const SDL_Rect& to,
+                              SDL_Color tint, bool blended);
 
+    // A row of `count` texels over as many pixels, as `over` blends each.
+    static void blend_row(std::uint32_t* pixels, const std::uint32_t* texels, int count);
     // A texel over a pixel as the renderer blends an untinted copy one to one: per channel
     // d + (s - d) * a / 256 (rounded down), alpha a + d * (255 - a) / 256; an opaque texel is
     // copied, a clear one leaves the pixel.
@@ -51,8 +63,12 @@ public:
                ((by_255(g * a) + by_255(keep * ((pixel >> 8) & 255u))) << 8) |
                (by_255(b * a) + by_255(keep * (pixel & 255u)));
     }
-    // Four texels tinted and over four pixels: the same values as `tint_over`, at once.
-    static void tint_over_4(const std::uint32_t (&texels)[4], std::uint32_t* pixels, SDL_Color tint, bool blended);
+    // A row of `count` texels over as many pixels as a one-to-one copy draws them: untinted and
+    // blended as `blend_row`, else as `tint_over` (four at a time where the CPU has the vector
+    // instructions).
+    static void copy_row(std::uint32_t* pixels, const std::uint32_t* texels, int count, SDL_Color tint, bool blended);
+    // A row of texels tinted over as many pixels, or written, each as `tint_over` gives it.
+    static void tint_row(std::uint32_t* pixels, const std::uint32_t* texels, int count, SDL_Color tint, bool blended);
 
 private:
     // x / 255 for 0 <= x <= 65535, as integer division gives it.

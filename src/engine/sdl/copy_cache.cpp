@@ -16,11 +16,7 @@ namespace engine {
 
 namespace {
 
-Uint8 step(Uint8 v) { return v >= 252 ? Uint8{255} : static_cast<Uint8>((v + 4) / 8 * 8); }
-
-std::uint32_t packed(SDL_Color c) {
-    return (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a;
-}
+constexpr SDL_Color WHITE{255, 255, 255, 255};
 
 }  // namespace
 
@@ -28,8 +24,6 @@ std::uint64_t CopyCache::next_serial() {
     static std::atomic<std::uint64_t> serial{0};
     return ++serial;
 }
-
-SDL_Color CopyCache::kept_tint(SDL_Color tint) { return {step(tint.r), step(tint.g), step(tint.b), step(tint.a)}; }
 
 int CopyCache::turn_step(double radians) {
     if (!std::isfinite(radians)) return 0;
@@ -55,7 +49,7 @@ std::size_t CopyCache::KeyHash::operator()(const Key& key) const {
          {std::uint64_t(std::uint32_t(key.x)) << 32 | std::uint32_t(key.y),
           std::uint64_t(std::uint32_t(key.w)) << 32 | std::uint32_t(key.h),
           std::uint64_t(std::uint32_t(key.width)) << 32 | std::uint32_t(key.height),
-          std::uint64_t(std::uint32_t(key.turn)) << 32 | key.tint}) {
+          std::uint64_t(std::uint32_t(key.turn))}) {
         h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
     }
     return static_cast<std::size_t>(h);
@@ -69,16 +63,15 @@ CopyCache::~CopyCache() {
 }
 
 SDL_Texture* CopyCache::get(std::uint64_t serial, SDL_Texture* texture, const SDL_Rect& source, int width,
-                            int height, SDL_Color tint, int turn, std::uint64_t* kept_serial) {
+                            int height, int turn, std::uint64_t* kept_serial) {
     if (serial == 0 || !texture || !device_ || !device_->renderer() || width <= 0 || height <= 0) return nullptr;
     turn = ((turn % TURNS) + TURNS) % TURNS;
-    const SDL_Color kept = kept_tint(tint);
     const bool resized = width != source.w || height != source.h;
-    if (!resized && turn == 0 && packed(kept) == 0xFFFFFFFFu) return nullptr;
+    if (!resized && turn == 0) return nullptr;
     int box_width = 0, box_height = 0;
     turned_box(width, height, turn, box_width, box_height);
     if (static_cast<std::int64_t>(box_width) * box_height > MAX_AREA) return nullptr;
-    const Key key{serial, source.x, source.y, source.w, source.h, width, height, turn, packed(kept)};
+    const Key key{serial, source.x, source.y, source.w, source.h, width, height, turn};
     const auto found = entries_.find(key);
     if (found != entries_.end()) {
         found->second.last_frame = frame_;
@@ -94,7 +87,7 @@ SDL_Texture* CopyCache::get(std::uint64_t serial, SDL_Texture* texture, const SD
     if (made_this_frame_ >= MAX_MADE_PER_FRAME || bytes_ + adds > MAX_BYTES) return nullptr;
     seen_.erase(seen);
     const std::uint64_t made_serial = next_serial();
-    SDL_Texture* made = _make(serial, made_serial, texture, source, width, height, kept, turn);
+    SDL_Texture* made = _make(serial, made_serial, texture, source, width, height, turn);
     if (!made) return nullptr;
     ++made_this_frame_;
     bytes_ += adds;
@@ -128,20 +121,20 @@ SDL_Texture* CopyCache::_upload(SDL_Surface* paper, std::uint64_t made_serial) {
 }
 
 SDL_Texture* CopyCache::_copy_in_memory(std::uint64_t serial, std::uint64_t made_serial, SDL_Texture* texture,
-                                        const SDL_Rect& source, int width, int height, SDL_Color tint) {
-    // A picture drawn with smoothing is resized by the renderer's own filter.
-    SDL_ScaleMode scale = SDL_ScaleModeLinear;
-    const bool same_size = width == source.w && height == source.h;
-    if (!pixels_ || (!same_size && (SDL_GetTextureScaleMode(texture, &scale) != 0 || scale != SDL_ScaleModeNearest))) {
-        return nullptr;
-    }
+                                        const SDL_Rect& source, int width, int height) {
+    if (!pixels_) return nullptr;
     const SDL_Surface* texels = pixels_->get(serial, texture);
     if (!texels) return nullptr;
+    SDL_ScaleMode scale = SDL_ScaleModeLinear;
+    if (SDL_GetTextureScaleMode(texture, &scale) != 0) return nullptr;
     SDL_Surface* paper = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!paper) return nullptr;
-    const bool copied = CopyBlitter::resize(TriangleFiller::target_of(*paper), {0, 0, width, height},
-                                            TriangleFiller::source_of(*texels), source, {0, 0, width, height}, tint,
-                                            false);
+    const TriangleFiller::Target target = TriangleFiller::target_of(*paper);
+    const TriangleFiller::Source from = TriangleFiller::source_of(*texels);
+    const SDL_Rect whole{0, 0, width, height};
+    const bool copied = scale == SDL_ScaleModeNearest
+                            ? CopyBlitter::resize(target, whole, from, source, whole, WHITE, false)
+                            : CopyBlitter::resize_smooth(target, whole, from, source, whole, WHITE, false);
     if (!copied) {
         SDL_FreeSurface(paper);
         return nullptr;
@@ -150,7 +143,7 @@ SDL_Texture* CopyCache::_copy_in_memory(std::uint64_t serial, std::uint64_t made
 }
 
 SDL_Texture* CopyCache::_make(std::uint64_t serial, std::uint64_t made_serial, SDL_Texture* texture,
-                              const SDL_Rect& source, int width, int height, SDL_Color tint, int turn) {
+                              const SDL_Rect& source, int width, int height, int turn) {
     SDL_Renderer* renderer = device_->renderer();
     int box_width = 0, box_height = 0, texture_width = 0, texture_height = 0;
     turned_box(width, height, turn, box_width, box_height);
@@ -171,20 +164,20 @@ SDL_Texture* CopyCache::_make(std::uint64_t serial, std::uint64_t made_serial, S
         for (int i = 0; i < 4; ++i) {
             vertices[i].position = {static_cast<float>(cx + corners[i][0] * c - corners[i][1] * s),
                                     static_cast<float>(cy + corners[i][0] * s + corners[i][1] * c)};
-            vertices[i].color = tint;
+            vertices[i].color = WHITE;
             vertices[i].tex_coord = uvs[i];
         }
         if (SDL_Texture* filled = _fill_turned(serial, made_serial, texture, vertices, box_width, box_height)) {
             return filled;
         }
-    } else if (SDL_Texture* copied = _copy_in_memory(serial, made_serial, texture, source, width, height, tint)) {
+    } else if (SDL_Texture* copied = _copy_in_memory(serial, made_serial, texture, source, width, height)) {
         return copied;
     }
     SDL_Texture* made =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, box_width, box_height);
     if (!made) return nullptr;
     // The copy as the screen would take it (its texels as the picture's scale mode takes them,
-    // the tint multiplied in, alpha included), written unblended onto clear pixels.
+    // alpha included), written unblended onto clear pixels.
     bool drawn = false;
     {
         const RenderTargetScope scope(renderer, made, texture);
@@ -193,14 +186,12 @@ SDL_Texture* CopyCache::_make(std::uint64_t serial, std::uint64_t made_serial, S
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
             SDL_RenderClear(renderer);
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(texture, 255);
             if (turn == 0) {
-                SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
-                SDL_SetTextureAlphaMod(texture, tint.a);
                 drawn = SDL_RenderCopy(renderer, texture, &source, nullptr) == 0;
             } else {
                 const int indices[6] = {0, 1, 2, 0, 2, 3};
-                SDL_SetTextureColorMod(texture, 255, 255, 255);
-                SDL_SetTextureAlphaMod(texture, 255);
                 drawn = SDL_RenderGeometry(renderer, texture, vertices, 4, indices, 6) == 0;
             }
             SDL_RenderFlush(renderer);
@@ -216,6 +207,7 @@ SDL_Texture* CopyCache::_make(std::uint64_t serial, std::uint64_t made_serial, S
 
 void CopyCache::_drop(std::unordered_map<Key, Entry, KeyHash>::iterator it) {
     SDL_DestroyTexture(it->second.texture);
+    if (pixels_) pixels_->drop(it->second.serial);
     int box_width = 0, box_height = 0;
     turned_box(it->first.width, it->first.height, it->first.turn, box_width, box_height);
     bytes_ -= static_cast<std::size_t>(box_width) * static_cast<std::size_t>(box_height) * 4;

@@ -12,18 +12,18 @@
 
 namespace engine {
 
-// Resized, tinted and turned copies as textures of their own, for the software renderer. Its
-// copy of a picture at its own size, untinted, is its quickest draw; a copy that resizes or tints
-// goes through a generic per-pixel blitter, and a turned picture through its triangle
-// rasteriser, several times slower. A copy seen the second time (the same pixels, texels, size,
-// turn and tint) gets a texture holding it as the renderer would draw it, copied from then on at
-// its own size and untinted. Turns are kept to whole degrees. Tints are kept to steps of 1/32 (255 exactly), so
-// a picture fading out takes a few textures rather than one a frame. Pixels are named by a
-// serial from `next_serial`, never reused, so a texture let go and another made at its address
-// cannot be mistaken for it. Copies larger than MAX_AREA are not kept, at most MAX_MADE_PER_FRAME
-// textures are made in a frame, none beyond MAX_BYTES; textures unused for MAX_IDLE_FRAMES
-// frames, and the longest unused beyond three quarters of MAX_BYTES, are let go at the start of
-// a frame.
+// Resized and turned copies as textures of their own, for the software renderer. Its copy of a
+// picture at its own size is its quickest draw; a copy that resizes goes through a generic
+// per-pixel blitter or its filter, and a turned picture through its triangle rasteriser, several
+// times slower. A copy seen the second time (the same pixels, texels, size and turn) gets a
+// texture holding it as the renderer would draw it untinted, copied from then on at its own size
+// with the copy's tint: the renderer tints a resized copy after taking its texels, so the pixels
+// are the same, and a picture fading out keeps one texture. Turns are kept to whole degrees.
+// Pixels are named by a serial from `next_serial`, never reused, so a texture let go and another
+// made at its address cannot be mistaken for it. Copies larger than MAX_AREA are not kept, at
+// most MAX_MADE_PER_FRAME textures are made in a frame, none beyond MAX_BYTES; textures unused
+// for MAX_IDLE_FRAMES frames, and the longest unused beyond three quarters of MAX_BYTES, are let
+// go at the start of a frame.
 class CopyCache {
 public:
     static constexpr int MAX_AREA = 384 * 384;
@@ -34,8 +34,6 @@ public:
 
     // A name for a texture's pixels, unique in the process.
     static std::uint64_t next_serial();
-    // The tint a kept copy is made with.
-    static SDL_Color kept_tint(SDL_Color tint);
     // The step of a turn by `radians`, in 0..TURNS-1.
     static int turn_step(double radians);
     // The texture size of a copy `width` by `height` turned by `turn` steps: its bounding box with
@@ -50,14 +48,13 @@ public:
     CopyCache& operator=(const CopyCache&) = delete;
 
     // `source` of `texture` (its pixels named `serial`) at `width` by `height` pixels, turned
-    // clockwise on the screen by `turn` steps about its centre and tinted by `kept_tint(tint)`:
-    // the texture to copy at its own size (`turned_box`), untinted, centred where the copy's
-    // centre is. Null the first time a copy is seen, for serial zero, a copy that neither
-    // resizes, tints nor turns, one too large, or when SDL refuses; the copy is then drawn as
-    // it comes.
+    // clockwise on the screen by `turn` steps about its centre: the texture to copy at its own
+    // size (`turned_box`), centred where the copy's centre is, with the copy's tint. Null the
+    // first time a copy is seen, for serial zero, a copy that neither resizes nor turns, one too
+    // large, or when SDL refuses; the copy is then drawn as it comes.
     // `kept_serial`, when given, receives the name of the kept texture's pixels.
     SDL_Texture* get(std::uint64_t serial, SDL_Texture* texture, const SDL_Rect& source, int width, int height,
-                     SDL_Color tint, int turn = 0, std::uint64_t* kept_serial = nullptr);
+                     int turn = 0, std::uint64_t* kept_serial = nullptr);
     // Counts a frame and lets go of what the last frames did not use.
     void next_frame();
 
@@ -67,7 +64,6 @@ private:
         int x = 0, y = 0, w = 0, h = 0;  // the texels
         int width = 0, height = 0;       // the copy's size
         int turn = 0;                    // in steps
-        std::uint32_t tint = 0;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
@@ -80,11 +76,11 @@ private:
     };
 
     SDL_Texture* _make(std::uint64_t serial, std::uint64_t made_serial, SDL_Texture* texture, const SDL_Rect& source,
-                       int width, int height, SDL_Color tint, int turn);
-    // An upright copy made in memory (its pixels kept under `made_serial`); null where the
-    // picture's pixels are not to be had, or it is resized with smoothing (the renderer's filter).
+                       int width, int height, int turn);
+    // An upright copy made in memory (its pixels kept under `made_serial`), resized as the
+    // picture's scale mode resizes it; null where the picture's pixels are not to be had.
     SDL_Texture* _copy_in_memory(std::uint64_t serial, std::uint64_t made_serial, SDL_Texture* texture,
-                                 const SDL_Rect& source, int width, int height, SDL_Color tint);
+                                 const SDL_Rect& source, int width, int height);
     // A texture of `paper` (given up to the pixels kept under `made_serial`); null when SDL refuses.
     SDL_Texture* _upload(SDL_Surface* paper, std::uint64_t made_serial);
     // A turned copy filled in memory (its pixels kept under `made_serial`); null where the

@@ -56,12 +56,13 @@ void SdlCanvas::set_software_caching(bool on) {
     batch_texture_ = nullptr;
     batch_owner_.reset();
     if (on && device_) {
-        shape_cache_ = std::make_unique<ShapeCache>(device_);
         texture_pixels_ = std::make_unique<TexturePixels>(device_);
+        shape_cache_ = std::make_unique<ShapeCache>(device_, texture_pixels_.get());
         copy_cache_ = std::make_unique<CopyCache>(device_, texture_pixels_.get());
     } else {
+        // Before the pixels they keep.
         shape_cache_.reset();
-        copy_cache_.reset();  // before the pixels it reads
+        copy_cache_.reset();
         texture_pixels_.reset();
     }
 }
@@ -115,8 +116,8 @@ void SdlCanvas::_flush() {
     if (!copies_.empty() && batch_texture_) {
         SDL_Renderer* r = device_->renderer();
         // Copies of pixels held in memory are drawn by us straight onto the software renderer's
-        // pixels where SDL blends them slowly: one to one, tinted, or resized to the nearest
-        // texel (a picture drawn with smoothing is resized by SDL's own filter); the rest are SDL's.
+        // pixels, as SDL would draw them: one to one, tinted, or resized (to the nearest texel, or
+        // smoothed by its filter); copies SDL would clip in its own way are SDL's.
         SDL_Surface* surface = nullptr;
         const SDL_Surface* held = nullptr;
         SDL_BlendMode mode = SDL_BLENDMODE_NONE;
@@ -151,6 +152,20 @@ void SdlCanvas::_flush() {
                 // A tinted or (sampled to the nearest texel) resized copy, where the clip does not cut it.
                 if (CopyBlitter::resize(target, clip, source, copy.source, to, c, true)) {
                     queued = false;
+                    continue;
+                }
+            } else if (held) {
+                // A smoothed resized copy: SDL resizes it whole, then clips the copy, unless it lies
+                // on the pixels and only the clip cuts it (then it clips the texels first).
+                SDL_Rect cut{};
+                const bool on_surface =
+                    to.x >= 0 && to.y >= 0 && to.x + to.w <= surface->w && to.y + to.h <= surface->h;
+                const bool uncut = SDL_IntersectRect(&to, &clip, &cut) && SDL_RectEquals(&to, &cut);
+                if (queued) SDL_RenderFlush(r);
+                queued = false;
+                if ((!on_surface || uncut) &&
+                    CopyBlitter::resize_smooth(TriangleFiller::target_of(*surface), clip,
+                                               TriangleFiller::source_of(*held), copy.source, to, c, true)) {
                     continue;
                 }
             }
@@ -212,18 +227,21 @@ bool SdlCanvas::_fill_on_surface() {
     return true;
 }
 
-template <typename Build>
-void SdlCanvas::_shape(Color color, Build&& build) {
+void SdlCanvas::_shape(const std::vector<Vector2>& points, Color color) {
     const SDL_Color c = _color(color);
     if (c.a == 0) return;
+    const auto build = [&](GeometryBuilder& builder, SDL_Color colour) {
+        builder.fill_polygon(points, combined_, colour);
+    };
     if (shape_cache_) {
-        shape_vertices_.clear();
-        shape_indices_.clear();
-        GeometryBuilder white(shape_vertices_, shape_indices_, feather_);
-        build(white, SDL_Color{255, 255, 255, 255});
-        if (shape_indices_.empty()) return;
+        pixel_points_.clear();
+        for (const Vector2& p : points) pixel_points_.push_back(combined_.xform(p));
         const std::uint64_t made = shape_cache_->misses();
-        const ShapeCache::Placed placed = shape_cache_->get(shape_vertices_, shape_indices_);
+        const ShapeCache::Placed placed = shape_cache_->get_polygon(
+            pixel_points_, feather_, [&](std::vector<SDL_Vertex>& vertices, std::vector<int>& indices) {
+                GeometryBuilder white(vertices, indices, feather_);
+                build(white, SDL_Color{255, 255, 255, 255});
+            });
         stats_.shape_textures_made += static_cast<int>(shape_cache_->misses() - made);
         if (placed.texture) {
             const SDL_Rect& r = placed.rect;
@@ -305,7 +323,7 @@ void SdlCanvas::draw_arc(Vector2 center, double radius, double start_angle, doub
 
 void SdlCanvas::draw_polygon(const std::vector<Vector2>& points, Color color) {
     if (points.size() < 3) return;
-    _shape(color, [&](GeometryBuilder& builder, SDL_Color c) { builder.fill_polygon(points, combined_, c); });
+    _shape(points, color);
 }
 
 void SdlCanvas::draw_textured_polygon(const std::vector<Vector2>& points, const std::vector<Vector2>& uvs,
@@ -353,7 +371,7 @@ void SdlCanvas::_add_copy(const SDL_Rect& source, const SDL_FRect& place, SDL_Co
     const int width = static_cast<int>(place.w), height = static_cast<int>(place.h);
     std::uint64_t kept_serial = 0;
     SDL_Texture* kept =
-        copy_cache_ ? copy_cache_->get(serial, batch_texture_, source, width, height, color, 0, &kept_serial) : nullptr;
+        copy_cache_ ? copy_cache_->get(serial, batch_texture_, source, width, height, 0, &kept_serial) : nullptr;
     if (!kept) {
         batch_serial_ = serial;
         copies_.push_back({source, place, color});
@@ -362,8 +380,7 @@ void SdlCanvas::_add_copy(const SDL_Rect& source, const SDL_FRect& place, SDL_Co
     _use(kept, nullptr, true);
     batch_serial_ = kept_serial;
     copies_.push_back({{0, 0, width, height},
-                       {place.x, place.y, static_cast<float>(width), static_cast<float>(height)},
-                       SDL_Color{255, 255, 255, 255}});
+                       {place.x, place.y, static_cast<float>(width), static_cast<float>(height)}, color});
     ++stats_.kept_copies;
 }
 
@@ -416,7 +433,7 @@ bool SdlCanvas::_turned_copy_at(Vector2 centre, double pixel_width, double pixel
     if (source.w <= 0 || source.h <= 0) return false;
     const int turn = CopyCache::turn_step(angle);
     std::uint64_t kept_serial = 0;
-    SDL_Texture* kept = copy_cache_->get(serial, batch_texture_, source, width, height, color, turn, &kept_serial);
+    SDL_Texture* kept = copy_cache_->get(serial, batch_texture_, source, width, height, turn, &kept_serial);
     if (!kept) return false;
     int box_width = 0, box_height = 0;
     CopyCache::turned_box(width, height, turn, box_width, box_height);
@@ -426,7 +443,7 @@ bool SdlCanvas::_turned_copy_at(Vector2 centre, double pixel_width, double pixel
                           static_cast<float>(box_height)};
     _use(kept, nullptr, true);
     batch_serial_ = kept_serial;
-    copies_.push_back({{0, 0, box_width, box_height}, place, SDL_Color{255, 255, 255, 255}});
+    copies_.push_back({{0, 0, box_width, box_height}, place, color});
     ++stats_.kept_copies;
     return true;
 }

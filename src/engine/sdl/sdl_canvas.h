@@ -24,8 +24,8 @@ class TextRenderer;
 // since its rasteriser is slow on the many thin triangles of a feathered edge and on mirrored
 // copies, and upright quads are sent as plain copies. There the canvas also draws into the
 // renderer's own pixels what SDL blends slowly: triangles (TriangleFiller, with SDL's coverage),
-// copies one to one, tinted, or resized to the nearest texel (CopyBlitter), from textures'
-// pixels held in memory (TexturePixels); the rest is SDL's.
+// copies one to one, tinted, or resized to the nearest texel or with SDL's smoothing filter
+// (CopyBlitter), from textures' pixels held in memory (TexturePixels); the rest is SDL's.
 class SdlCanvas : public Canvas {
 public:
     struct Stats {
@@ -34,7 +34,7 @@ public:
         int copies = 0;  // quads sent as plain copies
         int cached_shapes = 0;       // shapes drawn from cached textures
         int shape_textures_made = 0;  // of them, the ones whose texture was made this frame
-        int kept_copies = 0;          // resized or tinted copies drawn from a CopyCache texture
+        int kept_copies = 0;          // resized or turned copies drawn from a CopyCache texture
     };
     // A textured quad or text run as drawn: its raster, the texels it shows and where, in pixels.
     struct DrawnQuad {
@@ -127,8 +127,8 @@ private:
     // A quad of `raster` (kept alive by `owner`): a copy where it can be one, else two triangles.
     void _textured_rect(SDL_Texture* raster, const std::shared_ptr<SdlTexture>& owner, const Rect2& dest, Vector2 uv0,
                         Vector2 uv1, SDL_Color color, std::uint64_t serial);
-    template <typename Build>
-    void _shape(Color color, Build&& build);
+    // A filled polygon: from the shape cache where it keeps one, else as triangles.
+    void _shape(const std::vector<Vector2>& points, Color color);
     void _log_quad(const Vector2 corners[4], Vector2 uv0, Vector2 uv1);
 
     std::shared_ptr<RenderDevice> device_;
@@ -146,9 +146,10 @@ private:
     std::uint64_t batch_serial_ = 0;           // names the batch texture's pixels (zero: unnamed)
     std::vector<SDL_Rect> clips_;
     Stats stats_;
+    std::unique_ptr<TexturePixels> texture_pixels_;  // before the caches that keep pixels in it
     std::unique_ptr<ShapeCache> shape_cache_;
     std::unique_ptr<CopyCache> copy_cache_;
-    std::unique_ptr<TexturePixels> texture_pixels_;
+    std::vector<Vector2> pixel_points_;
     std::vector<SDL_Vertex> shape_vertices_;
     std::vector<int> shape_indices_;
     std::vector<DrawnQuad>* quad_log_ = nullptr;

@@ -13,7 +13,8 @@
 
 namespace engine {
 
-ShapeCache::ShapeCache(std::shared_ptr<RenderDevice> device) : device_(std::move(device)) {}
+ShapeCache::ShapeCache(std::shared_ptr<RenderDevice> device, TexturePixels* pixels)
+    : device_(std::move(device)), pixels_(pixels) {}
 
 ShapeCache::~ShapeCache() {
     for (auto& [key, entry] : entries_) SDL_DestroyTexture(entry.texture);
@@ -81,16 +82,76 @@ ShapeCache::Placed ShapeCache::get(const std::vector<SDL_Vertex>& vertices, cons
         return {};
     }
     seen_.erase(seen);
-    SDL_Texture* texture = _rasterise(local_, indices, width, height);
+    const std::uint64_t serial = CopyCache::next_serial();
+    SDL_Texture* texture = _rasterise(local_, indices, width, height, serial);
     if (!texture) return {};
     ++misses_;
-    const std::uint64_t serial = CopyCache::next_serial();
     entries_.emplace(key_, Entry{texture, frame_, serial});
     return {texture, rect, serial};
 }
 
+ShapeCache::Placed ShapeCache::get_polygon(
+    const std::vector<Vector2>& corners, double feather,
+    const std::function<void(std::vector<SDL_Vertex>&, std::vector<int>&)>& build) {
+    if (corners.empty() || !device_ || !device_->renderer()) return {};
+    double min_x = corners[0].x, min_y = corners[0].y, max_x = min_x, max_y = min_y;
+    bool keyed = true;
+    for (const Vector2& p : corners) {
+        keyed = keyed && p.is_finite();
+        min_x = std::min(min_x, p.x);
+        min_y = std::min(min_y, p.y);
+        max_x = std::max(max_x, p.x);
+        max_y = std::max(max_y, p.y);
+    }
+    constexpr double FAR = 1 << 24;
+    keyed = keyed && max_x - min_x <= MAX_SIDE && max_y - min_y <= MAX_SIDE && std::abs(min_x) < FAR &&
+            std::abs(min_y) < FAR;
+    const double corner_x = keyed ? std::floor(min_x) : 0.0, corner_y = keyed ? std::floor(min_y) : 0.0;
+    if (keyed) {
+        // The feather, the polygon's place within its pixel in eighths (as a mesh's), and its
+        // corners from their least x and y in sixteenths, written in place.
+        polygon_key_.resize(sizeof(std::int32_t) * (3 + 2 * corners.size()));
+        char* out = polygon_key_.data();
+        const auto put = [&out](std::int32_t v) {
+            std::memcpy(out, &v, sizeof v);
+            out += sizeof v;
+        };
+        put(static_cast<std::int32_t>(std::lround(feather * SUBPIXELS)));
+        put(static_cast<std::int32_t>((min_x - corner_x) * PHASES + 0.5));
+        put(static_cast<std::int32_t>((min_y - corner_y) * PHASES + 0.5));
+        for (const Vector2& p : corners) {
+            put(static_cast<std::int32_t>((p.x - min_x) * SUBPIXELS + 0.5));
+            put(static_cast<std::int32_t>((p.y - min_y) * SUBPIXELS + 0.5));
+        }
+        const auto found = polygons_.find(polygon_key_);
+        if (found != polygons_.end()) {
+            const Polygon& known = found->second;
+            known.entry->last_frame = frame_;
+            ++hits_;
+            return {known.entry->texture,
+                    {static_cast<int>(corner_x) + known.dx, static_cast<int>(corner_y) + known.dy, known.width,
+                     known.height},
+                    known.entry->serial};
+        }
+    }
+    mesh_vertices_.clear();
+    mesh_indices_.clear();
+    build(mesh_vertices_, mesh_indices_);
+    const Placed placed = get(mesh_vertices_, mesh_indices_);
+    if (placed.texture && keyed) {
+        // The mesh's own key is the one `get` found or made it under.
+        const auto entry = entries_.find(key_);
+        if (entry != entries_.end()) {
+            polygons_.emplace(polygon_key_, Polygon{&entry->second, placed.rect.x - static_cast<int>(corner_x),
+                                                    placed.rect.y - static_cast<int>(corner_y), placed.rect.w,
+                                                    placed.rect.h});
+        }
+    }
+    return placed;
+}
+
 SDL_Texture* ShapeCache::_rasterise(const std::vector<SDL_Vertex>& local, const std::vector<int>& indices, int width,
-                                    int height) {
+                                    int height, std::uint64_t serial) {
     if (!paper_) paper_ = SDL_CreateRGBSurfaceWithFormat(0, MAX_SIDE, MAX_SIDE, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!paper_) return nullptr;
     // The whole shape's area is cleared of the last one, then painted with the coverage the
@@ -108,6 +169,8 @@ SDL_Texture* ShapeCache::_rasterise(const std::vector<SDL_Vertex>& local, const 
     SDL_Surface* piece = SDL_CreateRGBSurfaceWithFormatFrom(paper_->pixels, width, height, 32, paper_->pitch,
                                                             SDL_PIXELFORMAT_ARGB8888);
     SDL_Texture* texture = piece ? SDL_CreateTextureFromSurface(device_->renderer(), piece) : nullptr;
+    // Its pixels stay at hand for copying it, rather than read back from the texture.
+    if (texture && pixels_) pixels_->adopt(serial, SDL_DuplicateSurface(piece));
     if (piece) SDL_FreeSurface(piece);
     SDL_UnlockSurface(paper_);
     if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -119,13 +182,25 @@ void ShapeCache::next_frame() {
     for (auto it = seen_.begin(); it != seen_.end();) {
         it = frame_ - it->second > MAX_IDLE_FRAMES ? seen_.erase(it) : std::next(it);
     }
+    bool dropped = false;
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.last_frame > MAX_IDLE_FRAMES) {
             SDL_DestroyTexture(it->second.texture);
-            it = entries_.erase(it);
+            if (pixels_) pixels_->drop(it->second.serial);
+            // Marked for the polygons that lead to it, which go with it.
+            it->second.texture = nullptr;
+            dropped = true;
+            ++it;
         } else {
             ++it;
         }
+    }
+    if (!dropped) return;
+    for (auto it = polygons_.begin(); it != polygons_.end();) {
+        it = it->second.entry->texture ? std::next(it) : polygons_.erase(it);
+    }
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        it = it->second.texture ? std::next(it) : entries_.erase(it);
     }
 }
 

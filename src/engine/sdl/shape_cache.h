@@ -5,12 +5,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/vector2.h"
 #include "engine/sdl/render_device.h"
+#include "engine/sdl/texture_pixels.h"
 
 namespace engine {
 
@@ -38,7 +41,8 @@ public:
     static constexpr double SUBPIXELS = 16.0;
     static constexpr double PHASES = 8.0;
 
-    explicit ShapeCache(std::shared_ptr<RenderDevice> device);
+    // With `pixels`, each shape's pixels are kept there as it is made, for copying it ourselves.
+    explicit ShapeCache(std::shared_ptr<RenderDevice> device, TexturePixels* pixels = nullptr);
     ~ShapeCache();
     ShapeCache(const ShapeCache&) = delete;
     ShapeCache& operator=(const ShapeCache&) = delete;
@@ -46,6 +50,12 @@ public:
     // The texture of the white mesh, made when it is seen the second time; no texture the first
     // time, or when the mesh is empty, too large, or SDL refuses.
     Placed get(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
+    // The same for a polygon given by its corners in pixels, whose white mesh `build` makes
+    // (into the vectors it is given) only when the polygon is not known: the same polygon (its
+    // corners to a sixteenth of a pixel, its place within a pixel to an eighth, as a mesh's) with
+    // the same feather finds the texture its mesh found before without building the mesh again.
+    Placed get_polygon(const std::vector<Vector2>& corners, double feather,
+                       const std::function<void(std::vector<SDL_Vertex>&, std::vector<int>&)>& build);
     // Counts a frame and lets go of the textures the last frames did not use.
     void next_frame();
 
@@ -60,12 +70,24 @@ private:
         std::uint64_t serial = 0;
     };
 
+    // A polygon known by its corners: the entry its mesh found, and where that lands from the
+    // pixel of the polygon's corner.
+    struct Polygon {
+        Entry* entry = nullptr;
+        int dx = 0, dy = 0, width = 0, height = 0;
+    };
+
     SDL_Texture* _rasterise(const std::vector<SDL_Vertex>& local, const std::vector<int>& indices, int width,
-                            int height);
+                            int height, std::uint64_t serial);
 
     std::shared_ptr<RenderDevice> device_;
+    TexturePixels* pixels_ = nullptr;
     std::unordered_map<std::string, Entry> entries_;
     std::unordered_map<std::size_t, std::uint64_t> seen_;  // hashes of meshes seen once, and when
+    std::unordered_map<std::string, Polygon> polygons_;
+    std::string polygon_key_;
+    std::vector<SDL_Vertex> mesh_vertices_;
+    std::vector<int> mesh_indices_;
     // One surface where every shape is painted.
     SDL_Surface* paper_ = nullptr;
     std::vector<SDL_Vertex> local_;

@@ -45,6 +45,14 @@ void TexturePixels::adopt(std::uint64_t serial, SDL_Surface* pixels) {
     entries_.emplace(serial, Entry{pixels, frame_});
 }
 
+void TexturePixels::drop(std::uint64_t serial) {
+    const auto found = entries_.find(serial);
+    if (found == entries_.end()) return;
+    bytes_ -= static_cast<std::size_t>(found->second.pixels->w) * static_cast<std::size_t>(found->second.pixels->h) * 4;
+    SDL_FreeSurface(found->second.pixels);
+    entries_.erase(found);
+}
+
 SDL_Surface* TexturePixels::_read(SDL_Texture* texture, int width, int height) {
     SDL_Renderer* renderer = device_->renderer();
     SDL_Texture* paper = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);

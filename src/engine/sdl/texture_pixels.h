@@ -15,13 +15,15 @@ namespace engine {
 // Textures' pixels in memory, for drawing of our own on the software renderer (which gives no
 // access to a texture's pixels): a texture is read back once, copied unblended into a target and
 // read, and known by the serial of its pixels (see CopyCache), so a texture let go and another
-// made at its address are never confused. Textures larger than MAX_SIDE on a side are not read;
-// none beyond MAX_BYTES are kept, and those unused for MAX_IDLE_FRAMES frames are let go at the
-// start of a frame.
+// made at its address are never confused. Textures made in memory (kept copies and shapes) hand
+// their pixels over as they are made, and take them back when let go. Textures larger than
+// MAX_SIDE on a side are not read; none beyond MAX_BYTES are kept (room for the kept copies'
+// whole budget beside the pictures read), and those unused for MAX_IDLE_FRAMES frames are let go
+// at the start of a frame.
 class TexturePixels {
 public:
     static constexpr int MAX_SIDE = 2048;
-    static constexpr std::size_t MAX_BYTES = std::size_t{32} << 20;
+    static constexpr std::size_t MAX_BYTES = std::size_t{96} << 20;
     static constexpr std::uint64_t MAX_IDLE_FRAMES = 120;
 
     explicit TexturePixels(std::shared_ptr<RenderDevice> device);
@@ -36,10 +38,13 @@ public:
     // Takes `pixels` (ARGB8888) as those of the texture named `serial`, made in memory by their
     // maker; let go at once beyond the budget.
     void adopt(std::uint64_t serial, SDL_Surface* pixels);
+    // Lets go of the pixels named `serial`, whose texture its maker let go.
+    void drop(std::uint64_t serial);
     // Counts a frame and lets go of what the last frames did not use.
     void next_frame();
 
     std::size_t size() const { return entries_.size(); }
+    std::size_t bytes() const { return bytes_; }
 
 private:
     struct Entry {

@@ -5,6 +5,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 #include "engine/sdl/copy_blitter.h"
@@ -67,6 +68,27 @@ void blend_run(std::uint32_t* d, std::int64_t count, std::uint32_t rgb, std::uin
     for (; i < count; ++i) d[i] = CopyBlitter::over((a << 24) | rgb, d[i]);
 }
 
+// A whole number n / d stepped by dn each pixel, kept as quotient and remainder (d > 0), so the
+// texel of each pixel comes without a division.
+struct Stepper {
+    Stepper(std::int64_t n, std::int64_t dn, std::int64_t d) : den(d) {
+        q = floor_div(n, d);
+        r = n - q * d;
+        dq = floor_div(dn, d);
+        dr = dn - dq * d;
+    }
+    static std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+    void next() {
+        q += dq;
+        r += dr;
+        if (r >= den) {
+            r -= den;
+            ++q;
+        }
+    }
+    std::int64_t q, r, dq, dr, den;
+};
+
 // Edge values of a triangle at a pixel's centre: the one opposite each corner, which over the
 // area is that corner's weight there, and how they change a pixel across.
 struct Edges {
@@ -98,7 +120,6 @@ void walk(const Point& d0, const Point& d1, const Point& d2, const SDL_Rect& cli
     const Point* edge_from[3] = {&d1, &d2, &d0};
     const Point* edge_to[3] = {&d2, &d0, &d1};
     std::int64_t w_row[3], step_x[3], step_y[3], bias[3];
-    double inv_step[3];
     for (int i = 0; i < 3; ++i) {
         const Point& a = *edge_from[i];
         const Point& b = *edge_to[i];
@@ -106,35 +127,29 @@ void walk(const Point& d0, const Point& d1, const Point& d2, const SDL_Rect& cli
         step_x[i] = sign * -(b.y - a.y) * 2;
         step_y[i] = sign * (b.x - a.x) * 2;
         bias[i] = keeps_ties(a, b, clockwise) ? 0 : -1;
-        inv_step[i] = step_x[i] != 0 ? 1.0 / static_cast<double>(step_x[i]) : 0.0;
+    }
+    // Where each slanted edge crosses a row, exactly and without a division per row: with w the
+    // edge value (ties taken) at the row's first pixel and s its step across, pixel k is inside
+    // while w + s * k >= 0, so an edge rising across lets in k >= ceil(-w / s) and one falling
+    // across k <= floor(w / -s); both are floors of w / |s|, stepped down the rows.
+    Stepper crossing[3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    for (int i = 0; i < 3; ++i) {
+        if (step_x[i] != 0) crossing[i] = Stepper(w_row[i] + bias[i], step_y[i], std::abs(step_x[i]));
     }
 
     const std::int64_t last = right - left;
     for (std::int64_t y = top; y <= bottom; ++y) {
         // The span of the row inside all three edges.
         std::int64_t lo = 0, hi = last;
-        for (int i = 0; i < 3 && lo <= hi; ++i) {
-            const std::int64_t w = w_row[i] + bias[i];
-            const std::int64_t st = step_x[i];
-            if (st == 0) {
-                if (w < 0) hi = -1;
-                continue;
+        for (int i = 0; i < 3; ++i) {
+            if (step_x[i] > 0) {
+                lo = std::max(lo, -crossing[i].q);
+            } else if (step_x[i] < 0) {
+                hi = std::min(hi, crossing[i].q);
+            } else if (w_row[i] + bias[i] < 0) {
+                hi = -1;
             }
-            // The crossing from a reciprocal, then made exact on the whole-number values (a
-            // division per edge and row would cost more than the row's pixels).
-            const double cut = std::clamp(-static_cast<double>(w) * inv_step[i], -2.0, static_cast<double>(last) + 2.0);
-            std::int64_t k = static_cast<std::int64_t>(cut);
-            if (st > 0) {
-                // The first k with w + st * k >= 0 (past the row's end: none).
-                while (k <= last && w + st * k < 0) ++k;
-                while (k > lo && w + st * (k - 1) >= 0) --k;
-                lo = std::max(lo, k);
-            } else {
-                // The last k with w + st * k >= 0 (before the row's start: none).
-                while (k >= 0 && w + st * k < 0) --k;
-                while (k < hi && w + st * (k + 1) >= 0) ++k;
-                hi = std::min(hi, k);
-            }
+            crossing[i].next();
         }
         if (lo <= hi) {
             const Edges at{{w_row[0] + step_x[0] * lo, w_row[1] + step_x[1] * lo, w_row[2] + step_x[2] * lo},
@@ -176,6 +191,11 @@ void fill_one(const TriangleFiller::Target& target, const SDL_Rect& clip, const 
     const bool uniform = same(c[0], c[1]) && same(c[1], c[2]);
     const Channels channels(c);
     const std::uint32_t flat_rgb = rgb_of(c[0]);
+    // Colours are linear along a row: their step a pixel across is the triangle's, taken once
+    // with the area's reciprocal, in the order of a pixel's bytes (blue, green, red, alpha).
+    constexpr int CHANNEL_OF_BYTE[4] = {2, 1, 0, 3};
+    double inv_area = 0.0;
+    float step[4] = {};
     walk(point_of(v0.position), point_of(v1.position), point_of(v2.position), clip,
          [&](std::int64_t y, std::int64_t x, std::int64_t count, const Edges& e) {
              std::uint32_t* row = target.pixels + y * target.pitch + x;
@@ -183,41 +203,42 @@ void fill_one(const TriangleFiller::Target& target, const SDL_Rect& clip, const 
                  blend_run(row, count, flat_rgb, c[0].a);
                  return;
              }
-             // Colours are linear along the row: their value at its first pixel and their step.
-             const double inv_area = 1.0 / static_cast<double>(e.area);
-             float value[4], step[4];
-             for (int k = 0; k < 4; ++k) {
-                 value[k] = static_cast<float>(channels.at(e.w, k, inv_area));
-                 step[k] = static_cast<float>(channels.at(e.step, k, inv_area));
+             if (inv_area == 0.0) {
+                 inv_area = 1.0 / static_cast<double>(e.area);
+                 for (int k = 0; k < 4; ++k) step[k] = static_cast<float>(channels.at(e.step, CHANNEL_OF_BYTE[k], inv_area));
              }
-             for (std::int64_t i = 0; i < count; ++i) {
-                 const auto ch = [&](int k) { return static_cast<std::uint32_t>(std::clamp(value[k], 0.0f, 255.0f)); };
-                 row[i] = CopyBlitter::over((ch(3) << 24) | (ch(0) << 16) | (ch(1) << 8) | ch(2), row[i]);
-                 for (int k = 0; k < 4; ++k) value[k] += step[k];
+             // Their value at the row's first pixel.
+             float value[4];
+             for (int k = 0; k < 4; ++k) value[k] = static_cast<float>(channels.at(e.w, CHANNEL_OF_BYTE[k], inv_area));
+             // The row's texels a piece at a time, then blended over it.
+             constexpr int PIECE = 64;
+             std::uint32_t texels[PIECE];
+#if defined(__SSE2__)
+             __m128 v = _mm_loadu_ps(value);
+             const __m128 dv = _mm_loadu_ps(step);
+             const __m128 low = _mm_setzero_ps(), high = _mm_set1_ps(255.0f);
+#endif
+             for (std::int64_t i = 0; i < count; i += PIECE) {
+                 const int n = static_cast<int>(std::min<std::int64_t>(PIECE, count - i));
+                 for (int j = 0; j < n; ++j) {
+#if defined(__SSE2__)
+                     const __m128i channels_now = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, low), high));
+                     const __m128i words = _mm_packs_epi32(channels_now, channels_now);
+                     texels[j] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+                     v = _mm_add_ps(v, dv);
+#else
+                     std::uint32_t texel = 0;
+                     for (int k = 0; k < 4; ++k) {
+                         texel |= static_cast<std::uint32_t>(std::clamp(value[k], 0.0f, 255.0f)) << (8 * k);
+                         value[k] += step[k];
+                     }
+                     texels[j] = texel;
+#endif
+                 }
+                 CopyBlitter::blend_row(row + i, texels, n);
              }
          });
 }
-
-// A whole number n / d stepped by dn each pixel, kept as quotient and remainder (d > 0), so the
-// texel of each pixel comes without a division.
-struct Stepper {
-    Stepper(std::int64_t n, std::int64_t dn, std::int64_t d) : den(d) {
-        q = floor_div(n, d);
-        r = n - q * d;
-        dq = floor_div(dn, d);
-        dr = dn - dq * d;
-    }
-    static std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-    void next() {
-        q += dq;
-        r += dr;
-        if (r >= den) {
-            r -= den;
-            ++q;
-        }
-    }
-    std::int64_t q, r, dq, dr, den;
-};
 
 void fill_one_textured(const TriangleFiller::Target& target, const SDL_Rect& clip,
                        const TriangleFiller::Source& source, bool blended, const SDL_Vertex& v0, const SDL_Vertex& v1,
@@ -273,10 +294,13 @@ void fill_one_textured(const TriangleFiller::Target& target, const SDL_Rect& cli
              };
              std::int64_t i = 0;
              if (uniform) {
-                 // One tint across: four pixels at a time.
-                 for (; i + 4 <= count; i += 4) {
-                     const std::uint32_t texels[4] = {texel_at(), texel_at(), texel_at(), texel_at()};
-                     CopyBlitter::tint_over_4(texels, row + i, c[0], blended);
+                 // One tint across: the row's texels a piece at a time, then tinted over it.
+                 constexpr int PIECE = 64;
+                 std::uint32_t texels[PIECE];
+                 for (; i < count; i += PIECE) {
+                     const int n = static_cast<int>(std::min<std::int64_t>(PIECE, count - i));
+                     for (int j = 0; j < n; ++j) texels[j] = texel_at();
+                     CopyBlitter::tint_row(row + i, texels, n, c[0], blended);
                  }
              }
              for (; i < count; ++i) {

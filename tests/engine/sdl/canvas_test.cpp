@@ -112,10 +112,11 @@ TEST_F(CanvasTest, SameTextureSpritesShareOneDrawCall) {
     }
 }
 
-// A resized, tinted or turned sprite is drawn as it comes the first time it is seen; from the
-// second time on it is a plain copy of a texture holding it as drawn, and looks the same: the
-// same ink where the sprite was, within a few channel steps (tints are kept to steps of 1/32),
-// and for a turned one within a pixel of its place.
+// A resized or turned sprite is drawn as it comes the first time it is seen; from the second time
+// on it is a copy of a texture holding it as drawn untinted, copied at its own size with the
+// sprite's tint, and looks the same: the same ink where the sprite was, within a few channel
+// steps, and for a turned one within a pixel of its place. A sprite only tinted is copied as it
+// comes every time.
 TEST_F(CanvasTest, KeptCopiesLookLikeTheSpritesTheyStandFor) {
     const double pi = std::numbers::pi;
     struct Case {
@@ -126,12 +127,14 @@ TEST_F(CanvasTest, KeptCopiesLookLikeTheSpritesTheyStandFor) {
         bool polygon;  // laid on a rectangle as a textured polygon
         int tolerance;
         int unmatched_percent;  // a turned copy lands on whole pixels, its edges a little apart
+        int kept = 1;           // kept copies drawn in the second frame
     };
     const Case cases[] = {
         {"resized", Transform2D::make({60, 50}, 0.0, {1.0, 1.0}), {48, 40}, Color{}, false, 3, 1},
-        {"tinted", Transform2D::make({60, 50}, 0.0, {1.0, 1.0}), {32, 32}, Color{0.5f, 0.8f, 1.0f, 0.6f}, false, 6, 1},
+        {"tinted", Transform2D::make({60, 50}, 0.0, {1.0, 1.0}), {32, 32}, Color{0.5f, 0.8f, 1.0f, 0.6f}, false, 6, 1, 0},
         {"resized and faded", Transform2D::make({60, 50}, 0.0, {1.0, 1.0}), {50, 24}, Color{1, 1, 1, 0.4f}, false, 6, 1},
         {"turned", Transform2D::make({100, 60}, pi / 6, {1.0, 1.0}), {32, 32}, Color{}, false, 3, 3},
+        {"turned and faded", Transform2D::make({100, 60}, 0.7, {1.0, 1.0}), {32, 32}, Color{1, 0.7f, 1, 0.5f}, false, 3, 3},
         {"turned and scaled", Transform2D::make({100, 60}, -1.2, {1.5, 1.2}), {32, 32}, Color{}, false, 3, 3},
         {"a turned polygon", Transform2D::make({100, 60}, 2.0, {1.0, 1.0}), {40, 28}, Color{}, true, 3, 3},
     };
@@ -152,7 +155,7 @@ TEST_F(CanvasTest, KeptCopiesLookLikeTheSpritesTheyStandFor) {
                 canvas->draw_texture(marker, dest, {}, c.tint);
             }
             canvas->end_frame();
-            EXPECT_EQ(canvas->stats().kept_copies, frame) << c.name;
+            EXPECT_EQ(canvas->stats().kept_copies, frame * c.kept) << c.name;
             for (int y = 0; y < h; ++y) {
                 for (int x = 0; x < w; ++x) frames[frame].push_back(pixel(x, y));
             }

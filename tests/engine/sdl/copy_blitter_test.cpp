@@ -146,5 +146,52 @@ TEST_F(CopyBlitterTest, ResizesAndTintsACopyAsTheSoftwareRendererDoes) {
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0u), W * H);
 }
 
+// Resized copies of a smoothed picture: the renderer's linear stretch, then its blending. Texels
+// written unblended are the stretch alone, which matches exactly.
+TEST_F(CopyBlitterTest, ResizesASmoothedPictureAsTheSoftwareRendererDoes) {
+    struct Case {
+        const char* what;
+        SDL_Rect from, to, clip;
+        SDL_Color tint;
+        bool blended;
+        int tolerance;
+    };
+    const SDL_Color white{255, 255, 255, 255};
+    const SDL_Rect all{0, 0, W, H};
+    const Case cases[] = {
+        {"made smaller, unblended", {0, 0, 41, 27}, {5, 4, 30, 19}, all, white, false, 0},
+        {"made larger, unblended", {3, 2, 20, 15}, {10, 8, 67, 41}, all, white, false, 0},
+        {"a strip of two texels made larger", {10, 4, 2, 2}, {3, 3, 50, 9}, all, white, false, 0},
+        {"stretched one way and squeezed the other", {0, 0, 41, 27}, {1, 1, 88, 20}, all, white, true, 2},
+        {"made smaller", {0, 0, 41, 27}, {20, 10, 37, 30}, all, white, true, 2},
+        {"tinted and faded", {2, 1, 35, 22}, {4, 6, 61, 44}, all, {200, 120, 60, 150}, true, 1},
+        {"past the left and top", {0, 0, 41, 27}, {-13, -7, 50, 33}, all, white, true, 2},
+        {"past the right and bottom, clipped", {0, 0, 41, 27}, {60, 40, 45, 31}, {10, 10, 70, 40}, white, true, 2},
+    };
+    for (const Case& c : cases) {
+        const int worst = worst_difference(
+            texels,
+            [&](SDL_Renderer* r, SDL_Texture* texture) {
+                SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+                SDL_SetTextureBlendMode(texture, c.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+                SDL_SetTextureColorMod(texture, c.tint.r, c.tint.g, c.tint.b);
+                SDL_SetTextureAlphaMod(texture, c.tint.a);
+                SDL_RenderSetClipRect(r, &c.clip);
+                SDL_RenderCopy(r, texture, &c.from, &c.to);
+            },
+            [&](const TriangleFiller::Target& target, const TriangleFiller::Source& source) {
+                EXPECT_TRUE(CopyBlitter::resize_smooth(target, c.clip, source, c.from, c.to, c.tint, c.blended));
+            });
+        EXPECT_LE(worst, c.tolerance) << c.what;
+    }
+    // A region under two texels a side is left to the renderer.
+    std::vector<std::uint32_t> pixels(W * H, 0u);
+    const TriangleFiller::Source source{static_cast<const std::uint32_t*>(texels->pixels), texels->pitch / 4, texels->w,
+                                        texels->h};
+    EXPECT_FALSE(CopyBlitter::resize_smooth({pixels.data(), W, W, H}, all, source, {4, 4, 1, 9}, {0, 0, 20, 20},
+                                            white, true));
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0u), W * H);
+}
+
 }  // namespace
 }  // namespace engine
