@@ -18,8 +18,8 @@ namespace engine {
 namespace {
 
 constexpr double FULL_TURN = 2.0 * std::numbers::pi;
-// How far a drawn edge may run diagonally in one piece where the CPU rasterises (see
-// GeometryBuilder::set_diagonal_piece).
+// How far a drawn edge may run diagonally in one piece where SDL's software rasteriser fills
+// it (see GeometryBuilder::set_diagonal_piece); our own filling needs no pieces.
 constexpr double DIAGONAL_PIECE = 16.0;
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
@@ -260,7 +260,7 @@ void SdlCanvas::_shape(const std::vector<Vector2>& points, Color color) {
     // the CPU: what is under them is covered anyway, and an unblended fill is a plain write.
     SDL_Rect solid{0, 0, 0, 0};
     if (shape_cache_ && c.a == 255) builder.set_solid_rect(&solid);
-    if (shape_cache_) builder.set_diagonal_piece(DIAGONAL_PIECE);
+    if (shape_cache_ && !device_->software_surface()) builder.set_diagonal_piece(DIAGONAL_PIECE);
     const std::size_t first_vertex = vertices_.size(), first_index = indices_.size();
     build(builder, c);
     if (solid.w <= 0 || solid.h <= 0) return;
@@ -289,7 +289,7 @@ void SdlCanvas::draw_polyline(const std::vector<Vector2>& points, Color color, d
     // Strokes are drawn as they come: thin ones sample differently from a texture at the edges.
     _use(nullptr, nullptr);
     GeometryBuilder builder(vertices_, indices_, feather_);
-    if (shape_cache_) builder.set_diagonal_piece(DIAGONAL_PIECE);
+    if (shape_cache_ && !device_->software_surface()) builder.set_diagonal_piece(DIAGONAL_PIECE);
     builder.stroke_polyline(points, closed, width, combined_, _color(color));
 }
 
