@@ -217,13 +217,15 @@ void CopyCache::_drop(std::unordered_map<Key, Entry, KeyHash>::iterator it) {
 void CopyCache::next_frame() {
     ++frame_;
     made_this_frame_ = 0;
-    for (auto it = seen_.begin(); it != seen_.end();) {
-        it = frame_ - it->second > MAX_IDLE_FRAMES ? seen_.erase(it) : std::next(it);
-    }
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        const auto next = std::next(it);
-        if (frame_ - it->second.last_frame > MAX_IDLE_FRAMES) _drop(it);
-        it = next;
+    if (frame_ % SWEEP_FRAMES == 0) {
+        for (auto it = seen_.begin(); it != seen_.end();) {
+            it = frame_ - it->second > MAX_IDLE_FRAMES ? seen_.erase(it) : std::next(it);
+        }
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            const auto next = std::next(it);
+            if (frame_ - it->second.last_frame > MAX_IDLE_FRAMES) _drop(it);
+            it = next;
+        }
     }
     // Near the budget: the longest unused go first, leaving room for what comes next.
     const std::size_t room = MAX_BYTES / 4 * 3;

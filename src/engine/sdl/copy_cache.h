@@ -22,13 +22,15 @@ namespace engine {
 // Pixels are named by a serial from `next_serial`, never reused, so a texture let go and another
 // made at its address cannot be mistaken for it. Copies larger than MAX_AREA are not kept, at
 // most MAX_MADE_PER_FRAME textures are made in a frame, none beyond MAX_BYTES; textures unused
-// for MAX_IDLE_FRAMES frames, and the longest unused beyond three quarters of MAX_BYTES, are let
-// go at the start of a frame.
+// for MAX_IDLE_FRAMES frames are let go at the start of a frame (looked for every SWEEP_FRAMES),
+// and the longest unused beyond three quarters of MAX_BYTES at the start of any frame.
 class CopyCache {
 public:
     static constexpr int MAX_AREA = 384 * 384;
     static constexpr int MAX_MADE_PER_FRAME = 32;
     static constexpr std::uint64_t MAX_IDLE_FRAMES = 60;
+    // Idle textures are looked for every SWEEP_FRAMES frames (see ShapeCache).
+    static constexpr std::uint64_t SWEEP_FRAMES = 8;
     static constexpr std::size_t MAX_BYTES = std::size_t{48} << 20;
     static constexpr int TURNS = 360;  // steps of a whole turn
 

@@ -179,6 +179,7 @@ SDL_Texture* ShapeCache::_rasterise(const std::vector<SDL_Vertex>& local, const 
 
 void ShapeCache::next_frame() {
     ++frame_;
+    if (frame_ % SWEEP_FRAMES != 0) return;
     for (auto it = seen_.begin(); it != seen_.end();) {
         it = frame_ - it->second > MAX_IDLE_FRAMES ? seen_.erase(it) : std::next(it);
     }

@@ -25,7 +25,7 @@ namespace engine {
 // gets its texture the second time it is seen, so a shape that changes every frame (a growing
 // ring) is drawn as it comes instead of paying for a texture each frame. Shapes larger than
 // MAX_SIDE on a side are not kept. Textures unused for MAX_IDLE_FRAMES frames are let go at the
-// start of a frame.
+// start of a frame (looked for every SWEEP_FRAMES).
 class ShapeCache {
 public:
     struct Placed {
@@ -36,6 +36,9 @@ public:
 
     static constexpr int MAX_SIDE = 256;
     static constexpr std::uint64_t MAX_IDLE_FRAMES = 90;
+    // Idle textures are looked for every SWEEP_FRAMES frames: walking every one each frame
+    // cost more than keeping them a few frames longer.
+    static constexpr std::uint64_t SWEEP_FRAMES = 8;
     // Positions are told apart to a sixteenth of a pixel; a shape's place within its pixel to an
     // eighth.
     static constexpr double SUBPIXELS = 16.0;

@@ -83,6 +83,7 @@ SDL_Surface* TexturePixels::_read(SDL_Texture* texture, int width, int height) {
 
 void TexturePixels::next_frame() {
     ++frame_;
+    if (frame_ % SWEEP_FRAMES != 0) return;
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.last_frame > MAX_IDLE_FRAMES) {
             bytes_ -= static_cast<std::size_t>(it->second.pixels->w) * static_cast<std::size_t>(it->second.pixels->h) * 4;

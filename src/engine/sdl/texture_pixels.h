@@ -19,12 +19,14 @@ namespace engine {
 // their pixels over as they are made, and take them back when let go. Textures larger than
 // MAX_SIDE on a side are not read; none beyond MAX_BYTES are kept (room for the kept copies'
 // whole budget beside the pictures read), and those unused for MAX_IDLE_FRAMES frames are let go
-// at the start of a frame.
+// at the start of a frame (looked for every SWEEP_FRAMES).
 class TexturePixels {
 public:
     static constexpr int MAX_SIDE = 2048;
     static constexpr std::size_t MAX_BYTES = std::size_t{96} << 20;
     static constexpr std::uint64_t MAX_IDLE_FRAMES = 120;
+    // Idle pixels are looked for every SWEEP_FRAMES frames (see ShapeCache).
+    static constexpr std::uint64_t SWEEP_FRAMES = 8;
 
     explicit TexturePixels(std::shared_ptr<RenderDevice> device);
     ~TexturePixels();

@@ -78,13 +78,13 @@ struct Stepper {
         dr = dn - dq * d;
     }
     static std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+    // Without a branch: whether the remainder wraps follows the slope's fraction, which a
+    // branch predictor cannot guess.
     void next() {
-        q += dq;
         r += dr;
-        if (r >= den) {
-            r -= den;
-            ++q;
-        }
+        const std::int64_t wraps = -static_cast<std::int64_t>(r >= den);
+        q += dq - wraps;
+        r -= den & wraps;
     }
     std::int64_t q, r, dq, dr, den;
 };

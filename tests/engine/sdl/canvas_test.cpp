@@ -468,7 +468,7 @@ TEST_F(CachedDrawingTest, OneTextureServesAShapeAnywhereInAnyColourAndIdleOnesAr
     EXPECT_EQ(canvas->stats().cached_shapes, 0);
     EXPECT_GT(pixel(100, 60).g, 240);
 
-    for (std::uint64_t i = 0; i <= ShapeCache::MAX_IDLE_FRAMES; ++i) {
+    for (std::uint64_t i = 0; i <= ShapeCache::MAX_IDLE_FRAMES + ShapeCache::SWEEP_FRAMES; ++i) {
         begin();
         canvas->draw_circle({30, 30}, 5, Color{1, 1, 1, 1});  // still in use
         canvas->end_frame();
