@@ -113,11 +113,18 @@ struct SmoothSteps {
     int texels = 0, step = 0, first = 0;
 };
 
+// A pixel's pair of texels across: the first's place in the row, and the weights of the two in
+// 128ths, as sixteen-bit halves (the first's low).
+struct SmoothColumn {
+    int x = 0;
+    std::uint32_t weights = 0;
+};
+
 // One row of the smoothed resize, from texel rows `r0` and `r1` (the second weighed `w1` in
-// 128ths): per channel (f0 * (w0 * a + w1 * b) + f1 * (w0 * c + w1 * d)) >> 14, as the
-// renderer's vector code sums them. With `skip_clear` (for blending, where a clear pixel changes
-// nothing) a pixel whose four texels are all clear is left zero.
-void smooth_row(const std::uint32_t* r0, const std::uint32_t* r1, int w1, const SmoothSteps& across, int count,
+// 128ths), through `columns`: per channel (f0 * (w0 * a + w1 * b) + f1 * (w0 * c + w1 * d)) >> 14,
+// as the renderer's vector code sums them. With `skip_clear` (for blending, where a clear pixel
+// changes nothing) a pixel whose four texels are all clear is left zero.
+void smooth_row(const std::uint32_t* r0, const std::uint32_t* r1, int w1, const SmoothColumn* columns, int count,
                 bool skip_clear, std::uint32_t* out) {
     const int w0 = 128 - w1;
 #if defined(__SSE2__)
@@ -125,8 +132,7 @@ void smooth_row(const std::uint32_t* r0, const std::uint32_t* r1, int w1, const 
     const __m128i rows0 = _mm_set1_epi16(static_cast<short>(w0)), rows1 = _mm_set1_epi16(static_cast<short>(w1));
 #endif
     for (int i = 0; i < count; ++i) {
-        int x = 0, f1 = 0;
-        across.at(i, x, f1);
+        const int x = columns[i].x;
         if (skip_clear && ((r0[x] | r0[x + 1] | r1[x] | r1[x + 1]) >> 24) == 0) {
             out[i] = 0;
             continue;
@@ -137,12 +143,12 @@ void smooth_row(const std::uint32_t* r0, const std::uint32_t* r1, int w1, const 
         // Down the column for both texels of the pair, then the pair's channels side by side.
         const __m128i v = _mm_add_epi16(_mm_mullo_epi16(a, rows0), _mm_mullo_epi16(b, rows1));
         const __m128i pairs = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
-        const __m128i sums = _mm_madd_epi16(pairs, _mm_set1_epi32(static_cast<int>((f1 << 16) | (128 - f1))));
+        const __m128i sums = _mm_madd_epi16(pairs, _mm_set1_epi32(static_cast<int>(columns[i].weights)));
         const __m128i channels = _mm_srli_epi32(sums, 14);
         const __m128i packed = _mm_packs_epi32(channels, channels);
         out[i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
 #else
-        const int f0 = 128 - f1;
+        const int f0 = static_cast<int>(columns[i].weights & 0xffffu), f1 = static_cast<int>(columns[i].weights >> 16);
         std::uint32_t p = 0;
         for (int k = 0; k < 32; k += 8) {
             const auto c = [k](std::uint32_t t) { return static_cast<int>((t >> k) & 255u); };
@@ -228,7 +234,15 @@ bool CopyBlitter::resize_smooth(const TriangleFiller::Target& target, const SDL_
     if (!SDL_IntersectRect(&clip, &whole_target, &within) || !SDL_IntersectRect(&to, &within, &drawn)) return true;
     const SmoothSteps down(from.h, to.h), across(from.w, to.w);
     thread_local std::vector<std::uint32_t> row;
+    thread_local std::vector<SmoothColumn> columns;
     row.resize(static_cast<std::size_t>(to.w));
+    // The columns are the same for every row: taken once.
+    columns.resize(static_cast<std::size_t>(to.w));
+    for (int i = 0; i < to.w; ++i) {
+        int x = 0, f1 = 0;
+        across.at(i, x, f1);
+        columns[static_cast<std::size_t>(i)] = {x, (static_cast<std::uint32_t>(f1) << 16) | static_cast<std::uint32_t>(128 - f1)};
+    }
     const std::uint32_t* texels = source.pixels + static_cast<std::ptrdiff_t>(from.y) * source.pitch + from.x;
     for (int y = drawn.y; y < drawn.y + drawn.h; ++y) {
         int index = 0, weight = 0;
@@ -236,7 +250,7 @@ bool CopyBlitter::resize_smooth(const TriangleFiller::Target& target, const SDL_
         // Past the last pair of rows only the last row counts.
         const std::uint32_t* r0 = texels + static_cast<std::ptrdiff_t>(weight == 128 ? index + 1 : index) * source.pitch;
         const std::uint32_t* r1 = weight == 0 || weight == 128 ? r0 : r0 + source.pitch;
-        smooth_row(r0, r1, weight == 128 ? 0 : weight, across, to.w, blended, row.data());
+        smooth_row(r0, r1, weight == 128 ? 0 : weight, columns.data(), to.w, blended, row.data());
         copy_row(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + drawn.x, row.data() + (drawn.x - to.x),
                  drawn.w, tint, blended);
     }
