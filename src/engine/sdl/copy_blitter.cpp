@@ -55,9 +55,7 @@ namespace {
 inline __m128i by_255_lanes(__m128i x) {
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
 }
-#endif
 
-#if defined(__SSE2__)
 // A tint in sixteen-bit lanes, laid over four texels and pixels at a time: the values of
 // `CopyBlitter::tint_over`.
 struct TintLanes {
@@ -185,13 +183,19 @@ void CopyBlitter::tint_row(std::uint32_t* d, const std::uint32_t* s, int count, 
     for (; i < count; ++i) d[i] = tint_over(s[i], d[i], tint, blended);
 }
 
-void CopyBlitter::copy_row(std::uint32_t* d, const std::uint32_t* s, int count, SDL_Color tint, bool blended) {
+namespace {
+
+// A row of texels over as many pixels as a one-to-one copy draws them: untinted and blended as
+// `blend_row`, else as `tint_row`.
+void copy_row(std::uint32_t* d, const std::uint32_t* s, int count, SDL_Color tint, bool blended) {
     if (blended && tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) {
-        blend_row(d, s, count);
+        CopyBlitter::blend_row(d, s, count);
     } else {
-        tint_row(d, s, count, tint, blended);
+        CopyBlitter::tint_row(d, s, count, tint, blended);
     }
 }
+
+}  // namespace
 
 bool CopyBlitter::resize(const TriangleFiller::Target& target, const SDL_Rect& clip, const TriangleFiller::Source& source,
                          const SDL_Rect& from, const SDL_Rect& to, SDL_Color tint, bool blended) {

@@ -63,11 +63,8 @@ public:
                ((by_255(g * a) + by_255(keep * ((pixel >> 8) & 255u))) << 8) |
                (by_255(b * a) + by_255(keep * (pixel & 255u)));
     }
-    // A row of `count` texels over as many pixels as a one-to-one copy draws them: untinted and
-    // blended as `blend_row`, else as `tint_over` (four at a time where the CPU has the vector
-    // instructions).
-    static void copy_row(std::uint32_t* pixels, const std::uint32_t* texels, int count, SDL_Color tint, bool blended);
-    // A row of texels tinted over as many pixels, or written, each as `tint_over` gives it.
+    // A row of texels tinted over as many pixels, or written, each as `tint_over` gives it (four
+    // at a time where the CPU has the vector instructions).
     static void tint_row(std::uint32_t* pixels, const std::uint32_t* texels, int count, SDL_Color tint, bool blended);
 
 private:

@@ -140,34 +140,28 @@ void SdlCanvas::_flush() {
             const SDL_Rect to{static_cast<int>(copy.dest.x), static_cast<int>(copy.dest.y),
                               static_cast<int>(copy.dest.w), static_cast<int>(copy.dest.h)};
             const bool same_size = to.w == copy.source.w && to.h == copy.source.h;
-            if (held && (same_size || nearest)) {
-                if (queued) SDL_RenderFlush(r);
-                const TriangleFiller::Target target = TriangleFiller::target_of(*surface);
-                const TriangleFiller::Source source = TriangleFiller::source_of(*held);
-                if (same_size && white) {
-                    if (clip.w > 0 && clip.h > 0) CopyBlitter::blend(target, clip, source, copy.source, to.x, to.y);
-                    queued = false;
-                    continue;
-                }
-                // A tinted or (sampled to the nearest texel) resized copy, where the clip does not cut it.
-                if (CopyBlitter::resize(target, clip, source, copy.source, to, c, true)) {
-                    queued = false;
-                    continue;
-                }
-            } else if (held) {
-                // A smoothed resized copy: SDL resizes it whole, then clips the copy, unless it lies
-                // on the pixels and only the clip cuts it (then it clips the texels first).
-                SDL_Rect cut{};
-                const bool on_surface =
-                    to.x >= 0 && to.y >= 0 && to.x + to.w <= surface->w && to.y + to.h <= surface->h;
-                const bool uncut = SDL_IntersectRect(&to, &clip, &cut) && SDL_RectEquals(&to, &cut);
+            if (held) {
                 if (queued) SDL_RenderFlush(r);
                 queued = false;
-                if ((!on_surface || uncut) &&
-                    CopyBlitter::resize_smooth(TriangleFiller::target_of(*surface), clip,
-                                               TriangleFiller::source_of(*held), copy.source, to, c, true)) {
-                    continue;
+                const TriangleFiller::Target target = TriangleFiller::target_of(*surface);
+                const TriangleFiller::Source source = TriangleFiller::source_of(*held);
+                bool drawn = true;
+                if (same_size && white) {
+                    CopyBlitter::blend(target, clip, source, copy.source, to.x, to.y);
+                } else if (same_size || nearest) {
+                    // A tinted or (sampled to the nearest texel) resized copy, where the clip does not cut it.
+                    drawn = CopyBlitter::resize(target, clip, source, copy.source, to, c, true);
+                } else {
+                    // A smoothed resized copy: SDL resizes it whole, then clips the copy, unless it
+                    // lies on the pixels and only the clip cuts it (then it clips the texels first).
+                    SDL_Rect cut{};
+                    const bool on_surface =
+                        to.x >= 0 && to.y >= 0 && to.x + to.w <= surface->w && to.y + to.h <= surface->h;
+                    const bool uncut = SDL_IntersectRect(&to, &clip, &cut) && SDL_RectEquals(&to, &cut);
+                    drawn = (!on_surface || uncut) &&
+                            CopyBlitter::resize_smooth(target, clip, source, copy.source, to, c, true);
                 }
+                if (drawn) continue;
             }
             if (c.r != tint.r || c.g != tint.g || c.b != tint.b) SDL_SetTextureColorMod(batch_texture_, c.r, c.g, c.b);
             if (c.a != tint.a) SDL_SetTextureAlphaMod(batch_texture_, c.a);

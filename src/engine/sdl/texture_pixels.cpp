@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <iterator>
+
 #include "engine/sdl/render_target_scope.h"
 
 namespace engine {
@@ -47,10 +49,13 @@ void TexturePixels::adopt(std::uint64_t serial, SDL_Surface* pixels) {
 
 void TexturePixels::drop(std::uint64_t serial) {
     const auto found = entries_.find(serial);
-    if (found == entries_.end()) return;
-    bytes_ -= static_cast<std::size_t>(found->second.pixels->w) * static_cast<std::size_t>(found->second.pixels->h) * 4;
-    SDL_FreeSurface(found->second.pixels);
-    entries_.erase(found);
+    if (found != entries_.end()) _erase(found);
+}
+
+TexturePixels::Entries::iterator TexturePixels::_erase(Entries::iterator it) {
+    bytes_ -= static_cast<std::size_t>(it->second.pixels->w) * static_cast<std::size_t>(it->second.pixels->h) * 4;
+    SDL_FreeSurface(it->second.pixels);
+    return entries_.erase(it);
 }
 
 SDL_Surface* TexturePixels::_read(SDL_Texture* texture, int width, int height) {
@@ -85,13 +90,7 @@ void TexturePixels::next_frame() {
     ++frame_;
     if (frame_ % SWEEP_FRAMES != 0) return;
     for (auto it = entries_.begin(); it != entries_.end();) {
-        if (frame_ - it->second.last_frame > MAX_IDLE_FRAMES) {
-            bytes_ -= static_cast<std::size_t>(it->second.pixels->w) * static_cast<std::size_t>(it->second.pixels->h) * 4;
-            SDL_FreeSurface(it->second.pixels);
-            it = entries_.erase(it);
-        } else {
-            ++it;
-        }
+        it = frame_ - it->second.last_frame > MAX_IDLE_FRAMES ? _erase(it) : std::next(it);
     }
 }
 

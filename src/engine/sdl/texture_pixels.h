@@ -46,7 +46,6 @@ public:
     void next_frame();
 
     std::size_t size() const { return entries_.size(); }
-    std::size_t bytes() const { return bytes_; }
 
 private:
     struct Entry {
@@ -55,9 +54,13 @@ private:
     };
 
     SDL_Surface* _read(SDL_Texture* texture, int width, int height);
+    using Entries = std::unordered_map<std::uint64_t, Entry>;
+
+    // Frees the pixels of `it`; the entry after it.
+    Entries::iterator _erase(Entries::iterator it);
 
     std::shared_ptr<RenderDevice> device_;
-    std::unordered_map<std::uint64_t, Entry> entries_;
+    Entries entries_;
     std::size_t bytes_ = 0;
     std::uint64_t frame_ = 0;
 };

@@ -5,7 +5,6 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#include <xmmintrin.h>
 #endif
 
 #include "engine/sdl/copy_blitter.h"
@@ -16,6 +15,8 @@ namespace {
 
 // Corners far off the target still make a valid edge; beyond this their products could overflow.
 constexpr float FAR = 1 << 27;
+// A row's texels are gathered this many at a time, then blended over it in one call.
+constexpr int ROW_PIECE = 64;
 
 struct Point {
     std::int64_t x = 0, y = 0;  // in half pixels, so pixel centres are whole
@@ -68,8 +69,8 @@ void blend_run(std::uint32_t* d, std::int64_t count, std::uint32_t rgb, std::uin
     for (; i < count; ++i) d[i] = CopyBlitter::over((a << 24) | rgb, d[i]);
 }
 
-// A whole number n / d stepped by dn each pixel, kept as quotient and remainder (d > 0), so the
-// texel of each pixel comes without a division.
+// A whole number n / d stepped by dn at a time (a pixel along a row, or a row down), kept as
+// quotient and remainder (d > 0), so each step comes without a division.
 struct Stepper {
     Stepper(std::int64_t n, std::int64_t dn, std::int64_t d) : den(d) {
         q = floor_div(n, d);
@@ -211,15 +212,14 @@ void fill_one(const TriangleFiller::Target& target, const SDL_Rect& clip, const 
              float value[4];
              for (int k = 0; k < 4; ++k) value[k] = static_cast<float>(channels.at(e.w, CHANNEL_OF_BYTE[k], inv_area));
              // The row's texels a piece at a time, then blended over it.
-             constexpr int PIECE = 64;
-             std::uint32_t texels[PIECE];
+             std::uint32_t texels[ROW_PIECE];
 #if defined(__SSE2__)
              __m128 v = _mm_loadu_ps(value);
              const __m128 dv = _mm_loadu_ps(step);
              const __m128 low = _mm_setzero_ps(), high = _mm_set1_ps(255.0f);
 #endif
-             for (std::int64_t i = 0; i < count; i += PIECE) {
-                 const int n = static_cast<int>(std::min<std::int64_t>(PIECE, count - i));
+             for (std::int64_t i = 0; i < count; i += ROW_PIECE) {
+                 const int n = static_cast<int>(std::min<std::int64_t>(ROW_PIECE, count - i));
                  for (int j = 0; j < n; ++j) {
 #if defined(__SSE2__)
                      const __m128i channels_now = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, low), high));
@@ -295,10 +295,9 @@ void fill_one_textured(const TriangleFiller::Target& target, const SDL_Rect& cli
              std::int64_t i = 0;
              if (uniform) {
                  // One tint across: the row's texels a piece at a time, then tinted over it.
-                 constexpr int PIECE = 64;
-                 std::uint32_t texels[PIECE];
-                 for (; i < count; i += PIECE) {
-                     const int n = static_cast<int>(std::min<std::int64_t>(PIECE, count - i));
+                 std::uint32_t texels[ROW_PIECE];
+                 for (; i < count; i += ROW_PIECE) {
+                     const int n = static_cast<int>(std::min<std::int64_t>(ROW_PIECE, count - i));
                      for (int j = 0; j < n; ++j) texels[j] = texel_at();
                      CopyBlitter::tint_row(row + i, texels, n, c[0], blended);
                  }
