@@ -3,8 +3,9 @@
 // benchmark iteration is one fixed step of the raid (goal: at most 1 ms in Release), and the same
 // scene drawn by the software renderer at 960 x 540 (a frame: the step and the drawing). The
 // plain slime's step also runs with a crowd of 1,200, packed closer, where the cost of each
-// enemy shows. The frame's floor replays the textured quads and text runs of one such frame as
-// plain copies in bare SDL, on the same renderer and page: what the frame cannot go below.
+// enemy shows. The frames are a fixed window of the fight; their floor replays the textured quads
+// and text runs of those frames as plain copies in bare SDL, on the same renderer and page: what
+// the frames cannot go below.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -39,6 +40,7 @@ namespace {
 constexpr int CROWD = 150;
 constexpr int LARGE_CROWD = 1200;
 constexpr double STEP = 1.0 / 60.0;
+constexpr int FRAME_WINDOW = 120;  // frames of the crowd fight a frame benchmark runs
 constexpr const char* STATIC_MAP = "map_test";
 constexpr const char* SEED = "crowd-bench";
 
@@ -224,6 +226,8 @@ bool approach_drawn(benchmark::State& state, CrowdRaid& raid) {
 }
 
 // The same fight as frames: the tree's step (the world and its views) and the software drawing.
+// The fight thickens as it goes (more shots, more numbers), so a run is a fixed window of it, the
+// same frames whatever the build's speed: one iteration a frame, FRAME_WINDOW of them.
 void BM_CrowdFrame(benchmark::State& state, const char* player_id) {
     CrowdRaid raid(player_id, crowd_map(), true, static_cast<int>(state.range(0)));
     if (!approach_drawn(state, raid)) return;
@@ -241,34 +245,40 @@ void BM_CrowdFrame(benchmark::State& state, const char* player_id) {
     state.SetLabel(raid.world->map_id());
 }
 
-// The floor of that frame: after the same approach, one frame's quads and text runs are noted,
-// then each iteration clears the page and copies them, from the same rasters, and flushes.
+// The floor of those frames: after the same approach, each frame of the window is drawn with its
+// quads and text runs noted; then each iteration clears the page and copies one frame's, in
+// turn, from the same rasters, and flushes.
 void BM_CrowdFrameFloor(benchmark::State& state, const char* player_id) {
     CrowdRaid raid(player_id, crowd_map(), true, static_cast<int>(state.range(0)));
     if (!approach_drawn(state, raid)) return;
-    raid.fight_step();
-    raid.tree.iteration(STEP);
-    std::vector<engine::SdlCanvas::DrawnQuad> quads;
-    raid.canvas->set_quad_log(&quads);
-    raid.draw();
-    raid.canvas->set_quad_log(nullptr);
+    std::vector<std::vector<engine::SdlCanvas::DrawnQuad>> frames(FRAME_WINDOW);
+    for (std::vector<engine::SdlCanvas::DrawnQuad>& quads : frames) {
+        raid.fight_step();
+        raid.tree.iteration(STEP);
+        raid.canvas->set_quad_log(&quads);
+        raid.draw();
+        raid.canvas->set_quad_log(nullptr);
+    }
     SDL_Renderer* renderer = raid.device->renderer();
+    std::size_t frame = 0, quad_count = 0;
     for (auto _ : state) {
+        const std::vector<engine::SdlCanvas::DrawnQuad>& quads = frames[frame++ % frames.size()];
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         for (const engine::SdlCanvas::DrawnQuad& quad : quads) {
             SDL_RenderCopyF(renderer, quad.texture, &quad.source, &quad.dest);
         }
         SDL_RenderFlush(renderer);
+        quad_count += quads.size();
     }
     state.counters["enemies"] = static_cast<double>(raid.living());
-    state.counters["quads"] = static_cast<double>(quads.size());
+    state.counters["quads"] = frame > 0 ? static_cast<double>(quad_count) / static_cast<double>(frame) : 0.0;
     state.SetLabel(raid.world->map_id());
 }
 
 // Frames and their floors at three crowd sizes.
 void crowd_sizes(benchmark::internal::Benchmark* b) {
-    b->Arg(CROWD)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
+    b->Arg(CROWD)->Arg(300)->Arg(600)->Iterations(FRAME_WINDOW)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK_CAPTURE(BM_CrowdFrame, slash, "player_slime")->Apply(crowd_sizes);

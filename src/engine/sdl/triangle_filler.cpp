@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -48,6 +49,10 @@ void blend_run(std::uint32_t* d, std::int64_t count, std::uint32_t rgb, std::uin
     }
     std::int64_t i = 0;
 #if defined(__SSE2__)
+    if (count < 4) {
+        for (; i < count; ++i) d[i] = CopyBlitter::over((a << 24) | rgb, d[i]);
+        return;
+    }
     // Per channel (d * (256 - a) + s * a) >> 8, and for alpha (d * (255 - a) + a * 256) >> 8: each
     // sum stays below 65536, so sixteen-bit lanes hold it.
     const auto lane = [](std::uint32_t b, std::uint32_t g, std::uint32_t r, std::uint32_t al) {
@@ -77,6 +82,11 @@ struct Stepper {
         r = n - q * d;
         dq = floor_div(dn, d);
         dr = dn - dq * d;
+    }
+    // Stepped as `step` is, from n.
+    Stepper(std::int64_t n, const Stepper& step) : dq(step.dq), dr(step.dr), den(step.den) {
+        q = floor_div(n, den);
+        r = n - q * den;
     }
     static std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
     // Without a branch: whether the remainder wraps follows the slope's fraction, which a
@@ -133,33 +143,44 @@ void walk(const Point& d0, const Point& d1, const Point& d2, const SDL_Rect& cli
     // edge value (ties taken) at the row's first pixel and s its step across, pixel k is inside
     // while w + s * k >= 0, so an edge rising across lets in k >= ceil(-w / s) and one falling
     // across k <= floor(w / -s); both are floors of w / |s|, stepped down the rows.
-    Stepper crossing[3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
-    for (int i = 0; i < 3; ++i) {
-        if (step_x[i] != 0) crossing[i] = Stepper(w_row[i] + bias[i], step_y[i], std::abs(step_x[i]));
-    }
-
+    // Corners lie on whole pixels and row centres between them, so above the middle corner only
+    // the two edges from the top corner bound a row, and below it only the two to the bottom one:
+    // each half steps its two edges, the third holding everywhere within it.
+    const std::int64_t corner_y[3] = {d0.y / 2, d1.y / 2, d2.y / 2};
     const std::int64_t last = right - left;
-    for (std::int64_t y = top; y <= bottom; ++y) {
-        // The span of the row inside all three edges.
-        std::int64_t lo = 0, hi = last;
-        for (int i = 0; i < 3; ++i) {
-            if (step_x[i] > 0) {
-                lo = std::max(lo, -crossing[i].q);
-            } else if (step_x[i] < 0) {
-                hi = std::min(hi, crossing[i].q);
-            } else if (w_row[i] + bias[i] < 0) {
-                hi = -1;
+    const auto half = [&](std::int64_t from_y, std::int64_t to_y, int edge_a, int edge_b) {
+        from_y = std::max(from_y, top);
+        to_y = std::min(to_y, bottom);
+        if (from_y > to_y) return;
+        // Edge a bounds from the left if its value rises across, edge b from the right then.
+        if (step_x[edge_a] < 0) std::swap(edge_a, edge_b);
+        if (step_x[edge_a] <= 0 || step_x[edge_b] >= 0) return;
+        const std::int64_t rows = from_y - top;
+        std::int64_t w[3];
+        for (int i = 0; i < 3; ++i) w[i] = w_row[i] + step_y[i] * rows;
+        Stepper from_left(w[edge_a] + bias[edge_a], step_y[edge_a], step_x[edge_a]);
+        Stepper from_right(w[edge_b] + bias[edge_b], step_y[edge_b], -step_x[edge_b]);
+        for (std::int64_t y = from_y; y <= to_y; ++y) {
+            const std::int64_t lo = std::max<std::int64_t>(0, -from_left.q);
+            const std::int64_t hi = std::min(last, from_right.q);
+            from_left.next();
+            from_right.next();
+            if (lo <= hi) {
+                const Edges at{{w[0] + step_x[0] * lo, w[1] + step_x[1] * lo, w[2] + step_x[2] * lo},
+                               {step_x[0], step_x[1], step_x[2]},
+                               area};
+                span(y, left + lo, hi - lo + 1, at);
             }
-            crossing[i].next();
+            for (int i = 0; i < 3; ++i) w[i] += step_y[i];
         }
-        if (lo <= hi) {
-            const Edges at{{w_row[0] + step_x[0] * lo, w_row[1] + step_x[1] * lo, w_row[2] + step_x[2] * lo},
-                           {step_x[0], step_x[1], step_x[2]},
-                           area};
-            span(y, left + lo, hi - lo + 1, at);
-        }
-        for (int i = 0; i < 3; ++i) w_row[i] += step_y[i];
-    }
+    };
+    // Edge i runs from corner i + 1 to corner i + 2; the corners by height.
+    int order[3] = {0, 1, 2};
+    std::sort(order, order + 3, [&](int a, int b) { return corner_y[a] < corner_y[b]; });
+    const auto edge_between = [](int a, int b) { return 3 - a - b; };
+    const int high = order[0], middle = order[1], low = order[2];
+    half(corner_y[high], corner_y[middle] - 1, edge_between(high, low), edge_between(high, middle));
+    half(corner_y[middle], corner_y[low] - 1, edge_between(high, low), edge_between(middle, low));
 }
 
 bool same(SDL_Color p, SDL_Color q) { return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a; }
@@ -197,6 +218,8 @@ void fill_one(const TriangleFiller::Target& target, const SDL_Rect& clip, const 
     constexpr int CHANNEL_OF_BYTE[4] = {2, 1, 0, 3};
     double inv_area = 0.0;
     float step[4] = {};
+    // Each corner's colour over the area, so a pixel's is its edge values weighed by them.
+    float weight[3][4] = {};
     walk(point_of(v0.position), point_of(v1.position), point_of(v2.position), clip,
          [&](std::int64_t y, std::int64_t x, std::int64_t count, const Edges& e) {
              std::uint32_t* row = target.pixels + y * target.pitch + x;
@@ -206,35 +229,52 @@ void fill_one(const TriangleFiller::Target& target, const SDL_Rect& clip, const 
              }
              if (inv_area == 0.0) {
                  inv_area = 1.0 / static_cast<double>(e.area);
-                 for (int k = 0; k < 4; ++k) step[k] = static_cast<float>(channels.at(e.step, CHANNEL_OF_BYTE[k], inv_area));
+                 for (int k = 0; k < 4; ++k) {
+                     step[k] = static_cast<float>(channels.at(e.step, CHANNEL_OF_BYTE[k], inv_area));
+                     for (int i = 0; i < 3; ++i) {
+                         weight[i][k] = static_cast<float>(channels.value[i][CHANNEL_OF_BYTE[k]] * inv_area);
+                     }
+                 }
              }
-             // Their value at the row's first pixel.
-             float value[4];
-             for (int k = 0; k < 4; ++k) value[k] = static_cast<float>(channels.at(e.w, CHANNEL_OF_BYTE[k], inv_area));
              // The row's texels a piece at a time, then blended over it.
              std::uint32_t texels[ROW_PIECE];
 #if defined(__SSE2__)
-             __m128 v = _mm_loadu_ps(value);
+             // Their value at the row's first pixel, then a step a pixel.
+             __m128 v = _mm_add_ps(
+                 _mm_add_ps(_mm_mul_ps(_mm_set1_ps(static_cast<float>(e.w[0])), _mm_loadu_ps(weight[0])),
+                            _mm_mul_ps(_mm_set1_ps(static_cast<float>(e.w[1])), _mm_loadu_ps(weight[1]))),
+                 _mm_mul_ps(_mm_set1_ps(static_cast<float>(e.w[2])), _mm_loadu_ps(weight[2])));
              const __m128 dv = _mm_loadu_ps(step);
              const __m128 low = _mm_setzero_ps(), high = _mm_set1_ps(255.0f);
+             const auto texel = [&] {
+                 const __m128i channels_now = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, low), high));
+                 const __m128i words = _mm_packs_epi32(channels_now, channels_now);
+                 v = _mm_add_ps(v, dv);
+                 return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+             };
+#else
+             float value[4];
+             for (int k = 0; k < 4; ++k) {
+                 value[k] = static_cast<float>(e.w[0]) * weight[0][k] + static_cast<float>(e.w[1]) * weight[1][k] +
+                            static_cast<float>(e.w[2]) * weight[2][k];
+             }
+             const auto texel = [&] {
+                 std::uint32_t t = 0;
+                 for (int k = 0; k < 4; ++k) {
+                     t |= static_cast<std::uint32_t>(std::clamp(value[k], 0.0f, 255.0f)) << (8 * k);
+                     value[k] += step[k];
+                 }
+                 return t;
+             };
 #endif
+             // The feathered edges are mostly a pixel or two a row: those need no gathering.
+             if (count < 4) {
+                 for (std::int64_t i = 0; i < count; ++i) row[i] = CopyBlitter::over(texel(), row[i]);
+                 return;
+             }
              for (std::int64_t i = 0; i < count; i += ROW_PIECE) {
                  const int n = static_cast<int>(std::min<std::int64_t>(ROW_PIECE, count - i));
-                 for (int j = 0; j < n; ++j) {
-#if defined(__SSE2__)
-                     const __m128i channels_now = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, low), high));
-                     const __m128i words = _mm_packs_epi32(channels_now, channels_now);
-                     texels[j] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
-                     v = _mm_add_ps(v, dv);
-#else
-                     std::uint32_t texel = 0;
-                     for (int k = 0; k < 4; ++k) {
-                         texel |= static_cast<std::uint32_t>(std::clamp(value[k], 0.0f, 255.0f)) << (8 * k);
-                         value[k] += step[k];
-                     }
-                     texels[j] = texel;
-#endif
-                 }
+                 for (int j = 0; j < n; ++j) texels[j] = texel();
                  CopyBlitter::blend_row(row + i, texels, n);
              }
          });
@@ -262,9 +302,17 @@ void fill_one_textured(const TriangleFiller::Target& target, const SDL_Rect& cli
             }
         }
     }
+    // Inside the triangle a texel is a blend of the corners' texels, so where they all lie within
+    // the picture every texel does.
+    bool within = true;
+    for (const auto& corner : s) {
+        within = within && corner[0] >= 0 && corner[0] < source.width && corner[1] >= 0 && corner[1] < source.height;
+    }
     const SDL_Color c[3] = {v0.color, v1.color, v2.color};
     const bool uniform = same(c[0], c[1]) && same(c[1], c[2]);
     const Channels channels(c);
+    // A pixel's step across in texels, the same for every row.
+    std::optional<Stepper> step_x, step_y;
     walk(point_of(v0.position), point_of(v1.position), point_of(v2.position), clip,
          [&](std::int64_t y, std::int64_t x, std::int64_t count, const Edges& e) {
              std::uint32_t* row = target.pixels + y * target.pitch + x;
@@ -273,8 +321,12 @@ void fill_one_textured(const TriangleFiller::Target& target, const SDL_Rect& cli
                  return w[0] * (s[0][axis] - s[2][axis]) + w[1] * (s[1][axis] - s[2][axis]) +
                         (with_base ? s[2][axis] * e.area : 0);
              };
-             Stepper tx(along(0, e.w, true), along(0, e.step, false), e.area);
-             Stepper ty(along(1, e.w, true), along(1, e.step, false), e.area);
+             if (!step_x) {
+                 step_x.emplace(0, along(0, e.step, false), e.area);
+                 step_y.emplace(0, along(1, e.step, false), e.area);
+             }
+             Stepper tx(along(0, e.w, true), *step_x);
+             Stepper ty(along(1, e.w, true), *step_y);
              const double inv_area = 1.0 / static_cast<double>(e.area);
              float value[4] = {static_cast<float>(c[0].r), static_cast<float>(c[0].g), static_cast<float>(c[0].b),
                                static_cast<float>(c[0].a)};
@@ -286,8 +338,11 @@ void fill_one_textured(const TriangleFiller::Target& target, const SDL_Rect& cli
                  }
              }
              const auto texel_at = [&] {
-                 const std::int64_t sx = std::clamp<std::int64_t>(tx.q, 0, source.width - 1);
-                 const std::int64_t sy = std::clamp<std::int64_t>(ty.q, 0, source.height - 1);
+                 std::int64_t sx = tx.q, sy = ty.q;
+                 if (!within) {
+                     sx = std::clamp<std::int64_t>(sx, 0, source.width - 1);
+                     sy = std::clamp<std::int64_t>(sy, 0, source.height - 1);
+                 }
                  tx.next();
                  ty.next();
                  return source.pixels[sy * source.pitch + sx];
@@ -298,7 +353,15 @@ void fill_one_textured(const TriangleFiller::Target& target, const SDL_Rect& cli
                  std::uint32_t texels[ROW_PIECE];
                  for (; i < count; i += ROW_PIECE) {
                      const int n = static_cast<int>(std::min<std::int64_t>(ROW_PIECE, count - i));
-                     for (int j = 0; j < n; ++j) texels[j] = texel_at();
+                     if (within) {
+                         for (int j = 0; j < n; ++j) {
+                             texels[j] = source.pixels[ty.q * source.pitch + tx.q];
+                             tx.next();
+                             ty.next();
+                         }
+                     } else {
+                         for (int j = 0; j < n; ++j) texels[j] = texel_at();
+                     }
                      CopyBlitter::tint_row(row + i, texels, n, c[0], blended);
                  }
              }
