@@ -51,9 +51,10 @@ void CopyBlitter::blend_row(std::uint32_t* d, const std::uint32_t* s, int count)
 namespace {
 
 #if defined(__SSE2__)
-// x / 255 in sixteen-bit lanes (x <= 65025).
+// x / 255 in sixteen-bit lanes, as integer division gives it: (x * 0x8081) >> 23 is exact for
+// every sixteen-bit x, and the high half of the product is one instruction.
 inline __m128i by_255_lanes(__m128i x) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+    return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
 }
 
 // A tint in sixteen-bit lanes, laid over four texels and pixels at a time: the values of

@@ -176,10 +176,13 @@ void EnemyThemedView::_draw_lanes(engine::Canvas& canvas) {
         const double angle = look_.direction.angle() + turn * PI / 180.0;
         const auto at = [&](double x, double y) { return engine::Vector2{x, y}.rotated(angle); };
         canvas.draw_polygon({at(0.0, -r), at(reach, -r), at(reach, r), at(0.0, r)}, faded(RED, 0.1));
-        canvas.draw_line(at(0.0, -r), at(reach, -r), RED, OUTLINE);
-        canvas.draw_line(at(0.0, r), at(reach, r), RED, OUTLINE);
-        canvas.draw_line(at(0.0, -r), at(progress * reach, -r), PAPER, OUTLINE);
-        canvas.draw_line(at(0.0, r), at(progress * reach, r), PAPER, OUTLINE);
+        // The sides fill with paper as the windup runs; red only where it has not reached, as
+        // paper drawn over red would hide it.
+        const double filled = progress * reach;
+        for (const double side : {-r, r}) {
+            canvas.draw_line(at(0.0, side), at(filled, side), PAPER, OUTLINE);
+            canvas.draw_line(at(filled, side), at(reach, side), RED, OUTLINE);
+        }
         canvas.draw_polyline({at(reach - head, -head), at(reach, 0.0), at(reach - head, head)}, RED, 2.5);
     }
 }
