@@ -514,7 +514,8 @@ void SdlCanvas::draw_texture(const std::shared_ptr<Texture>& texture, const Rect
             _flush();  // what is batched of it was meant with the mode it had
             SDL_SetTextureBlendMode(composed->sdl(), mode);
         }
-        _textured_rect(composed->sdl(), nullptr, dest, uv0, uv1, c, 0);
+        // Known by its pixels' serial, so that the software renderer's copies of it can be ours.
+        _textured_rect(composed->sdl(), nullptr, dest, uv0, uv1, c, composed->serial());
         return;
     }
     auto sdl = std::dynamic_pointer_cast<SdlTexture>(texture);

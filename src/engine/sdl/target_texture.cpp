@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/sdl/copy_cache.h"
 #include "engine/sdl/sdl_canvas.h"
 
 namespace engine {
@@ -51,6 +52,7 @@ bool TargetTexture::paint(SdlCanvas& painter, const std::function<void(Canvas&)>
     painter.begin_frame(Transform2D{}, Color{0.0f, 0.0f, 0.0f, 0.0f});
     if (paint) paint(painter);
     painter.end_frame();
+    serial_ = CopyCache::next_serial();
     SDL_SetRenderTarget(renderer, previous);
     SDL_SetRenderDrawColor(renderer, r, g, b, a);
     return true;

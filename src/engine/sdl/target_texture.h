@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,8 @@ public:
 
     Vector2 size() const override { return {static_cast<double>(width_), static_cast<double>(height_)}; }
     SDL_Texture* sdl() const { return texture_; }
+    // Names the pixels of the last painting (see CopyCache::next_serial); zero before one.
+    std::uint64_t serial() const { return serial_; }
     // Painted over every pixel with full opacity (so a copy may leave out the blending).
     bool opaque = false;
 
@@ -43,6 +46,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     int width_ = 0;
     int height_ = 0;
+    std::uint64_t serial_ = 0;
 };
 
 }  // namespace engine
