@@ -1,5 +1,6 @@
 #include "features/raid/views/fire_area_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -25,7 +26,10 @@ void FireAreaView::sync(const FireArea& area) {
     area_ = area;
     set_position(area.center.is_finite() ? area.center : engine::Vector2{});
     set_visible(area.visible);
-    if (changed) queue_redraw();
+    if (changed) {
+        ground_.forget();
+        queue_redraw();
+    }
 }
 
 void FireAreaView::_draw(engine::Canvas& canvas) {
@@ -60,6 +64,25 @@ void FireAreaView::_draw_preview(engine::Canvas& canvas) {
 }
 
 void FireAreaView::_draw_outline(engine::Canvas& canvas) {
+    // The burning ground stays as it is while it burns: composed once, then copied.
+    const std::vector<engine::Vector2>& points = area_.boundary;
+    if (fill.get() != ground_fill_) {
+        ground_fill_ = fill.get();
+        ground_.forget();
+    }
+    if (points.size() > 2) {
+        engine::Vector2 low = points.front(), high = points.front();
+        for (const engine::Vector2& p : points) {
+            low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+        }
+        const auto paint = [this](engine::Canvas& painter) { _draw_ground(painter); };
+        if (ground_.draw(canvas, engine::Rect2::from_corners(low, high), paint)) return;
+    }
+    _draw_ground(canvas);
+}
+
+void FireAreaView::_draw_ground(engine::Canvas& canvas) const {
     const std::vector<engine::Vector2>& points = area_.boundary;
     if (fill && !fill->is_empty() && points.size() > 2 && area_.fill_uvs.size() == points.size()) {
         const engine::Vector2 size = fill->size();

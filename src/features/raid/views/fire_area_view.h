@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/color.h"
+#include "engine/core/composed_drawing.h"
 #include "engine/core/node2d.h"
 #include "engine/core/texture.h"
 #include "features/raid/records/fire_area.h"
@@ -44,8 +45,12 @@ protected:
 private:
     void _draw_preview(engine::Canvas& canvas);
     void _draw_outline(engine::Canvas& canvas);
+    void _draw_ground(engine::Canvas& canvas) const;
 
     FireArea area_;
+    // The burning ground as a picture, and the fill it was composed with.
+    engine::ComposedDrawing ground_;
+    const engine::Texture* ground_fill_ = nullptr;
 };
 
 }  // namespace game

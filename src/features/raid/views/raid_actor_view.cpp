@@ -16,6 +16,7 @@ constexpr int ELLIPSE_POINTS = 28;
 // The shadow lies a little below and right of the feet, squashed flat.
 constexpr engine::Vector2 SHADOW_FRAME{4.0, 3.0};
 constexpr double SHADOW_SQUASH = 0.3;
+constexpr engine::Vector2 SHADOW_INNER_CENTER{-3.0, -2.0};
 
 // A circle of `radius` drawn in a frame moved by `frame_origin` and squashed vertically by
 // `squash`, with its centre at `center` inside that frame.
@@ -82,46 +83,24 @@ void RaidActorView::sync(const RaidActor& body, const BodyPose& pose, double now
 void RaidActorView::_draw_shadow_shapes(engine::Canvas& canvas) const {
     canvas.draw_polygon(squashed_circle(SHADOW_FRAME, SHADOW_SQUASH, {}, shadow_width_),
                         SHADOW_COLOR.with_alpha(0.24f));
-    canvas.draw_polygon(squashed_circle(SHADOW_FRAME, SHADOW_SQUASH, {-3.0, -2.0}, shadow_width_ * 0.67),
+    canvas.draw_polygon(squashed_circle(SHADOW_FRAME, SHADOW_SQUASH, SHADOW_INNER_CENTER, shadow_width_ * 0.67),
                         SHADOW_COLOR.with_alpha(0.22f));
 }
 
-bool RaidActorView::_draw_composed_shadow(engine::Canvas& canvas) {
-    const engine::Transform2D to_pixels = canvas.pixel_transform();
-    const double scale = to_pixels.x.x;
-    if (to_pixels.x.y != 0.0 || to_pixels.y.x != 0.0 || !(scale > 0.0) || to_pixels.y.y != scale ||
-        !(shadow_width_ > 0.0) || !std::isfinite(shadow_width_ * scale)) {
-        return false;
-    }
-    // The outer ellipse bounds the inner one; a margin of pixels holds the feathered edge.
-    constexpr double MARGIN = 3.0;
-    const engine::Vector2 reach{shadow_width_, shadow_width_ * SHADOW_SQUASH};
-    const engine::Vector2 corner = SHADOW_FRAME - reach - engine::Vector2{MARGIN, MARGIN} / scale;
-    const engine::Vector2 size = (reach * 2.0) * scale + engine::Vector2{2.0 * MARGIN, 2.0 * MARGIN};
-    const int width = static_cast<int>(std::ceil(size.x)), height = static_cast<int>(std::ceil(size.y));
-    if (!shadow_picture_ || shadow_picture_width_ != shadow_width_ || shadow_picture_scale_ != scale) {
-        shadow_picture_width_ = shadow_width_;
-        shadow_picture_scale_ = scale;
-        shadow_picture_ = canvas.compose(
-            width, height,
-            [&](engine::Canvas& painter) {
-                painter.set_transform(engine::Transform2D({scale, 0.0}, {0.0, scale}, corner * -scale));
-                _draw_shadow_shapes(painter);
-            },
-            false);
-    }
-    if (!shadow_picture_) return false;
-    // Placed on the whole pixel its corner falls in, so that it is copied one to one.
-    const engine::Vector2 at = to_pixels.xform(corner);
-    const engine::Vector2 whole{std::floor(at.x), std::floor(at.y)};
-    const engine::Vector2 pixels{static_cast<double>(width), static_cast<double>(height)};
-    canvas.draw_texture(shadow_picture_, engine::Rect2((whole - to_pixels.origin) / scale, pixels / scale),
-                        engine::Rect2(), engine::Color());
-    return true;
+engine::Rect2 RaidActorView::_shadow_bounds() const {
+    const auto box = [this](engine::Vector2 center, double radius) {
+        const engine::Vector2 reach{radius, radius * SHADOW_SQUASH};
+        return engine::Rect2(SHADOW_FRAME + engine::Vector2{center.x, center.y * SHADOW_SQUASH} - reach, reach * 2.0);
+    };
+    const engine::Rect2 outer = box({}, shadow_width_), inner = box(SHADOW_INNER_CENTER, shadow_width_ * 0.67);
+    return engine::Rect2::from_corners(
+        {std::min(outer.position.x, inner.position.x), std::min(outer.position.y, inner.position.y)},
+        {std::max(outer.end().x, inner.end().x), std::max(outer.end().y, inner.end().y)});
 }
 
 void RaidActorView::_draw(engine::Canvas& canvas) {
-    if (!_draw_composed_shadow(canvas)) _draw_shadow_shapes(canvas);
+    const auto shapes = [this](engine::Canvas& painter) { _draw_shadow_shapes(painter); };
+    if (!(shadow_width_ > 0.0) || !shadow_.draw(canvas, _shadow_bounds(), shapes)) _draw_shadow_shapes(canvas);
     const double hurt = animation_.frame().hurt;
     if (!dead_ && hurt > 0.0 && !reduced_motion_) {
         const double s = hurt / BodyAnimation::HURT_SECONDS;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/composed_drawing.h"
 #include "engine/core/node2d.h"
 #include "engine/core/texture_source.h"
 #include "features/raid/records/body_pose.h"
@@ -45,11 +46,9 @@ protected:
     void _draw(engine::Canvas& canvas) override;
 
 private:
-    // The shadow's two soft ellipses: drawn as they are, or composed once into a picture of the
-    // screen's pixels (where the canvas composes and the view neither turns nor mirrors them), then
-    // one plain copy a frame. False where the picture cannot be had.
+    // The shadow's two soft ellipses, drawn through `shadow_` where it can: one copy a frame.
     void _draw_shadow_shapes(engine::Canvas& canvas) const;
-    bool _draw_composed_shadow(engine::Canvas& canvas);
+    engine::Rect2 _shadow_bounds() const;
 
     engine::TextureSource& textures_;
     BodyAnimation animation_;
@@ -65,10 +64,7 @@ private:
     // screen then.
     std::optional<double> synced_at_;
     bool was_visible_ = false;
-    // The composed shadow, and the half-width and pixels a unit it was composed at.
-    std::shared_ptr<engine::Texture> shadow_picture_;
-    double shadow_picture_width_ = 0.0;
-    double shadow_picture_scale_ = 0.0;
+    engine::ComposedDrawing shadow_;
 };
 
 }  // namespace game
