@@ -23,6 +23,13 @@ engine::Color faded(engine::Color color, double alpha) {
     return color.with_alpha(static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
 }
 
+// The box about `points`, grown by `margin` on every side.
+engine::Rect2 bounds_of(const std::vector<engine::Vector2>& points, double margin) {
+    engine::Rect2 box(points.empty() ? engine::Vector2{} : points.front(), {});
+    for (const engine::Vector2& p : points) box = box.merge(engine::Rect2(p, {}));
+    return box.grow(margin);
+}
+
 std::vector<engine::Vector2> turned(const std::vector<engine::Vector2>& points, double angle) {
     std::vector<engine::Vector2> out;
     out.reserve(points.size());
@@ -124,6 +131,13 @@ void EnemyThemedView::_draw(engine::Canvas& canvas) {
 
 void EnemyThemedView::_draw_windup(engine::Canvas& canvas) {
     const EnemyAttackKind kind = look_.kind;
+    const WarningShape shape{kind,          look_.direction,      look_.target_offset, look_.reach,
+                             look_.radius,  look_.spread_degrees, look_.arc_degrees,   look_.area_radius,
+                             look_.projectile_count};
+    if (!(shape == warning_shape_)) {
+        warning_shape_ = shape;
+        warning_.forget();
+    }
     if (kind == EnemyAttackKind::radial) {
         _draw_disc(canvas, {});
     } else if (kind == EnemyAttackKind::ground_zone) {
@@ -137,12 +151,20 @@ void EnemyThemedView::_draw_windup(engine::Canvas& canvas) {
     }
 }
 
+void EnemyThemedView::_draw_warning_frame(engine::Canvas& canvas, const engine::Rect2& bounds,
+                                          const std::function<void(engine::Canvas&)>& paint) {
+    if (!warning_.draw(canvas, bounds, paint)) paint(canvas);
+}
+
 void EnemyThemedView::_draw_disc(engine::Canvas& canvas, engine::Vector2 center) {
     const double r = look_.area_radius;
     if (!(r > 0.0)) return;
     const double progress = std::max(look_.progress, MIN_PROGRESS);
-    canvas.draw_circle(center, r, faded(RED, 0.12));
-    canvas.draw_arc(center, r, 0.0, 2.0 * PI, RED, OUTLINE);
+    const engine::Vector2 reach{r + OUTLINE, r + OUTLINE};
+    _draw_warning_frame(canvas, engine::Rect2(center - reach, reach * 2.0), [&](engine::Canvas& c) {
+        c.draw_circle(center, r, faded(RED, 0.12));
+        c.draw_arc(center, r, 0.0, 2.0 * PI, RED, OUTLINE);
+    });
     // Fills clockwise from the top as the windup runs.
     canvas.draw_arc(center, std::max(1.0, r - 3.0), -PI / 2.0, -PI / 2.0 + 2.0 * PI * progress, YELLOW,
                     PROGRESS_LINE);
@@ -154,8 +176,10 @@ void EnemyThemedView::_draw_fan(engine::Canvas& canvas) {
     std::vector<engine::Vector2> fan = AttackGeometry::sector_points(look_.reach, look_.arc_degrees);
     fan.pop_back();  // the closing origin
     fan = turned(fan, angle);
-    canvas.draw_polygon(fan, faded(RED, 0.13));
-    canvas.draw_polyline(fan, RED, OUTLINE, true);
+    _draw_warning_frame(canvas, bounds_of(fan, OUTLINE), [&](engine::Canvas& c) {
+        c.draw_polygon(fan, faded(RED, 0.13));
+        c.draw_polyline(fan, RED, OUTLINE, true);
+    });
     const double half = look_.arc_degrees * PI / 360.0;
     const double progress = std::max(look_.progress, MIN_PROGRESS);
     // From one edge of the fan towards the other.
@@ -170,20 +194,36 @@ void EnemyThemedView::_draw_lanes(engine::Canvas& canvas) {
     const double r = look_.radius;
     const double progress = std::max(look_.progress, MIN_PROGRESS);
     const double head = std::max(6.0, r + 6.0);
-    for (int i = 0; i < count; ++i) {
-        // The same turns as the volley's shots.
+    // The same turns as the volley's shots.
+    const auto angle_of = [&](int i) {
         const double turn = count <= 1 ? 0.0 : -spread / 2.0 + spread * i / (count - 1);
-        const double angle = look_.direction.angle() + turn * PI / 180.0;
-        const auto at = [&](double x, double y) { return engine::Vector2{x, y}.rotated(angle); };
-        canvas.draw_polygon({at(0.0, -r), at(reach, -r), at(reach, r), at(0.0, r)}, faded(RED, 0.1));
-        // The sides fill with paper as the windup runs; red only where it has not reached, as
-        // paper drawn over red would hide it.
-        const double filled = progress * reach;
-        for (const double side : {-r, r}) {
-            canvas.draw_line(at(0.0, side), at(filled, side), PAPER, OUTLINE);
-            canvas.draw_line(at(filled, side), at(reach, side), RED, OUTLINE);
+        return look_.direction.angle() + turn * PI / 180.0;
+    };
+    std::vector<engine::Vector2> corners;
+    for (int i = 0; i < count; ++i) {
+        const double angle = angle_of(i);
+        for (const engine::Vector2 p : {engine::Vector2{0.0, -r}, engine::Vector2{reach, -r},
+                                        engine::Vector2{reach, r}, engine::Vector2{0.0, r},
+                                        engine::Vector2{reach - head, -head}, engine::Vector2{reach - head, head}}) {
+            corners.push_back(p.rotated(angle));
         }
-        canvas.draw_polyline({at(reach - head, -head), at(reach, 0.0), at(reach - head, head)}, RED, 2.5);
+    }
+    _draw_warning_frame(canvas, bounds_of(corners, OUTLINE), [&](engine::Canvas& c) {
+        for (int i = 0; i < count; ++i) {
+            const double angle = angle_of(i);
+            const auto at = [&](double x, double y) { return engine::Vector2{x, y}.rotated(angle); };
+            c.draw_polygon({at(0.0, -r), at(reach, -r), at(reach, r), at(0.0, r)}, faded(RED, 0.1));
+            c.draw_line(at(0.0, -r), at(reach, -r), RED, OUTLINE);
+            c.draw_line(at(0.0, r), at(reach, r), RED, OUTLINE);
+            c.draw_polyline({at(reach - head, -head), at(reach, 0.0), at(reach - head, head)}, RED, 2.5);
+        }
+    });
+    // The sides fill with paper as the windup runs.
+    for (int i = 0; i < count; ++i) {
+        const double angle = angle_of(i);
+        const auto at = [&](double x, double y) { return engine::Vector2{x, y}.rotated(angle); };
+        canvas.draw_line(at(0.0, -r), at(progress * reach, -r), PAPER, OUTLINE);
+        canvas.draw_line(at(0.0, r), at(progress * reach, r), PAPER, OUTLINE);
     }
 }
 

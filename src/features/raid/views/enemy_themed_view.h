@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
 
 #include "engine/core/color.h"
+#include "engine/core/composed_drawing.h"
 #include "engine/core/node2d.h"
 #include "engine/core/texture.h"
 #include "engine/core/texture_source.h"
@@ -50,6 +52,10 @@ private:
     std::shared_ptr<engine::Texture> _picture(const std::string& path, std::string& loaded,
                                               std::shared_ptr<engine::Texture>& held);
     void _draw_windup(engine::Canvas& canvas);
+    // What of a warning stays while it winds up (its area, outline and arrows), through
+    // `warning_` where it can be (one copy a frame), else drawn as it is.
+    void _draw_warning_frame(engine::Canvas& canvas, const engine::Rect2& bounds,
+                             const std::function<void(engine::Canvas&)>& paint);
     void _draw_disc(engine::Canvas& canvas, engine::Vector2 center);
     void _draw_fan(engine::Canvas& canvas);
     void _draw_lanes(engine::Canvas& canvas);
@@ -62,6 +68,16 @@ private:
     EnemyAttackView look_;
     std::shared_ptr<engine::Texture> charge_, release_, impact_;
     std::string charge_path_, release_path_, impact_path_;
+    // The shape of the warning whose frame `warning_` holds.
+    struct WarningShape {
+        EnemyAttackKind kind{};
+        engine::Vector2 direction, target_offset;
+        double reach = 0.0, radius = 0.0, spread = 0.0, arc = 0.0, area_radius = 0.0;
+        int count = 0;
+        bool operator==(const WarningShape&) const = default;
+    };
+    engine::ComposedDrawing warning_;
+    WarningShape warning_shape_;
     StaticKey drawn_key_;
     bool has_drawn_key_ = false;
     bool was_shown_ = false;

@@ -1,6 +1,5 @@
 #include "features/raid/views/fire_area_view.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -71,13 +70,10 @@ void FireAreaView::_draw_outline(engine::Canvas& canvas) {
         ground_.forget();
     }
     if (points.size() > 2) {
-        engine::Vector2 low = points.front(), high = points.front();
-        for (const engine::Vector2& p : points) {
-            low = {std::min(low.x, p.x), std::min(low.y, p.y)};
-            high = {std::max(high.x, p.x), std::max(high.y, p.y)};
-        }
+        engine::Rect2 bounds(points.front(), {});
+        for (const engine::Vector2& p : points) bounds = bounds.merge(engine::Rect2(p, {}));
         const auto paint = [this](engine::Canvas& painter) { _draw_ground(painter); };
-        if (ground_.draw(canvas, engine::Rect2::from_corners(low, high), paint)) return;
+        if (ground_.draw(canvas, bounds, paint)) return;
     }
     _draw_ground(canvas);
 }

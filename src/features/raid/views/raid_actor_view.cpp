@@ -92,10 +92,7 @@ engine::Rect2 RaidActorView::_shadow_bounds() const {
         const engine::Vector2 reach{radius, radius * SHADOW_SQUASH};
         return engine::Rect2(SHADOW_FRAME + engine::Vector2{center.x, center.y * SHADOW_SQUASH} - reach, reach * 2.0);
     };
-    const engine::Rect2 outer = box({}, shadow_width_), inner = box(SHADOW_INNER_CENTER, shadow_width_ * 0.67);
-    return engine::Rect2::from_corners(
-        {std::min(outer.position.x, inner.position.x), std::min(outer.position.y, inner.position.y)},
-        {std::max(outer.end().x, inner.end().x), std::max(outer.end().y, inner.end().y)});
+    return box({}, shadow_width_).merge(box(SHADOW_INNER_CENTER, shadow_width_ * 0.67));
 }
 
 void RaidActorView::_draw(engine::Canvas& canvas) {
