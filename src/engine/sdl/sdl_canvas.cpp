@@ -486,7 +486,7 @@ std::shared_ptr<Texture> SdlCanvas::compose(int width, int height, const std::fu
     _flush();
     if (!composer_) composer_ = std::make_unique<SdlCanvas>(device_, text_);
     composer_->set_feather(feather_);
-    const bool painted = picture->paint(*composer_, paint, error);
+    const bool painted = picture->paint(*composer_, paint, error) && (opaque || picture->straighten(error));
     picture->opaque = opaque;
     _apply_clip();
     SDL_SetRenderDrawBlendMode(device_->renderer(), SDL_BLENDMODE_BLEND);

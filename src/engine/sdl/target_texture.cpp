@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/sdl/copy_cache.h"
 #include "engine/sdl/sdl_canvas.h"
 
@@ -55,6 +58,37 @@ bool TargetTexture::paint(SdlCanvas& painter, const std::function<void(Canvas&)>
     serial_ = CopyCache::next_serial();
     SDL_SetRenderTarget(renderer, previous);
     SDL_SetRenderDrawColor(renderer, r, g, b, a);
+    return true;
+}
+
+bool TargetTexture::straighten(std::string& error) {
+    SDL_Renderer* renderer = device_->renderer();
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    if (SDL_SetRenderTarget(renderer, texture_) != 0) {
+        error = std::string("cannot read a picture: ") + SDL_GetError();
+        return false;
+    }
+    std::vector<Uint32> pixels(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    const int read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width_ * 4);
+    SDL_SetRenderTarget(renderer, previous);
+    if (read != 0) {
+        error = std::string("cannot read a picture: ") + SDL_GetError();
+        return false;
+    }
+    for (Uint32& p : pixels) {
+        const Uint32 a = p >> 24;
+        if (a == 0) {
+            p = 0;
+        } else if (a < 255) {
+            const auto straight = [a](Uint32 c) { return std::min<Uint32>(255, (c * 255 + a / 2) / a); };
+            p = (a << 24) | (straight((p >> 16) & 255u) << 16) | (straight((p >> 8) & 255u) << 8) | straight(p & 255u);
+        }
+    }
+    if (SDL_UpdateTexture(texture_, nullptr, pixels.data(), width_ * 4) != 0) {
+        error = std::string("cannot write a picture: ") + SDL_GetError();
+        return false;
+    }
+    serial_ = CopyCache::next_serial();
     return true;
 }
 

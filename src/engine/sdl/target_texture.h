@@ -38,6 +38,11 @@ public:
     // renderer; then the renderer draws where it drew before, with the draw colour it had. The
     // caller restores its own clip. False with `error` when SDL refuses the target.
     bool paint(SdlCanvas& painter, const std::function<void(Canvas&)>& paint, std::string& error);
+    // Blending onto the clear picture leaves each pixel's colour multiplied by its alpha (what was
+    // drawn over clear, as it would lie over black); a picture copied with straight alpha wants
+    // its colour as it is. Divides it out where a pixel is partly clear. False with `error` when
+    // SDL refuses to read or write the pixels.
+    bool straighten(std::string& error);
 
 private:
     TargetTexture() = default;

@@ -104,6 +104,41 @@ TEST_F(CompositionTest, ACopyAtItsOwnSizeShowsWhatThePiecesShow) {
     EXPECT_FLOAT_EQ(quads[0].dest.h, 48.0f);
 }
 
+// Translucent pieces composed over clear, then copied over a coloured page: the page shows
+// through as it does under the pieces drawn directly (the picture holds their colours, not
+// their colours darkened by their alpha).
+TEST_F(CompositionTest, ATranslucentPictureShowsThePageThroughAsItsPiecesDo) {
+    const Color page{0.3f, 0.55f, 0.8f, 1};
+    const auto pieces = [](Canvas& c) {
+        c.draw_rect({{2, 2}, {30, 20}}, Color{0.9f, 0.2f, 0.1f, 0.3f});
+        c.draw_rect({{12, 8}, {30, 20}}, Color{0.1f, 0.8f, 0.3f, 0.55f});
+        c.draw_circle({30, 26}, 9.0, Color{1, 1, 0.6f, 0.12f});
+    };
+    const Transform2D at_place = Transform2D::translation({41, 17});
+    canvas->begin_frame({}, page);
+    canvas->set_transform(at_place);
+    pieces(*canvas);
+    canvas->end_frame();
+    const std::vector<Uint32> direct = screen();
+
+    canvas->begin_frame({}, page);
+    std::shared_ptr<Texture> picture = canvas->compose(48, 40, pieces, false);
+    ASSERT_TRUE(picture);
+    canvas->set_transform(at_place);
+    canvas->draw_texture(picture, {{0, 0}, {48, 40}}, {}, Color{});
+    canvas->end_frame();
+    const std::vector<Uint32> composed = screen();
+
+    int largest = 0;
+    for (std::size_t i = 0; i < direct.size(); ++i) {
+        for (const int shift : {0, 8, 16}) {
+            largest = std::max(largest, std::abs(static_cast<int>((direct[i] >> shift) & 255) -
+                                                 static_cast<int>((composed[i] >> shift) & 255)));
+        }
+    }
+    EXPECT_LE(largest, 4);
+}
+
 TEST_F(CompositionTest, ComposingMidFrameKeepsTheFramesDrawingOrderAndClip) {
     const Uint32 red = 0xff0000, blue = 0x0000ff, black = 0;
     canvas->begin_frame({}, Color{0, 0, 0, 1});
