@@ -19,7 +19,7 @@ class ComposedDrawing {
 public:
     // Pixels round the bounds, for feathered edges; and the largest picture made, a side.
     static constexpr double MARGIN = 3.0;
-    static constexpr double MAX_SIDE = 2048.0;
+    static constexpr double MAX_SIDE = 1024.0;
 
     // Draws what `paint` draws (in the current local units, within `bounds`) as its picture,
     // tinted by `tint`; false where there is no picture to be had, for the caller to draw it.

@@ -46,6 +46,17 @@ protected:
         return out;
     }
     Uint32 at(int x, int y) { return screen()[static_cast<std::size_t>(y * WIDTH + x)]; }
+    // The largest difference of a colour channel between two screens.
+    static int largest_difference(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+        int largest = 0;
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            for (const int shift : {0, 8, 16}) {
+                largest = std::max(largest, std::abs(static_cast<int>((a[i] >> shift) & 255) -
+                                                     static_cast<int>((b[i] >> shift) & 255)));
+            }
+        }
+        return largest;
+    }
 
     // Ground-like pieces on a 64 x 48 picture: an opaque backing larger than it, scaled, tinted
     // and mirrored copies over it (with a hole of their own), a shape.
@@ -87,13 +98,7 @@ TEST_F(CompositionTest, ACopyAtItsOwnSizeShowsWhatThePiecesShow) {
 
     // Equal but where a shape's fringe is blended: into the picture the renderer rounds a
     // little otherwise than onto the screen.
-    int largest = 0;
-    for (std::size_t i = 0; i < direct.size(); ++i) {
-        for (const int shift : {0, 8, 16}) {
-            largest = std::max(largest, std::abs(static_cast<int>((direct[i] >> shift) & 255) -
-                                                 static_cast<int>((composed[i] >> shift) & 255)));
-        }
-    }
+    const int largest = largest_difference(direct, composed);
     EXPECT_LE(largest, 4);
     // One plain copy of the whole picture, one texel to a pixel.
     ASSERT_EQ(quads.size(), 1u);
@@ -129,13 +134,7 @@ TEST_F(CompositionTest, ATranslucentPictureShowsThePageThroughAsItsPiecesDo) {
     canvas->end_frame();
     const std::vector<Uint32> composed = screen();
 
-    int largest = 0;
-    for (std::size_t i = 0; i < direct.size(); ++i) {
-        for (const int shift : {0, 8, 16}) {
-            largest = std::max(largest, std::abs(static_cast<int>((direct[i] >> shift) & 255) -
-                                                 static_cast<int>((composed[i] >> shift) & 255)));
-        }
-    }
+    const int largest = largest_difference(direct, composed);
     EXPECT_LE(largest, 4);
 }
 

@@ -45,6 +45,8 @@ EnemyThemedView::EnemyThemedView(std::string name, engine::TextureSource& textur
 void EnemyThemedView::sync(const EnemyAttackView& look, const RaidWorld& world) {
     look_ = look;
     if (!look_.direction.is_finite() || look_.direction.length_squared() <= 1e-12) look_.direction = {1.0, 0.0};
+    // A warning's picture is let go when its windup ends.
+    if (look_.phase != EnemyAttackView::Phase::windup) warning_.forget();
     set_position(look_.position.is_finite() ? look_.position : engine::Vector2{});
     set_z_index(look_.layer);
     _picture(look_.charge_texture, charge_path_, charge_);
