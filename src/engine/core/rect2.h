@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/vector2.h"
 
@@ -38,6 +39,12 @@ struct Rect2 {
         const Vector2 a{std::min(position.x, o.position.x), std::min(position.y, o.position.y)};
         const Vector2 b{std::max(end().x, o.end().x), std::max(end().y, o.end().y)};
         return {a, b - a};
+    }
+    // The smallest rectangle holding every point (none: an empty one at the origin).
+    static Rect2 around(const std::vector<Vector2>& points) {
+        Rect2 box(points.empty() ? Vector2{} : points.front(), {});
+        for (const Vector2& p : points) box = box.merge(Rect2(p, {}));
+        return box;
     }
     // The smallest rectangle holding both corners, whatever their order.
     static constexpr Rect2 from_corners(const Vector2& a, const Vector2& b) {

@@ -23,13 +23,6 @@ engine::Color faded(engine::Color color, double alpha) {
     return color.with_alpha(static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
 }
 
-// The box about `points`, grown by `margin` on every side.
-engine::Rect2 bounds_of(const std::vector<engine::Vector2>& points, double margin) {
-    engine::Rect2 box(points.empty() ? engine::Vector2{} : points.front(), {});
-    for (const engine::Vector2& p : points) box = box.merge(engine::Rect2(p, {}));
-    return box.grow(margin);
-}
-
 std::vector<engine::Vector2> turned(const std::vector<engine::Vector2>& points, double angle) {
     std::vector<engine::Vector2> out;
     out.reserve(points.size());
@@ -178,7 +171,7 @@ void EnemyThemedView::_draw_fan(engine::Canvas& canvas) {
     std::vector<engine::Vector2> fan = AttackGeometry::sector_points(look_.reach, look_.arc_degrees);
     fan.pop_back();  // the closing origin
     fan = turned(fan, angle);
-    _draw_warning_frame(canvas, bounds_of(fan, OUTLINE), [&](engine::Canvas& c) {
+    _draw_warning_frame(canvas, engine::Rect2::around(fan).grow(OUTLINE), [&](engine::Canvas& c) {
         c.draw_polygon(fan, faded(RED, 0.13));
         c.draw_polyline(fan, RED, OUTLINE, true);
     });
@@ -210,7 +203,7 @@ void EnemyThemedView::_draw_lanes(engine::Canvas& canvas) {
             corners.push_back(p.rotated(angle));
         }
     }
-    _draw_warning_frame(canvas, bounds_of(corners, OUTLINE), [&](engine::Canvas& c) {
+    _draw_warning_frame(canvas, engine::Rect2::around(corners).grow(OUTLINE), [&](engine::Canvas& c) {
         for (int i = 0; i < count; ++i) {
             const double angle = angle_of(i);
             const auto at = [&](double x, double y) { return engine::Vector2{x, y}.rotated(angle); };

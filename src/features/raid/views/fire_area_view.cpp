@@ -11,6 +11,8 @@ namespace game {
 namespace {
 
 constexpr double DEGREE = std::numbers::pi / 180.0;
+// The burning ground's dashed outline.
+constexpr double OUTLINE_WIDTH = 2.0;
 
 bool same(const FireArea& a, const FireArea& b) {
     return a.visible == b.visible && a.center == b.center && a.radius == b.radius && a.valid == b.valid &&
@@ -70,10 +72,8 @@ void FireAreaView::_draw_outline(engine::Canvas& canvas) {
         ground_.forget();
     }
     if (points.size() > 2) {
-        engine::Rect2 bounds(points.front(), {});
-        for (const engine::Vector2& p : points) bounds = bounds.merge(engine::Rect2(p, {}));
         const auto paint = [this](engine::Canvas& painter) { _draw_ground(painter); };
-        if (ground_.draw(canvas, bounds, paint)) return;
+        if (ground_.draw(canvas, engine::Rect2::around(points).grow(OUTLINE_WIDTH / 2.0), paint)) return;
     }
     _draw_ground(canvas);
 }
@@ -92,7 +92,7 @@ void FireAreaView::_draw_ground(engine::Canvas& canvas) const {
     // Two segments drawn, one left out.
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (i % 3 == 2) continue;
-        canvas.draw_line(points[i], points[(i + 1) % points.size()], OUTLINE_COLOR, 2.0);
+        canvas.draw_line(points[i], points[(i + 1) % points.size()], OUTLINE_COLOR, OUTLINE_WIDTH);
     }
 }
 
