@@ -354,6 +354,7 @@ void fill_one_textured(const TriangleFiller::Target& target, const SDL_Rect& cli
                  for (; i < count; i += ROW_PIECE) {
                      const int n = static_cast<int>(std::min<std::int64_t>(ROW_PIECE, count - i));
                      if (within) {
+                         // texel_at without its clamps: a branch per texel the compiler keeps.
                          for (int j = 0; j < n; ++j) {
                              texels[j] = source.pixels[ty.q * source.pitch + tx.q];
                              tx.next();

@@ -67,8 +67,8 @@ void FireAreaView::_draw_preview(engine::Canvas& canvas) {
 void FireAreaView::_draw_outline(engine::Canvas& canvas) {
     // The burning ground stays as it is while it burns: composed once, then copied.
     const std::vector<engine::Vector2>& points = area_.boundary;
-    if (fill.get() != ground_fill_) {
-        ground_fill_ = fill.get();
+    if (fill != ground_fill_) {
+        ground_fill_ = fill;
         ground_.forget();
     }
     if (points.size() > 2) {

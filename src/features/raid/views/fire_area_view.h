@@ -50,7 +50,7 @@ private:
     FireArea area_;
     // The burning ground as a picture, and the fill it was composed with.
     engine::ComposedDrawing ground_;
-    const engine::Texture* ground_fill_ = nullptr;
+    std::shared_ptr<engine::Texture> ground_fill_;
 };
 
 }  // namespace game
